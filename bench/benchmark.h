@@ -1,0 +1,34 @@
+// The frame of the benchmarks: each one times our code and a reference in the same run and reports their ratio.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace kelmgz::bench {
+
+/// Median times in milliseconds.
+struct Comparison {
+    double ours = 0;
+    double reference = 0;
+};
+
+struct Limits {
+    double ratio = 1;
+    int megabytes = 200;
+};
+
+/// Declared at namespace scope, adds a benchmark to the list. Each one runs in a process of its own, so that the
+/// memory figure is its own.
+struct Benchmark {
+    Benchmark(const char* name, Limits limits, std::function<Comparison()> measure);
+};
+
+/// The median time of `work` in milliseconds over `runs` runs, after one run to warm the caches.
+/// `prepare` runs before each and is not timed.
+double medianTime(int runs, const std::function<void()>& work, const std::function<void()>& prepare = {});
+
+/// Reads the file from start to end in blocks of 1 MB: the reference of most benchmarks.
+void plainRead(const QString& path);
+
+} // namespace kelmgz::bench

@@ -1,0 +1,123 @@
+// The state of one run: its folders, its workplace, its rights and the settings of its base.
+#pragma once
+
+#include "platform/desktop/desktop.h"
+#include "platform/tables/table.h"
+
+#include <QDate>
+
+namespace kelmgz {
+
+/// Real paths that end with a slash.
+struct Folders {
+    QString dfoxus1; ///< the program folder
+    QString dfoxus;  ///< the work folder of this running copy
+    QString puth;    ///< the data folder of the base; empty while none is chosen
+    QString puadm;   ///< the admin folder
+
+    /// The documents of legal acts.
+    QString puthgznpa() const;
+    /// The container of the base.
+    QString basebdg() const;
+};
+
+struct Workplace {
+    int grgod = 0;    ///< the working year
+    QString grinn;    ///< the customer's taxpayer number
+    QString grim;     ///< the customer's full name
+    QString grarm;    ///< the name of the workplace
+    QString grparol;  ///< the access code
+    QString grotdel;  ///< the department
+    QString grptstru; ///< the file name of the structure package
+    QString r_sys0;   ///< the login name
+    QString machine;  ///< the network identity: "computer # user"
+    QString sys0_;    ///< the workstation id in the edit journal
+};
+
+/// Settings of the installation, from a file of the program folder.
+struct InstallationSettings {
+    QString fullRightsCode = "MIRHALS"; ///< `parol_s`
+    QString readOnlyCode = "MIRHALR";
+    QString dataEntryCode = "MIRHAL";
+    QString accountantsCode = "TOSKVERNS";
+    QString repairCode = "TOSKVERNSW";
+    QString superuserCode = "QORDANSW";
+    QStringList codePrefixes{"MIRHAL", "TOSKVERN"};
+};
+
+/// What an access code allows. Rights are decided here and nowhere else.
+struct Rights {
+    bool write = false;            ///< anything but the read-only code
+    bool fullRightsCode = false;   ///< exactly the administrator's code
+    bool fullRightsPrefix = false; ///< begins with the administrator's code
+    bool changeStructure = false;
+    bool deepRepair = false;
+
+    static Rights of(const QString& code, const InstallationSettings& roles);
+};
+
+/// The settings that all workstations of a base share through its stust8.mem.
+struct BaseSettings {
+    int vvvbud = 0;      ///< kind of budget: 1 region, 2 district, 3 municipality
+    int vvvtip = 1;      ///< status of the user: 1 institution, 2 department, 3 founder, 4 finance body
+    QString vvvkrn;      ///< budget code
+    QString vvvrkr;      ///< code of this base's department
+    QString vvvbot;      ///< stored path of the budget department's base
+    QString vvvbpgod;    ///< stored path of last year's base
+    QString vvvgmu;      ///< stored path of the official site's tables
+    int vvvgrbs = 0;     ///< 1: linked tables use the scheme of the department `vvvrkr`
+    int vvvzbu = 0;      ///< 1: sums are written to the budget department's base
+    int vvvung = 0;      ///< 1: the document tree includes the changes of remote workplaces
+    int vvvbuf = 0;      ///< memory buffer option, 1 to 4; 0 for none
+    bool vvvgyr = false; ///< the buffer journal is kept
+    QString vvvmail;     ///< e-mail of the finance body
+    int vvvsha = 0;      ///< "apply the template": only stored
+    int vvvurm = 0;      ///< 1: a remote workplace
+    int vvvkaz = 0;      ///< 1: a municipal treasury
+    QString vvvobre;     ///< stored path of the folder of the registration journal
+};
+
+/// The words in which state and municipal assignments differ.
+struct Wording {
+    QString gmuz1;    ///< "МЗ"
+    QString gmuz;     ///< "муниципальных"
+    QString gmuz_u;   ///< "МУНИЦИПАЛЬНЫХ"
+    QString gmuz_u_;  ///< "МУНИЦИПАЛЬНЫЕ"
+    QString gmuz_ogo; ///< "МУНИЦИПАЛЬНОГО"
+};
+
+class Session {
+public:
+    explicit Session(Desktop& desktop);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Desktop& desktop;
+    Folders folders;
+    Workplace workplace;
+    InstallationSettings installation;
+    BaseSettings settings;
+    QDate rdv; ///< the working date
+
+    Rights rights() const { return Rights::of(workplace.grparol, installation); }
+    /// Throws Error under the read-only code.
+    void requireWriteRight() const;
+    Wording wording() const;
+    /// Whether the developer marker lies in the program folder.
+    bool developerMode() const;
+
+    /// The real path of a table of the data folder: "gsporg", or "basa\\tab_k1" for one in a subfolder.
+    QString tablePath(const QString& name) const;
+    bool hasTable(const QString& name) const;
+    /// Opens a table of the data folder with its key. Under the read-only code the handle is read-only.
+    Table open(const QString& name, Access access = Access::Shared) const;
+    /// The same for any table by its path.
+    Table openFile(const QString& path, const QStringList& key = {}, Access access = Access::Shared) const;
+    /// Writable under every code: only for the registration tables and the edit journal.
+    Table openJournal(const QString& name) const;
+
+    /// The change stamp for the field `klient`: date, time and machine.
+    QString stamp() const;
+};
+
+} // namespace kelmgz

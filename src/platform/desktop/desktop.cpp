@@ -1,0 +1,42 @@
+#include "platform/desktop/desktop.h"
+
+#include "platform/values/error.h"
+
+namespace kelmgz {
+
+void Desktop::inform(const QString& text, const QString& title)
+{
+    show({text, title, Message::Icon::Information});
+}
+
+void Desktop::warn(const QString& text, const QString& title)
+{
+    show({text, title, Message::Icon::Warning});
+}
+
+void Desktop::stop(const QString& text, const QString& title)
+{
+    show({text, title, Message::Icon::Stop});
+}
+
+bool Desktop::confirm(const QString& text, const QString& title, Answer preset)
+{
+    return show({text, title, Message::Icon::Question, {Answer::Yes, Answer::No}, preset}) == Answer::Yes;
+}
+
+bool guarded(Desktop& desktop, const std::function<void()>& operation, const QString& title)
+{
+    try {
+        operation();
+        return true;
+    } catch (const RunEnding&) {
+    } catch (const Cancelled&) {
+    } catch (const Error& error) {
+        desktop.stop(error.message(), title);
+    } catch (const std::exception& error) {
+        desktop.stop("Операция не выполнена из-за внутренней ошибки: " + QString::fromUtf8(error.what()), title);
+    }
+    return false;
+}
+
+} // namespace kelmgz

@@ -1,0 +1,57 @@
+// The inside of the main window: where every subsystem shows its windows and toolbars.
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+
+class QMainWindow;
+class QMdiArea;
+class QToolBar;
+
+namespace kelmgz {
+
+/// One of the program's icons: data/icons/NAME.svg.
+QIcon icon(const QString& name);
+
+/// A window is any QWidget; its title, icon and size hint are used, and close() on it closes its frame. It can refuse
+/// to close by ignoring its close event.
+class Workspace : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Size { Natural, Maximised };
+
+    explicit Workspace(QMainWindow& mainWindow);
+    ~Workspace() override;
+
+    QMainWindow& mainWindow() const { return m_mainWindow; }
+
+    /// Shows a working form beside the others. The workspace owns it and deletes it when it closes.
+    void open(QWidget* window, Size size = Size::Natural);
+    /// Shows a window and returns when it has closed. Meanwhile the windows that were open take no input, while the
+    /// menu and the toolbars stay live. Throws RunEnding when the run ends first.
+    void hold(QWidget& window, Size size = Size::Natural);
+
+    QWidget* activeWindow() const;
+    /// In the order of opening.
+    QList<QWidget*> windows() const;
+
+    /// Docks the toolbar at an edge until it is destroyed.
+    void addToolBar(QToolBar& toolBar, Qt::ToolBarArea edge);
+
+    /// Whether the last key pressed, modifiers and menu navigation apart, was Ctrl+Q: it arms the hidden maintenance
+    /// views.
+    bool lastKeyWasCtrlQ() const;
+
+    /// Closes every window without asking and makes every hold() throw.
+    void endRun();
+
+signals:
+    /// A window opened, closed or became the active one.
+    void windowsChanged();
+
+private:
+    QMainWindow& m_mainWindow;
+};
+
+} // namespace kelmgz

@@ -1,0 +1,86 @@
+// An open file with positioned reads and writes and the operating system's byte-range locks.
+#pragma once
+
+#include "platform/files/file_error.h"
+
+#include <functional>
+
+namespace kelmgz {
+
+enum class LockKind { Shared, Exclusive };
+
+/// Locks are taken on bytes far beyond the end of any file, so they never hinder reading.
+struct LockRange {
+    qint64 start = 0;
+    qint64 length = 1;
+};
+
+/// What tells one state of a file from another.
+struct FileStamp {
+    qint64 identity = 0;
+    qint64 size = 0;
+    qint64 modified = 0; ///< nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+
+/// Locks belong to the handle, not to the process, and end with it. Every failure throws FileError.
+class File {
+public:
+    enum class Mode {
+        Read,
+        Write,
+        WriteIfAllowed, ///< falls back to reading
+        OpenOrCreate,
+        Truncate, ///< creates or empties
+    };
+
+    /// `path` must be a real path.
+    File(const QString& path, Mode mode);
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+
+    /// Opens the file and marks it as open for as long as the handle lives; throws InUse when the mark of another
+    /// handle conflicts. This is how "is it open on another workstation?" gets its answer.
+    static File claim(const QString& path, Mode mode, LockKind kind);
+
+    const QString& path() const { return m_path; }
+    bool isWritable() const { return m_writable; }
+    qint64 size() const { return stamp().size; }
+    FileStamp stamp() const;
+
+    /// Throws Damaged when the file ends before `size` bytes are read.
+    void read(qint64 offset, char* target, qint64 size) const;
+    QByteArray read(qint64 offset, qint64 size) const;
+    void write(qint64 offset, QByteArrayView bytes);
+    void resize(qint64 size);
+    /// Returns when what was written would survive a power cut.
+    void sync();
+    /// Sets the modification time, where the system allows it.
+    void setModified(qint64 nanoseconds);
+
+    bool tryLock(LockRange range, LockKind kind);
+    /// Waits for the lock; throws InUse when `milliseconds` have passed.
+    void lock(LockRange range, LockKind kind, int milliseconds);
+    void unlock(LockRange range) noexcept;
+    bool isLockedElsewhere(LockRange range) const;
+
+private:
+    QString m_path;
+    int m_descriptor = -1;
+    bool m_writable = false;
+};
+
+/// The bare operations on real paths, without the check that nobody has the file open.
+bool pathExists(const QString& path);
+void renamePath(const QString& source, const QString& target);
+/// A missing file is no error.
+void unlinkFile(const QString& path);
+/// Makes the creating, renaming and removing of the folder's files durable.
+void syncFolder(const QString& folder);
+
+/// For tests: `hook` runs on this thread before every operation that changes a file, and may throw or end the
+/// process. An empty function removes it.
+void setFileChangeHook(std::function<void(const QString& path)> hook);
+
+} // namespace kelmgz

@@ -1,0 +1,59 @@
+// Whole-file operations. They resolve their paths, throw FileError, and never leave a half-written file.
+#pragma once
+
+#include "platform/files/file_error.h"
+
+#include <QStringList>
+
+namespace kelmgz {
+
+bool fileExists(const QString& path);
+bool folderExists(const QString& path);
+
+/// Makes the folder with its parents and returns its real path.
+QString makeFolder(const QString& path);
+
+/// The real paths of the files whose names match a mask such as "*.dbf" (any letter case), sorted by name.
+QStringList filesIn(const QString& folder, const QString& mask = "*");
+/// The real paths of the direct subfolders, sorted by name.
+QStringList foldersIn(const QString& folder);
+
+QByteArray readFile(const QString& path);
+
+/// Creates or replaces the file by writing aside and swapping.
+void writeFile(const QString& path, QByteArrayView bytes);
+
+/// Copies aside and swaps; the copy keeps the time of its source.
+void copyFile(const QString& source, const QString& target);
+
+/// Renames a file or a folder. An existing target file is replaced, unless it is open somewhere.
+void movePath(const QString& source, const QString& target);
+
+/// A missing file is no error; one that is open somewhere is.
+void removeFile(const QString& path);
+
+/// Removes the folder with all that it holds. A missing folder is no error.
+void removeFolder(const QString& path);
+
+/// Whether the file is open in any running copy of the program, this one included.
+bool isInUse(const QString& path);
+
+/// A file or folder in the making, beside the place it is meant for. Unless committed, it disappears.
+class Replacement {
+public:
+    explicit Replacement(const QString& target);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    /// Where to write.
+    const QString& path() const { return m_path; }
+    /// Makes the written file durable and puts it in the target's place.
+    void commit();
+
+private:
+    QString m_target;
+    QString m_path;
+};
+
+} // namespace kelmgz

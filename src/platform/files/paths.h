@@ -1,0 +1,34 @@
+// Paths. Stored ones use backslashes and any letter case; real ones use slashes, and a real folder ends with one.
+#pragma once
+
+#include <QStringList>
+
+namespace kelmgz {
+
+/// The real path for a stored or composed one. Blanks around it are dropped, and every part takes the letter case of
+/// the file or folder that exists under that name; parts that do not exist stay as written.
+QString resolvePath(const QString& path);
+
+/// resolvePath for a folder: ends with a slash, or is empty when `path` is.
+QString resolveFolder(const QString& path);
+
+/// The form that is stored in tables and settings: with backslashes.
+QString storedPath(const QString& path);
+
+/// Everything up to and including the last separator, with slashes; empty when there is none.
+QString folderOf(const QString& path);
+
+/// Everything behind the last separator.
+QString fileNameOf(const QString& path);
+
+/// The path with another extension, which is given with its dot.
+QString withExtension(const QString& path, const QString& extension);
+
+/// Whether both name the same place, whatever their separators and letter case.
+bool samePath(const QString& left, const QString& right);
+
+/// A code or a bare file name, without surrounding blanks, as one part of a path. Throws Error when it is empty or
+/// holds a separator, a drive colon, ".." or another character that a file name cannot hold.
+QString nameFromCode(const QString& code);
+
+} // namespace kelmgz

@@ -1,0 +1,160 @@
+// A dBASE-format table that several workstations share, or a table of the same behaviour in memory.
+#pragma once
+
+#include "platform/files/file_error.h"
+#include "platform/tables/row.h"
+
+#include <functional>
+#include <optional>
+
+namespace kelmgz {
+
+class TableStore;
+
+enum class Access {
+    ReadOnly,
+    Shared,
+    Exclusive, ///< fails with FileError::Kind::InUse while any other handle is open
+};
+
+/// Whether rows marked deleted take part.
+enum class Deleted { Hidden, Shown };
+
+/// Values of the first key fields, in the key's order. Fewer values than fields make a prefix.
+using Key = QList<Value>;
+using RowFilter = std::function<bool(const Row&)>;
+
+struct SortField {
+    QString name;
+    bool descending = false;
+};
+
+/// Which rows, in which order.
+struct View {
+    RowFilter filter;       ///< empty: all
+    QList<SortField> order; ///< empty: physical order; equal rows stay in physical order
+    Deleted deleted = Deleted::Hidden;
+};
+
+/// Holds a record lock or a file lock until it is destroyed.
+class TableLock {
+public:
+    explicit TableLock(std::function<void()> release);
+    ~TableLock();
+    TableLock(TableLock&& other) noexcept;
+    TableLock& operator=(TableLock&& other) noexcept;
+
+private:
+    std::function<void()> m_release;
+};
+
+/// One open handle. It has no current row: rows are values, addressed by their record numbers. Every read sees what
+/// other handles have committed. A write outside a Transaction is a transaction of its own, so put loops of writes
+/// inside one. Failures throw FileError or Error.
+class Table {
+public:
+    /// `path` is resolved. `key` lists the fields that find() and seek() go by; a table need not have one.
+    static Table open(const QString& path, Access access = Access::Shared, const QStringList& key = {});
+    /// Makes an empty table, replacing one that exists unless it is open somewhere, and opens it shared.
+    static Table create(const QString& path, const Layout& layout, const QStringList& key = {});
+    /// A table without a file; `name` is for messages.
+    static Table inMemory(const Layout& layout, const QStringList& key = {}, const QString& name = {});
+
+    ~Table();
+    Table(Table&& other) noexcept;
+    Table& operator=(Table&& other) noexcept;
+
+    /// The real path; empty for a table in memory.
+    QString path() const;
+    /// The file name in lower case without its extension.
+    QString name() const;
+    const Layout& layout() const;
+    const QStringList& key() const;
+    bool isReadOnly() const;
+    /// Byte 29 of the header: 0xC9 for code page 1251, 0 for none.
+    int codePageMark() const;
+    /// Differs from an earlier result when anybody has changed the table since.
+    quint64 revision() const;
+
+    /// Rows marked deleted count too.
+    int recordCount() const;
+    Row read(RecordNumber number) const;
+    Row blankRow() const { return Row(layout()); }
+
+    /// Visits the rows in physical order. The row is lent for the call: copy it to keep it. To change rows of this
+    /// table, select them first, or scan inside a Transaction.
+    void scan(const std::function<void(const Row&)>& visit, Deleted deleted = Deleted::Hidden) const;
+    /// The first row in physical order that passes.
+    std::optional<Row> first(const RowFilter& filter = {}, Deleted deleted = Deleted::Hidden) const;
+    /// The record numbers of a view. Without a filter and in the order of the key, the table itself is not read.
+    std::vector<RecordNumber> select(const View& view = {}) const;
+    std::vector<Row> rows(const View& view = {}) const;
+    std::vector<Row> rows(const RowFilter& filter) const { return rows(View{.filter = filter}); }
+
+    /// These go through the index and read no other row. The results are in key order, equal keys in physical order.
+    std::vector<RecordNumber> seek(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
+    std::vector<Row> findAll(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
+    std::optional<Row> find(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
+    /// The different values of the first `fieldCount` key fields among the live rows under a prefix, in key order.
+    std::vector<Key> distinctKeys(int fieldCount, const Key& prefix = {}) const;
+    Key keyOf(const Row& row) const { return row.values(key()); }
+
+    /// In all three a row of another layout is copied by field name, and the deletion mark is the row's.
+    RecordNumber append(const Row& row);
+    /// Stores a row that was read from this table in its own place.
+    void update(const Row& row) { write(row.recordNumber(), row); }
+    void write(RecordNumber number, const Row& row);
+    /// Stores an edited row only when the table still holds `original`; else throws FileError::Kind::Changed.
+    void updateIfUnchanged(const Row& original, const Row& edited);
+    /// Reads, changes and stores a row with no other writer in between.
+    void modify(RecordNumber number, const std::function<void(Row&)>& change);
+    void markDeleted(RecordNumber number);
+    void recall(RecordNumber number);
+
+    /// Nothing when another handle holds the record or the file. While a lock is held, writes of other handles to what
+    /// it covers throw FileError::Kind::InUse.
+    std::optional<TableLock> tryLockRecord(RecordNumber number);
+    std::optional<TableLock> tryLockFile();
+
+    /// These three rewrite the files and need exclusive access. pack() drops the rows marked deleted and unused memo
+    /// blocks, zap() drops all rows, restructure() carries every row over by field name.
+    void pack();
+    void zap();
+    void restructure(const Layout& layout);
+
+private:
+    friend class Transaction;
+    explicit Table(std::shared_ptr<TableStore> store);
+    void rewrite(const Layout& layout, const RowFilter& keep);
+
+    std::shared_ptr<TableStore> m_store;
+};
+
+/// Makes the writes through some handles whole or absent, even when the process is killed. From its start no other
+/// handle can write these tables, so a test and the write that depends on it are atomic; other writers wait, so never
+/// ask the user inside one. Other handles read the old state until commit(). A transaction inside another one on the
+/// same handle becomes part of it.
+class Transaction {
+public:
+    template <std::same_as<Table>... Tables>
+    explicit Transaction(Tables&... tables)
+        : Transaction(std::vector<Table*>{&tables...})
+    {
+    }
+    explicit Transaction(const std::vector<Table*>& tables);
+    /// Discards what was not committed.
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    /// Takes in a table that turns out to be needed later.
+    void include(Table& table);
+    void commit();
+
+private:
+    void abandon() noexcept;
+
+    std::vector<std::shared_ptr<TableStore>> m_stores;
+};
+
+} // namespace kelmgz

@@ -1,0 +1,43 @@
+// A table as a whole: building, copying, moving and erasing its files (.dbf, .fpt and our caches) together.
+#pragma once
+
+#include "platform/tables/table.h"
+
+namespace kelmgz {
+
+/// Streams rows into a new table beside its place; commit() swaps it in, creating or replacing the table. Until then,
+/// and after any failure, the old table stays. This is the way to write many rows.
+class TableBuilder {
+public:
+    TableBuilder(const QString& path, const Layout& layout);
+    ~TableBuilder();
+
+    Row blankRow() const;
+    /// A row of another layout is copied by field name; the deletion mark is kept.
+    void append(const Row& row);
+    /// Throws FileError::Kind::InUse when the old table is open somewhere.
+    void commit();
+
+private:
+    friend class Table;
+    struct State;
+    void finish();
+
+    std::unique_ptr<State> m_state;
+};
+
+/// Replaces the target with the source's rows and layout.
+void copyTable(const QString& source, const QString& target, Deleted deleted = Deleted::Shown);
+/// Replaces the target; throws InUse when either table is open somewhere.
+void moveTable(const QString& source, const QString& target);
+/// A missing table is no error; one that is open somewhere is.
+void eraseTable(const QString& path);
+
+/// Whether the file is an index cache, a journal or an unfinished replacement. These belong to one folder's present
+/// state: they are never archived, copied or taken from outside.
+bool isTransientFile(const QString& path);
+
+/// Drops the index cache; to be called when the table's file was replaced by other means than these.
+void discardIndex(const QString& path);
+
+} // namespace kelmgz

@@ -1,0 +1,16 @@
+// The single-byte code pages of stored data: 1251 in tables, 866 in the entry names of archives.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kelmgz {
+
+enum class CodePage { Windows1251, Dos866 };
+
+/// A character that the page lacks becomes "?".
+QByteArray encode(QStringView text, CodePage page = CodePage::Windows1251);
+
+QString decode(QByteArrayView bytes, CodePage page = CodePage::Windows1251);
+
+} // namespace kelmgz
