@@ -43,6 +43,7 @@ public:
     /// Opens the file and marks it as open for as long as the handle lives; throws InUse when the mark of another
     /// handle conflicts. This is how "is it open on another workstation?" gets its answer.
     static File claim(const QString& path, Mode mode, LockKind kind);
+    bool isClaimedElsewhere() const;
 
     const QString& path() const { return m_path; }
     bool isWritable() const { return m_writable; }

@@ -9,8 +9,9 @@
 
 namespace kelmgz {
 
-/// A number of up to 36 significant digits. Sums and products are exact as long as they fit; a quotient keeps 18
-/// decimals. What does not fit loses its last decimals, and throws Error when that is not enough.
+/// A number of up to 36 significant digits. Sums and products are exact as long as they fit; what does not fit loses
+/// its last decimals, and throws Error when that is not enough. Of the 30 decimals that a quotient carries only 18 are
+/// ever seen, so that 1 / 3 * 1.5 is 0.5 and not a hair less, which would round to the wrong kopeck.
 class Decimal {
 public:
     Decimal() = default;
@@ -34,8 +35,8 @@ public:
     Decimal rounded(int decimals) const;
     Decimal truncated() const;
     Decimal abs() const { return m_units < 0 ? -*this : *this; }
-    bool isZero() const { return m_units == 0; }
-    int sign() const { return (m_units > 0) - (m_units < 0); }
+    bool isZero() const { return sign() == 0; }
+    int sign() const;
 
     /// Without trailing zeros: "12.5", "3".
     QString toString() const;
@@ -61,6 +62,9 @@ public:
     friend bool operator==(const Decimal& left, const Decimal& right) { return (left <=> right) == 0; }
 
 private:
+    Decimal roundedExactly(int decimals) const;
+    Decimal visible() const;
+
     __int128 m_units = 0;
     int m_scale = 0;
 };

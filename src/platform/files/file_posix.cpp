@@ -1,0 +1,263 @@
+// The POSIX side of file.h. Another operating system needs its own counterpart of this file.
+#include "platform/files/file.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelmgz {
+namespace {
+
+constexpr qint64 lockArea = qint64(1) << 40;
+constexpr LockRange openMark{-1};
+constexpr qint64 nanosecondsPerSecond = 1'000'000'000;
+
+thread_local std::function<void(const QString&)> changeHook;
+
+void beforeChange(const QString& path)
+{
+    if (changeHook)
+        changeHook(path);
+}
+
+[[noreturn]] void fail(const QString& path)
+{
+    switch (const int code = errno) {
+    case ENOENT:
+    case ENOTDIR:
+        throw FileError(FileError::Kind::Missing, path);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        throw FileError(FileError::Kind::ReadOnly, path, "Нет прав доступа.");
+    case ENOSPC:
+    case EDQUOT:
+        throw FileError(FileError::Kind::Failed, path, "Нет места на диске.");
+    default:
+        throw FileError(FileError::Kind::Failed, path, QString("Код ошибки системы: %1.").arg(code));
+    }
+}
+
+int flagsOf(File::Mode mode)
+{
+    switch (mode) {
+    case File::Mode::Read:
+        return O_RDONLY;
+    case File::Mode::OpenOrCreate:
+        return O_RDWR | O_CREAT;
+    case File::Mode::Truncate:
+        return O_RDWR | O_CREAT | O_TRUNC;
+    default:
+        return O_RDWR;
+    }
+}
+
+struct flock describe(LockRange range, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = lockArea + range.start;
+    lock.l_len = range.length;
+    return lock;
+}
+
+} // namespace
+
+File::File(const QString& path, Mode mode)
+    : m_path(path)
+    , m_writable(mode != Mode::Read)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (flagsOf(mode) & O_CREAT)
+        beforeChange(path);
+    m_descriptor = ::open(name, flagsOf(mode) | O_CLOEXEC, 0666);
+    if (m_descriptor < 0 && mode == Mode::WriteIfAllowed && errno != ENOENT) {
+        m_writable = false;
+        m_descriptor = ::open(name, O_RDONLY | O_CLOEXEC);
+    }
+    if (m_descriptor < 0)
+        fail(path);
+}
+
+File::~File()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+File::File(File&& other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_descriptor(std::exchange(other.m_descriptor, -1))
+    , m_writable(other.m_writable)
+{
+}
+
+File& File::operator=(File&& other) noexcept
+{
+    std::swap(m_path, other.m_path);
+    std::swap(m_descriptor, other.m_descriptor);
+    std::swap(m_writable, other.m_writable);
+    return *this;
+}
+
+File File::claim(const QString& path, Mode mode, LockKind kind)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        File file(path, mode);
+        if (kind == LockKind::Exclusive && !file.isWritable())
+            throw FileError(FileError::Kind::ReadOnly, path);
+        if (!file.tryLock(openMark, kind))
+            break;
+        // The file may have been replaced between the opening and the lock.
+        struct stat status {};
+        if (::stat(QFile::encodeName(path), &status) == 0
+            && static_cast<qint64>(status.st_ino) == file.stamp().identity)
+            return file;
+    }
+    throw FileError(FileError::Kind::InUse, path);
+}
+
+bool File::isClaimedElsewhere() const
+{
+    return isLockedElsewhere(openMark);
+}
+
+FileStamp File::stamp() const
+{
+    struct stat status {};
+    if (::fstat(m_descriptor, &status) != 0)
+        fail(m_path);
+    return {static_cast<qint64>(status.st_ino), status.st_size,
+            status.st_mtim.tv_sec * nanosecondsPerSecond + status.st_mtim.tv_nsec};
+}
+
+void File::read(qint64 offset, char* target, qint64 size) const
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t count = ::pread(m_descriptor, target + done, size - done, offset + done);
+        if (count == 0)
+            throw FileError(FileError::Kind::Damaged, m_path, "Файл обрывается раньше времени.");
+        if (count < 0 && errno != EINTR)
+            fail(m_path);
+        done += std::max<ssize_t>(count, 0);
+    }
+}
+
+QByteArray File::read(qint64 offset, qint64 size) const
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    read(offset, bytes.data(), size);
+    return bytes;
+}
+
+void File::write(qint64 offset, QByteArrayView bytes)
+{
+    beforeChange(m_path);
+    for (qint64 done = 0; done < bytes.size();) {
+        const ssize_t count = ::pwrite(m_descriptor, bytes.data() + done, bytes.size() - done, offset + done);
+        if (count < 0 && errno != EINTR)
+            fail(m_path);
+        done += std::max<ssize_t>(count, 0);
+    }
+}
+
+void File::resize(qint64 size)
+{
+    beforeChange(m_path);
+    if (::ftruncate(m_descriptor, size) != 0)
+        fail(m_path);
+}
+
+void File::sync()
+{
+    beforeChange(m_path);
+    if (::fdatasync(m_descriptor) != 0)
+        fail(m_path);
+}
+
+void File::setModified(qint64 nanoseconds)
+{
+    const timespec times[] = {{0, UTIME_OMIT},
+                              {nanoseconds / nanosecondsPerSecond, nanoseconds % nanosecondsPerSecond}};
+    ::futimens(m_descriptor, times);
+}
+
+bool File::tryLock(LockRange range, LockKind kind)
+{
+    struct flock lock = describe(range, kind == LockKind::Shared ? F_RDLCK : F_WRLCK);
+    if (::fcntl(m_descriptor, F_OFD_SETLK, &lock) == 0)
+        return true;
+    if (errno != EAGAIN && errno != EACCES)
+        fail(m_path);
+    return false;
+}
+
+void File::lock(LockRange range, LockKind kind, int milliseconds)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (microseconds pause(50); !tryLock(range, kind); pause = std::min(pause * 2, microseconds(1000))) {
+        if (steady_clock::now() > deadline)
+            throw FileError(FileError::Kind::InUse, m_path);
+        std::this_thread::sleep_for(pause);
+    }
+}
+
+void File::unlock(LockRange range) noexcept
+{
+    struct flock lock = describe(range, F_UNLCK);
+    ::fcntl(m_descriptor, F_OFD_SETLK, &lock);
+}
+
+bool File::isLockedElsewhere(LockRange range) const
+{
+    struct flock lock = describe(range, F_WRLCK);
+    if (::fcntl(m_descriptor, F_OFD_GETLK, &lock) != 0)
+        fail(m_path);
+    return lock.l_type != F_UNLCK;
+}
+
+bool pathExists(const QString& path)
+{
+    return ::access(QFile::encodeName(path), F_OK) == 0;
+}
+
+void renamePath(const QString& source, const QString& target)
+{
+    beforeChange(target);
+    if (::rename(QFile::encodeName(source), QFile::encodeName(target)) != 0)
+        fail(pathExists(source) ? target : source);
+}
+
+void unlinkFile(const QString& path)
+{
+    beforeChange(path);
+    if (::unlink(QFile::encodeName(path)) != 0 && errno != ENOENT)
+        fail(path);
+}
+
+void syncFolder(const QString& folder)
+{
+    // Some network file systems cannot do this, and there is nothing to be done about it.
+    const int descriptor = ::open(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+void setFileChangeHook(std::function<void(const QString&)> hook)
+{
+    changeHook = std::move(hook);
+}
+
+} // namespace kelmgz

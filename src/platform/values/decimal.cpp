@@ -1,0 +1,285 @@
+#include "platform/values/decimal.h"
+
+#include "platform/values/error.h"
+
+#include <QRegularExpression>
+
+#include <array>
+#include <cmath>
+
+namespace kelmgz {
+namespace {
+
+using Units = __int128;
+
+constexpr int maxDigits = 36;
+constexpr int maxScale = 30;
+constexpr int visibleScale = 18;
+
+constexpr auto powers = [] {
+    std::array<Units, 39> result{1};
+    for (std::size_t i = 1; i < result.size(); ++i)
+        result[i] = result[i - 1] * 10;
+    return result;
+}();
+
+[[noreturn]] void overflow()
+{
+    throw Error("Слишком большое число.");
+}
+
+Units magnitude(Units units)
+{
+    return units < 0 ? -units : units;
+}
+
+/// Divides by a power of ten, rounding half away from zero.
+Units dropDigits(Units units, int count)
+{
+    if (count >= static_cast<int>(powers.size()))
+        return 0;
+    const Units kept = (magnitude(units) + powers[count] / 2) / powers[count];
+    return units < 0 ? -kept : kept;
+}
+
+bool canAddDigits(Units units, int count)
+{
+    return units == 0 || (count <= maxDigits && magnitude(units) < powers[maxDigits + 1 - count]);
+}
+
+/// The product of two magnitudes with as many of its last digits dropped as it takes to fit; counts those in `dropped`.
+Units wideProduct(Units left, Units right, int& dropped)
+{
+    const Units limb = powers[maxDigits / 2];
+    const Units middle = left / limb * (right % limb) + left % limb * (right / limb);
+    Units low = left % limb * (right % limb) + middle % limb * limb;
+    const Units high = left / limb * (right / limb) + middle / limb + low / powers[maxDigits];
+    low %= powers[maxDigits];
+    for (dropped = 0; high >= powers[dropped];)
+        ++dropped;
+    return high * powers[maxDigits - dropped] + dropDigits(low, dropped);
+}
+
+std::string_view withoutBlanks(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    return first == std::string_view::npos ? "" : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool takeSign(std::string_view& text)
+{
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+'))
+        text.remove_prefix(1);
+    return negative;
+}
+
+std::optional<int> parseExponent(std::string_view text)
+{
+    const bool negative = takeSign(text);
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return {};
+    const int exponent = std::stoi(std::string(text));
+    return negative ? -exponent : exponent;
+}
+
+} // namespace
+
+Decimal Decimal::fromUnits(Units units, int scale)
+{
+    if (scale < 0) {
+        if (!canAddDigits(units, -scale))
+            overflow();
+        units = units == 0 ? 0 : units * powers[-scale];
+        scale = 0;
+    }
+    if (scale > maxScale) {
+        units = dropDigits(units, scale - maxScale);
+        scale = maxScale;
+    }
+    for (; magnitude(units) >= powers[maxDigits]; --scale) {
+        if (scale == 0)
+            overflow();
+        units = dropDigits(units, 1);
+    }
+    Decimal result;
+    result.m_units = units;
+    result.m_scale = scale;
+    return result;
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view text)
+{
+    text = withoutBlanks(text);
+    const bool negative = takeSign(text);
+    Units units = 0;
+    int scale = 0;
+    bool point = false;
+    bool digits = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            if (units < powers[maxDigits - 1]) {
+                units = units * 10 + (c - '0');
+                scale += point;
+            } else if (!point) {
+                return {};
+            }
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+        } else if (const auto exponent = parseExponent(text.substr(i + 1)); exponent && (c == 'e' || c == 'E')) {
+            scale -= *exponent;
+            break;
+        } else {
+            return {};
+        }
+    }
+    if (!digits || (scale < 0 && !canAddDigits(units, 1 - scale)))
+        return {};
+    return fromUnits(negative ? -units : units, scale);
+}
+
+std::optional<Decimal> Decimal::parse(QStringView text)
+{
+    const QByteArray bytes = text.toLatin1();
+    return parse(std::string_view(bytes.constData(), bytes.size()));
+}
+
+Decimal Decimal::leadingNumber(QStringView text)
+{
+    static const QRegularExpression number(R"(^\s*([-+]?(\d+\.?\d*|\.\d+)))");
+    return parse(number.match(text.toString()).captured(1)).value_or(Decimal());
+}
+
+Decimal Decimal::fromDouble(double number)
+{
+    const auto parsed = std::isfinite(number) ? parse(QString::number(number, 'g', 15)) : std::nullopt;
+    if (!parsed)
+        overflow();
+    return *parsed;
+}
+
+Decimal Decimal::roundedExactly(int decimals) const
+{
+    return m_scale <= decimals ? *this : fromUnits(dropDigits(m_units, m_scale - decimals), decimals);
+}
+
+Decimal Decimal::visible() const
+{
+    return roundedExactly(visibleScale);
+}
+
+Decimal Decimal::rounded(int decimals) const
+{
+    return visible().roundedExactly(std::max(decimals, -maxDigits - 1));
+}
+
+Decimal Decimal::truncated() const
+{
+    const Decimal number = visible();
+    return fromUnits(number.m_units / powers[number.m_scale], 0);
+}
+
+int Decimal::sign() const
+{
+    const Units units = visible().m_units;
+    return (units > 0) - (units < 0);
+}
+
+QString Decimal::toString() const
+{
+    Decimal number = visible();
+    for (; number.m_scale > 0 && number.m_units % 10 == 0; --number.m_scale)
+        number.m_units /= 10;
+    return number.toString(number.m_scale);
+}
+
+QString Decimal::toString(int decimals) const
+{
+    const Decimal number = rounded(decimals);
+    std::string reversed(std::max(0, decimals - number.m_scale), '0');
+    Units rest = magnitude(number.m_units);
+    for (int digit = 0; rest != 0 || digit <= number.m_scale; ++digit, rest /= 10) {
+        if (digit == number.m_scale && decimals > 0)
+            reversed += '.';
+        reversed += static_cast<char>('0' + rest % 10);
+    }
+    if (number.m_units < 0)
+        reversed += '-';
+    std::ranges::reverse(reversed);
+    return QString::fromStdString(reversed);
+}
+
+qint64 Decimal::toInteger() const
+{
+    const Units whole = truncated().m_units;
+    if (magnitude(whole) > std::numeric_limits<qint64>::max())
+        overflow();
+    return static_cast<qint64>(whole);
+}
+
+double Decimal::toDouble() const
+{
+    // Both operands are exact below these bounds, so the quotient is the nearest double.
+    if (magnitude(m_units) < powers[15] && m_scale <= 15)
+        return static_cast<double>(m_units) / static_cast<double>(powers[m_scale]);
+    return toString().toDouble();
+}
+
+Decimal operator+(const Decimal& left, const Decimal& right)
+{
+    if (left.m_scale > right.m_scale)
+        return right + left;
+    int scale = right.m_scale;
+    while (!canAddDigits(left.m_units, scale - left.m_scale))
+        --scale;
+    const Units fine = scale == right.m_scale ? right.m_units : dropDigits(right.m_units, right.m_scale - scale);
+    return Decimal::fromUnits(left.m_units * powers[scale - left.m_scale] + fine, scale);
+}
+
+Decimal operator*(const Decimal& left, const Decimal& right)
+{
+    const int scale = left.m_scale + right.m_scale;
+    if (magnitude(left.m_units) < powers[maxDigits / 2] && magnitude(right.m_units) < powers[maxDigits / 2])
+        return Decimal::fromUnits(left.m_units * right.m_units, scale);
+    int dropped = 0;
+    const Units product = wideProduct(magnitude(left.m_units), magnitude(right.m_units), dropped);
+    return Decimal::fromUnits((left.m_units < 0) != (right.m_units < 0) ? -product : product, scale - dropped);
+}
+
+Decimal operator/(const Decimal& left, const Decimal& right)
+{
+    if (right.m_units == 0)
+        throw Error("Деление на ноль.");
+    const Units divisor = magnitude(right.m_units);
+    Units quotient = magnitude(left.m_units) / divisor;
+    Units rest = magnitude(left.m_units) % divisor;
+    int scale = left.m_scale - right.m_scale;
+    for (; rest != 0 && scale < maxScale && quotient < powers[maxDigits - 1]; ++scale) {
+        quotient = quotient * 10 + rest * 10 / divisor;
+        rest = rest * 10 % divisor;
+    }
+    quotient += rest * 2 >= divisor;
+    return Decimal::fromUnits((left.m_units < 0) != (right.m_units < 0) ? -quotient : quotient, scale);
+}
+
+std::strong_ordering operator<=>(const Decimal& left, const Decimal& right)
+{
+    const Decimal a = left.visible();
+    const Decimal b = right.visible();
+    if (a.m_scale == b.m_scale)
+        return a.m_units <=> b.m_units;
+    const auto parts = [](const Decimal& number) {
+        const Units one = powers[number.m_scale];
+        return std::pair(number.m_units / one, number.m_units % one * powers[visibleScale - number.m_scale]);
+    };
+    return parts(a) <=> parts(b);
+}
+
+Decimal operator""_dec(const char* text, std::size_t size)
+{
+    return Decimal::parse(std::string_view(text, size)).value();
+}
+
+} // namespace kelmgz

@@ -1,0 +1,153 @@
+#include "platform/values/value.h"
+
+#include "platform/values/code_page.h"
+#include "platform/values/dates.h"
+
+namespace kelmgz {
+namespace {
+
+template <typename Type, typename Variant>
+Type heldOrEmpty(const Variant& variant)
+{
+    const Type* held = std::get_if<Type>(&variant);
+    return held ? *held : Type();
+}
+
+/// By the bytes that a table would store, the shorter text padded with blanks.
+std::weak_ordering compareTexts(const QString& left, const QString& right)
+{
+    if (left == right)
+        return std::weak_ordering::equivalent;
+    const qsizetype width = std::max(left.size(), right.size());
+    const QString a = left.leftJustified(width);
+    const QString b = right.leftJustified(width);
+    const int order = encode(a).compare(encode(b));
+    // Characters outside the code page all become "?", yet differ.
+    return (order != 0 ? order : a.compare(b)) <=> 0;
+}
+
+} // namespace
+
+Value::Value(QString text)
+    : m_value(std::move(text))
+{
+}
+
+Value::Value(const char* text)
+    : m_value(QString::fromUtf8(text))
+{
+}
+
+Value::Value(Decimal number)
+    : m_value(number)
+{
+}
+
+Value::Value(QDate date)
+    : m_value(date)
+{
+}
+
+Value::Value(QDateTime moment)
+    : m_value(std::move(moment))
+{
+}
+
+Value Value::empty(Type type)
+{
+    switch (type) {
+    case Type::Text:
+        return QString();
+    case Type::Number:
+        return 0;
+    case Type::Date:
+        return QDate();
+    case Type::Logical:
+        return false;
+    case Type::DateTime:
+        return QDateTime();
+    case Type::Null:
+        break;
+    }
+    return {};
+}
+
+bool Value::isEmpty() const
+{
+    return type() == Type::Text ? QStringView(std::get<QString>(m_value)).trimmed().isEmpty() : *this == empty(type());
+}
+
+QString Value::text() const
+{
+    return heldOrEmpty<QString>(m_value);
+}
+
+Decimal Value::number() const
+{
+    return heldOrEmpty<Decimal>(m_value);
+}
+
+QDate Value::date() const
+{
+    return type() == Type::DateTime ? dateTime().date() : heldOrEmpty<QDate>(m_value);
+}
+
+bool Value::logical() const
+{
+    return heldOrEmpty<bool>(m_value);
+}
+
+QDateTime Value::dateTime() const
+{
+    return heldOrEmpty<QDateTime>(m_value);
+}
+
+QString Value::toText() const
+{
+    switch (type()) {
+    case Type::Text:
+        return text();
+    case Type::Number:
+        return number().toString();
+    case Type::Date:
+        return formatDate(date());
+    case Type::Logical:
+        return logical() ? "Да" : "Нет";
+    case Type::DateTime:
+        return (formatDate(date()) + ' ' + formatTime(dateTime().time())).trimmed();
+    case Type::Null:
+        break;
+    }
+    return {};
+}
+
+std::weak_ordering operator<=>(const Value& left, const Value& right)
+{
+    if (left.type() != right.type())
+        return left.type() <=> right.type();
+    switch (left.type()) {
+    case Value::Type::Text:
+        return compareTexts(left.text(), right.text());
+    case Value::Type::Number:
+        return left.number() <=> right.number();
+    case Value::Type::Date:
+        return left.date().toJulianDay() <=> right.date().toJulianDay();
+    case Value::Type::Logical:
+        return left.logical() <=> right.logical();
+    case Value::Type::DateTime:
+        return left.dateTime().toMSecsSinceEpoch() <=> right.dateTime().toMSecsSinceEpoch();
+    case Value::Type::Null:
+        break;
+    }
+    return std::weak_ordering::equivalent;
+}
+
+QString trimRight(const QString& text)
+{
+    qsizetype size = text.size();
+    while (size > 0 && text[size - 1] == ' ')
+        --size;
+    return text.left(size);
+}
+
+} // namespace kelmgz
