@@ -1,6 +1,9 @@
 // The state of one run: its folders, its workplace, its rights and the settings of its base.
 #pragma once
 
+#include "base/lock_level.h"
+#include "base/run_switch.h"
+#include "base/toolbar_settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/tables/table.h"
 
@@ -43,6 +46,7 @@ struct InstallationSettings {
     QString repairCode = "TOSKVERNSW";
     QString superuserCode = "QORDANSW";
     QStringList codePrefixes{"MIRHAL", "TOSKVERN"};
+    QString vvs_pgz = "d:\\kelm_gz\\pgz.prg"; ///< stored path of the marker that opens the developer's views
 };
 
 /// What an access code allows. Rights are decided here and nowhere else.
@@ -98,6 +102,18 @@ public:
     InstallationSettings installation;
     BaseSettings settings;
     QDate rdv; ///< the working date
+    LockLevel blokirovka;
+    ToolbarSettings ustgl;
+
+    RunSwitch rlast{true}; ///< Alt+L: table views keep and reuse their layouts
+    RunSwitch rbold;       ///< Alt+B: table views are bold
+    RunSwitch rconfirm;    ///< Alt+Z: a full input field keeps the cursor until Enter or Tab
+    RunSwitch ust;         ///< main toolbar: the next register opens with its default layout
+    bool egd_cop = false;  ///< no daily copy at start
+    bool egd_pro = false;  ///< no database check after the daily copy
+
+    /// For date boxes: while the calendar is open, closes it and gives its date.
+    std::function<std::optional<QDate>()> takeCalendarDate = [] { return std::nullopt; };
 
     Rights rights() const { return Rights::of(workplace.grparol, installation); }
     /// Throws Error under the read-only code.
@@ -105,6 +121,10 @@ public:
     Wording wording() const;
     /// Whether the developer marker lies in the program folder.
     bool developerMode() const;
+    /// Whether the second marker, `vvs_pgz`, exists.
+    bool developerViews() const;
+    /// Today, or the day of the working year that is nearest to it.
+    QDate defaultWorkingDate(QDate today = QDate::currentDate()) const;
 
     /// The real path of a table of the data folder: "gsporg", or "basa\\tab_k1" for one in a subfolder.
     QString tablePath(const QString& name) const;

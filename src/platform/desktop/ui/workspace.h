@@ -1,8 +1,10 @@
 // The inside of the main window: where every subsystem shows its windows and toolbars.
 #pragma once
 
-#include <QIcon>
+#include "platform/desktop/ui/controls.h"
+
 #include <QObject>
+#include <QPointer>
 
 class QMainWindow;
 class QMdiArea;
@@ -10,11 +12,11 @@ class QToolBar;
 
 namespace kelmgz {
 
-/// One of the program's icons: data/icons/NAME.svg.
-QIcon icon(const QString& name);
+class KeyWatcher;
+class WindowFrame;
 
 /// A window is any QWidget; its title, icon and size hint are used, and close() on it closes its frame. It can refuse
-/// to close by ignoring its close event.
+/// to close by ignoring its close event. Hiding it counts as closing, so a QDialog's accept() and reject() work too.
 class Workspace : public QObject {
     Q_OBJECT
 
@@ -45,13 +47,24 @@ public:
 
     /// Closes every window without asking and makes every hold() throw.
     void endRun();
+    bool isEnding() const { return m_ending; }
 
 signals:
     /// A window opened, closed or became the active one.
     void windowsChanged();
+    /// hold() has shown the window and is about to wait for it.
+    void holding(QWidget* window);
 
 private:
+    WindowFrame* addFrame(QWidget& window, Size size);
+    void removeFrame(WindowFrame* frame);
+    void release(const QList<QPointer<WindowFrame>>& heldUp);
+
     QMainWindow& m_mainWindow;
+    QMdiArea* m_area;
+    KeyWatcher* m_keys;
+    QList<WindowFrame*> m_frames; ///< of the open windows
+    bool m_ending = false;
 };
 
 } // namespace kelmgz

@@ -1,0 +1,106 @@
+#include "base/session.h"
+
+#include "base/catalogue.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/values/dates.h"
+
+namespace kelmgz {
+
+QString Folders::puthgznpa() const
+{
+    return puth.isEmpty() ? QString() : resolveFolder(puth + "НПА");
+}
+
+QString Folders::basebdg() const
+{
+    return puth.isEmpty() ? QString() : resolvePath(puth + "gz_data.dbc");
+}
+
+Rights Rights::of(const QString& code, const InstallationSettings& roles)
+{
+    const QString own = code.trimmed();
+    // A role whose code was left empty belongs to nobody.
+    const auto is = [&](const QString& role) { return !role.isEmpty() && own == role; };
+    const auto beginsWith = [&](const QString& role) { return !role.isEmpty() && own.startsWith(role); };
+    if (is(roles.readOnlyCode))
+        return {};
+
+    const bool mayDoAll = beginsWith(roles.fullRightsCode) || is(roles.superuserCode);
+    return {.write = true,
+            .fullRightsCode = is(roles.fullRightsCode),
+            .fullRightsPrefix = beginsWith(roles.fullRightsCode),
+            .changeStructure = mayDoAll || beginsWith(roles.accountantsCode),
+            .deepRepair = mayDoAll || beginsWith(roles.repairCode)};
+}
+
+Session::Session(Desktop& desktop)
+    : desktop(desktop)
+{
+}
+
+void Session::requireWriteRight() const
+{
+    if (!rights().write)
+        throw Error("Рабочему месту разрешено только чтение данных.");
+}
+
+Wording Session::wording() const
+{
+    if (settings.vvvbud == 1)
+        return {"ГЗ", "государственных", "ГОСУДАРСТВЕННЫХ", "ГОСУДАРСТВЕННЫЕ", "ГОСУДАРСТВЕННОГО"};
+    return {"МЗ", "муниципальных", "МУНИЦИПАЛЬНЫХ", "МУНИЦИПАЛЬНЫЕ", "МУНИЦИПАЛЬНОГО"};
+}
+
+bool Session::developerMode() const
+{
+    return fileExists(folders.dfoxus1 + "pgz.prg");
+}
+
+bool Session::developerViews() const
+{
+    return !installation.vvs_pgz.isEmpty() && fileExists(installation.vvs_pgz);
+}
+
+QDate Session::defaultWorkingDate(QDate today) const
+{
+    const int year = workplace.grgod;
+    return year > 0 ? std::clamp(today, QDate(year, 1, 1), QDate(year, 12, 31)) : today;
+}
+
+QString Session::tablePath(const QString& name) const
+{
+    if (folders.puth.isEmpty())
+        throw Error("Не выбрана база данных.");
+    return resolvePath(folders.puth + name + ".dbf");
+}
+
+bool Session::hasTable(const QString& name) const
+{
+    return !folders.puth.isEmpty() && fileExists(tablePath(name));
+}
+
+Table Session::open(const QString& name, Access access) const
+{
+    const QString path = tablePath(name);
+    return openFile(path, tableKey(folders.puth, name), access);
+}
+
+Table Session::openFile(const QString& path, const QStringList& key, Access access) const
+{
+    return Table::open(path, rights().write ? access : Access::ReadOnly, key);
+}
+
+Table Session::openJournal(const QString& name) const
+{
+    const QString path = tablePath(name);
+    return Table::open(path, Access::Shared, tableKey(folders.puth, name));
+}
+
+QString Session::stamp() const
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return formatDate(now.date()) + ' ' + formatTime(now.time()) + ' ' + workplace.machine;
+}
+
+} // namespace kelmgz

@@ -1,0 +1,34 @@
+#include "platform/desktop/ui/window_frame.h"
+
+#include <QMenu>
+
+namespace kelmgz {
+
+WindowFrame::WindowFrame(QWidget& window)
+{
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWidget(&window);
+    setWindowIcon(window.windowIcon());
+
+    // The standard frame closes on Ctrl+W, which here means "accept".
+    for (QAction* action : systemMenu()->actions()) {
+        if (!action->shortcuts().isEmpty())
+            action->setShortcut(Qt::CTRL | Qt::Key_F4);
+    }
+}
+
+void WindowFrame::finish()
+{
+    if (!std::exchange(m_finished, true))
+        emit finished();
+}
+
+bool WindowFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && event->type() == QEvent::HideToParent)
+        finish();
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+} // namespace kelmgz

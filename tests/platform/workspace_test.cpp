@@ -1,0 +1,99 @@
+#include "platform/values/error.h"
+#include "support/windows.h"
+
+#include <QDialog>
+
+namespace kelmgz::test {
+
+namespace {
+
+class WorkspaceTest : public testing::Test, public BareWindow {
+protected:
+    /// A working form with a field "text" and a button "go".
+    QWidget* openForm(Handler go)
+    {
+        auto* form = new QWidget;
+        auto* layout = new QVBoxLayout(form);
+        auto* text = new QLineEdit;
+        text->setObjectName("text");
+        layout->addWidget(text);
+        layout->addWidget(button(desktop, form, "go", {}, "Пуск", std::move(go)));
+        workspace.open(form);
+        settle();
+        return form;
+    }
+};
+
+TEST_F(WorkspaceTest, AHeldWindowStopsItsCallerAndGivesTheFocusBack)
+{
+    QWidget* form = openForm({});
+    fill(*form, "text", "до");
+    QDialog dialog;
+    for (int showing = 0; showing < 2; ++showing) {
+        held.next([&](QWidget& window) {
+            EXPECT_FALSE(isAvailable(*form, "text"));
+            EXPECT_EQ(workspace.activeWindow(), &window);
+            press(window, "Ctrl+W");
+            EXPECT_EQ(workspace.windows().size(), 2) << "Ctrl+W belongs to the window, not to its frame";
+            dialog.accept();
+        });
+        workspace.hold(dialog);
+    }
+    type(*form, " и после");
+    EXPECT_EQ(find<QLineEdit>(*form, "text").text(), "до и после");
+    EXPECT_EQ(workspace.windows(), QList{form});
+}
+
+TEST_F(WorkspaceTest, TheEndOfTheRunUnwindsHeldWindowsBeforeTheirCallersGo)
+{
+    QPointer<QWidget> form;
+    bool wentOn = false;
+    bool callerOutlivedItsHandler = false;
+    form = openForm([&] {
+        const auto check = qScopeGuard([&] { callerOutlivedItsHandler = form; });
+        QWidget window;
+        workspace.hold(window);
+        wentOn = true;
+    });
+    held.next([&](QWidget&) {
+        held.next([&](QWidget&) {
+            workspace.endRun();
+            settle();
+        });
+        QWidget inner;
+        EXPECT_THROW(workspace.hold(inner), RunEnding);
+        settle();
+    });
+    click(*form, "go");
+    EXPECT_FALSE(wentOn);
+    EXPECT_TRUE(callerOutlivedItsHandler);
+    EXPECT_FALSE(form);
+    EXPECT_THAT(desktop.takeMessages(), testing::IsEmpty());
+}
+
+TEST_F(WorkspaceTest, AnErrorInAHandlerBecomesAMessage)
+{
+    QWidget* form = openForm([] { throw Error("слева"); });
+    onRightClick(desktop, &find(*form, "go"), [] { throw Error("справа"); });
+    click(*form, "go");
+    rightClick(*form, "go");
+    EXPECT_THAT(desktop.takeMessages(), testing::ElementsAre("слева", "справа"));
+}
+
+TEST_F(WorkspaceTest, KeysMeanTheSameUnderARussianLayout)
+{
+    QWidget* form = openForm({});
+    int accepted = 0;
+    shortcut(desktop, form, QKeySequence("Ctrl+W"), [&] { ++accepted; });
+    fill(*form, "text", "цй");
+    press(*form, "Ctrl+Ц, Ctrl+W, Ctrl+Й, Alt+4");
+    EXPECT_EQ(accepted, 2);
+    EXPECT_TRUE(workspace.lastKeyWasCtrlQ());
+    press(*form, "Ctrl+Ф");
+    EXPECT_EQ(find<QLineEdit>(*form, "text").selectedText(), "цй");
+    EXPECT_FALSE(workspace.lastKeyWasCtrlQ());
+}
+
+} // namespace
+
+} // namespace kelmgz::test
