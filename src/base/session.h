@@ -46,6 +46,7 @@ struct InstallationSettings {
     QString repairCode = "TOSKVERNSW";
     QString superuserCode = "QORDANSW";
     QStringList codePrefixes{"MIRHAL", "TOSKVERN"};
+    QString sheetPassword = "1";              ///< protects the sheet of an approved assignment
     QString vvs_pgz = "d:\\kelm_gz\\pgz.prg"; ///< stored path of the marker that opens the developer's views
 };
 

@@ -18,10 +18,31 @@ WindowFrame::WindowFrame(QWidget& window)
     }
 }
 
+void WindowFrame::deleteWhenFinished()
+{
+    m_owned = true;
+    deleteIfDue();
+}
+
+void WindowFrame::setHeldUp(bool heldUp)
+{
+    m_heldUp = heldUp;
+    setEnabled(!heldUp);
+    deleteIfDue();
+}
+
 void WindowFrame::finish()
 {
-    if (!std::exchange(m_finished, true))
-        emit finished();
+    if (std::exchange(m_finished, true))
+        return;
+    emit finished();
+    deleteIfDue();
+}
+
+void WindowFrame::deleteIfDue()
+{
+    if (m_owned && m_finished && !m_heldUp)
+        deleteLater();
 }
 
 bool WindowFrame::eventFilter(QObject* watched, QEvent* event)

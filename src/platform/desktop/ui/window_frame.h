@@ -11,6 +11,13 @@ class WindowFrame : public QMdiSubWindow {
 public:
     explicit WindowFrame(QWidget& window);
 
+    /// For a window that the workspace owns: from now on the frame deletes itself, with the window, once it has closed.
+    void deleteWhenFinished();
+    /// A window that is held up takes no input. It may have a handler waiting for the window that holds it up, so it is
+    /// not deleted meanwhile.
+    void setHeldUp(bool heldUp);
+    bool isHeldUp() const { return m_heldUp; }
+
     bool isFinished() const { return m_finished; }
     /// Counts the window as closed, without asking it.
     void finish();
@@ -22,6 +29,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void deleteIfDue();
+
+    bool m_owned = false;
+    bool m_heldUp = false;
     bool m_finished = false;
 };
 

@@ -69,15 +69,8 @@ void Workspace::removeFrame(WindowFrame* frame)
 void Workspace::open(QWidget* window, Size size)
 {
     WindowFrame* frame = addFrame(*window, size);
-    // A window that is held up may have a handler waiting in hold(); release() deletes it when that is safe.
-    const auto discard = [frame] {
-        if (frame->isEnabled())
-            frame->deleteLater();
-    };
-    connect(frame, &WindowFrame::finished, this, discard);
-    if (frame->isFinished())
-        discard();
-    else if (m_ending)
+    frame->deleteWhenFinished();
+    if (m_ending)
         frame->finish();
 }
 
@@ -88,15 +81,15 @@ void Workspace::hold(QWidget& window, Size size)
 
     const QPointer<QWidget> focus = m_mainWindow.focusWidget();
     const QPointer<QMdiSubWindow> caller = m_area->currentSubWindow();
-    QList<QPointer<WindowFrame>> heldUp;
+    QList<WindowFrame*> heldUp;
     for (WindowFrame* frame : std::as_const(m_frames)) {
-        if (frame->isEnabled())
+        if (!frame->isHeldUp())
             heldUp.append(frame);
     }
 
     WindowFrame* frame = addFrame(window, size);
     for (WindowFrame* other : std::as_const(heldUp))
-        other->setEnabled(false);
+        other->setHeldUp(true);
     if (!frame->isFinished()) {
         QEventLoop loop;
         connect(frame, &WindowFrame::finished, &loop, &QEventLoop::quit);
@@ -108,7 +101,8 @@ void Workspace::hold(QWidget& window, Size size)
     window.setParent(nullptr);
     delete frame;
 
-    release(heldUp);
+    for (WindowFrame* other : std::as_const(heldUp))
+        other->setHeldUp(false);
     if (m_ending)
         throw RunEnding();
     if (caller && caller->isVisible())
@@ -117,21 +111,10 @@ void Workspace::hold(QWidget& window, Size size)
         focus->setFocus();
 }
 
-void Workspace::release(const QList<QPointer<WindowFrame>>& heldUp)
-{
-    for (WindowFrame* frame : heldUp) {
-        if (!frame)
-            continue;
-        frame->setEnabled(true);
-        if (frame->isFinished())
-            frame->deleteLater();
-    }
-}
-
 QWidget* Workspace::activeWindow() const
 {
     auto* current = static_cast<WindowFrame*>(m_area->currentSubWindow());
-    if (m_frames.contains(current) && current->isEnabled())
+    if (m_frames.contains(current) && !current->isHeldUp())
         return current->widget();
     return m_frames.isEmpty() ? nullptr : m_frames.last()->widget();
 }

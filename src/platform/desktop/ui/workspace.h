@@ -4,7 +4,6 @@
 #include "platform/desktop/ui/controls.h"
 
 #include <QObject>
-#include <QPointer>
 
 class QMainWindow;
 class QMdiArea;
@@ -58,7 +57,6 @@ signals:
 private:
     WindowFrame* addFrame(QWidget& window, Size size);
     void removeFrame(WindowFrame* frame);
-    void release(const QList<QPointer<WindowFrame>>& heldUp);
 
     QMainWindow& m_mainWindow;
     QMdiArea* m_area;
