@@ -1,0 +1,20 @@
+// What the filter, sort and sum buttons of any form do to the current column of a grid.
+#pragma once
+
+namespace kelmgz {
+
+class formgrid;
+class Workspace;
+
+/// Holds the filter dialog. The grid follows every key typed there; Esc puts back the filter it had before.
+void filttext(Workspace& workspace, formgrid& grid);
+
+enum class SortOrder { Ascending, Descending };
+
+/// Sorts by the current column, or restores the usual order when it is sorted that way already.
+void toggleSort(formgrid& grid, SortOrder order);
+
+/// Shows the sum of the current column until a click or a key. Does nothing for a column that is no numeric field.
+void showSum(Workspace& workspace, formgrid& grid);
+
+} // namespace kelmgz
