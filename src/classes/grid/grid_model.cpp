@@ -26,7 +26,8 @@ void sortByColumn(std::vector<RecordNumber>& records, const Table& table, const 
         [&](const Row& row) {
             const Value value = column.valueIn(row);
             if (row.recordNumber() < std::ssize(keys))
-                keys[row.recordNumber()] = value.type() == Value::Type::Text ? value.text().left(sortedCharacters) : value;
+                keys[row.recordNumber()] =
+                    value.type() == Value::Type::Text ? value.text().left(sortedCharacters) : value;
         },
         Deleted::Shown);
     std::ranges::stable_sort(records, [&](RecordNumber left, RecordNumber right) {

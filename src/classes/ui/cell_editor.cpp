@@ -144,7 +144,7 @@ public:
     bool endsWith(const QKeyEvent& key) const override
     {
         return key.modifiers() & Qt::ControlModifier
-            && QList<int>{Qt::Key_W, Qt::Key_Return, Qt::Key_Enter}.contains(key.key());
+               && QList<int>{Qt::Key_W, Qt::Key_Return, Qt::Key_Enter}.contains(key.key());
     }
 };
 

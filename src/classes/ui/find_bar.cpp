@@ -49,8 +49,8 @@ void FindBar::open()
 void FindBar::search(Direction direction)
 {
     guarded(m_desktop, [&] {
-        const auto found
-            = findText(m_grid.model(), m_grid.panes().shownColumns(), m_grid.current(), m_text->text(), direction);
+        const auto found =
+            findText(m_grid.model(), m_grid.panes().shownColumns(), m_grid.current(), m_text->text(), direction);
         m_outcome->setText(found ? "" : "Не найдено");
         if (found)
             m_grid.moveTo(*found);

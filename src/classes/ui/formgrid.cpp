@@ -30,7 +30,7 @@ bool isTab(const QKeyEvent& key)
 bool isPrintable(const QKeyEvent& key)
 {
     return !key.text().isEmpty() && key.text().front().isPrint()
-        && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+           && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 } // namespace
@@ -296,10 +296,11 @@ bool formgrid::enter(const Value& value)
 {
     bool writable = false;
     return attempt([&] {
-        writable = m_model->isWritable(m_current);
-        if (writable)
-            m_model->store(m_current, value);
-    }) && writable;
+               writable = m_model->isWritable(m_current);
+               if (writable)
+                   m_model->store(m_current, value);
+           })
+           && writable;
 }
 
 void formgrid::clearCell()
@@ -331,7 +332,8 @@ void formgrid::copy()
         return;
     attempt([this] {
         const GridColumn& column = *currentColumn();
-        QApplication::clipboard()->setText(column.masked ? column.textIn(*currentRow()) : column.entryIn(*currentRow()));
+        QApplication::clipboard()->setText(column.masked ? column.textIn(*currentRow())
+                                                         : column.entryIn(*currentRow()));
     });
 }
 

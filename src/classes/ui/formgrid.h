@@ -35,7 +35,8 @@ public:
     bool isReadOnly() const { return m_model->isReadOnly(); }
     /// An open entry is dropped: call commitEntry() first.
     void setReadOnly(bool readOnly);
-    /// Lets a click on the row's margin, or Ctrl+T, set and clear its deletion mark. Show such rows with Deleted::Shown.
+    /// Lets a click on the row's margin, or Ctrl+T, set and clear its deletion mark. Show such rows with
+    /// Deleted::Shown.
     void setDeletable(bool deletable) { m_deletable = deletable; }
     /// Marks the current row deleted, or recalls it.
     void toggleDeleted();

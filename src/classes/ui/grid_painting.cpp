@@ -155,8 +155,8 @@ void paintHeaderGround(QPainter& painter, const QRect& rect, const QColor& colou
 
 } // namespace
 
-void paintCell(QPainter& painter, const QRect& rect, const QWidget& grid, const GridColumn& column, const CellLook& look,
-               const CellState& state)
+void paintCell(QPainter& painter, const QRect& rect, const QWidget& grid, const GridColumn& column,
+               const CellLook& look, const CellState& state)
 {
     painter.save();
     painter.setClipRect(rect);
@@ -196,7 +196,10 @@ void paintHeader(QPainter& painter, const QRect& rect, const GridColumn& column,
     const QColor ink = descending ? light : QColor(Qt::black);
     painter.save();
     painter.setClipRect(rect);
-    paintHeaderGround(painter, rect, sort == SortMark::None ? headerColour : descending ? QColor(128, 128, 128) : light);
+    paintHeaderGround(painter, rect,
+                      sort == SortMark::None ? headerColour
+                      : descending           ? QColor(128, 128, 128)
+                                             : light);
     if (current)
         painter.fillRect(rect.left(), rect.bottom() - 1, rect.width(), 2, accent);
     if (!column.headerIcon.isEmpty())

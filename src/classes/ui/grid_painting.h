@@ -20,8 +20,8 @@ struct CellState {
 /// The free space on each side of a cell's text.
 constexpr int cellPadding = 4;
 
-void paintCell(QPainter& painter, const QRect& rect, const QWidget& grid, const GridColumn& column, const CellLook& look,
-               const CellState& state);
+void paintCell(QPainter& painter, const QRect& rect, const QWidget& grid, const GridColumn& column,
+               const CellLook& look, const CellState& state);
 /// The part of a cell on which a single click flips the tick, presses the button or opens the list.
 QRect controlRect(const QRect& cell, const GridColumn& column, CellKind kind);
 

@@ -44,13 +44,15 @@ public:
         }
         const CellLook look = model.look(cell);
         const Cell current = m_panes.current();
-        const bool listOpens = column.editing == Editing::Always
+        const bool listOpens =
+            column.editing == Editing::Always
             || (column.editing == Editing::WithGrid && !model.isReadOnly() && cell.position == current.position);
-        paintCell(*painter, option.rect, m_pane, column, look,
-                  {.current = cell == current,
-                   .inCurrentRow = cell.position == current.position && !m_panes.showsOneRecord() && model.rowCount() > 1,
-                   .gridHasFocus = m_panes.isActive(),
-                   .offersList = look.kind == CellKind::List && listOpens});
+        paintCell(
+            *painter, option.rect, m_pane, column, look,
+            {.current = cell == current,
+             .inCurrentRow = cell.position == current.position && !m_panes.showsOneRecord() && model.rowCount() > 1,
+             .gridHasFocus = m_panes.isActive(),
+             .offersList = look.kind == CellKind::List && listOpens});
         if (!m_pane.showGrid())
             painter->fillRect(option.rect.right(), option.rect.top(), 1, option.rect.height(), lineColour);
     }
@@ -70,7 +72,8 @@ public:
         if (cell.column < 0)
             return false;
         const GridModel& model = m_panes.model();
-        const CellLook look = cell.position < 0 ? CellLook{.text = model.columns()[cell.column].caption} : model.look(cell);
+        const CellLook look =
+            cell.position < 0 ? CellLook{.text = model.columns()[cell.column].caption} : model.look(cell);
         const bool cut = option.fontMetrics.horizontalAdvance(look.text) > option.rect.width() - 2 * cellPadding;
         const QString tip = cut && look.kind != CellKind::Tick ? "<p>" + look.text.left(1500).toHtmlEscaped() : "";
         QToolTip::showText(event->globalPos(), tip, m_pane.viewport(), option.rect);
@@ -224,8 +227,8 @@ void GridPane::mousePressEvent(QMouseEvent* event)
     bool onControl = false;
     if (cell.isValid()) {
         const GridModel& model = m_panes.model();
-        onControl = controlRect(visualRect(index), model.columns()[cell.column], model.look(cell).kind)
-                        .contains(event->pos());
+        onControl =
+            controlRect(visualRect(index), model.columns()[cell.column], model.look(cell).kind).contains(event->pos());
     } else if (cell.column >= 0) {
         cell.position = m_panes.current().position;
     }

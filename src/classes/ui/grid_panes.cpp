@@ -31,7 +31,8 @@ GridPanes::GridPanes(GridModel& model, QWidget* parent)
     QScrollBar* scrollingBar = m_scrollingPane->verticalScrollBar();
     connect(scrollingBar, &QScrollBar::valueChanged, frozenBar, &QScrollBar::setValue);
     connect(frozenBar, &QScrollBar::rangeChanged, this, [=] { frozenBar->setValue(scrollingBar->value()); });
-    connect(frozenBar, &QScrollBar::actionTriggered, this, [=] { scrollingBar->setValue(frozenBar->sliderPosition()); });
+    connect(frozenBar, &QScrollBar::actionTriggered, this,
+            [=] { scrollingBar->setValue(frozenBar->sliderPosition()); });
 
     m_divider = new QFrame(this);
     m_divider->setFrameStyle(VLine | Plain);
@@ -60,7 +61,9 @@ GridPanes::GridPanes(GridModel& model, QWidget* parent)
 
 GridPane* GridPanes::makeRowPane()
 {
-    auto* pane = new GridPane(*this, m_model, [](const QModelIndex& index) { return Cell{index.row(), index.column()}; });
+    auto* pane = new GridPane(*this, m_model, [](const QModelIndex& index) {
+        return Cell{index.row(), index.column()};
+    });
     QHeaderView* header = pane->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (m_arranging || width == 0 || column >= m_widths.size())

@@ -93,8 +93,8 @@ private:
 
     void apply()
     {
-        const RowFilter typed
-            = columnFilter(m_column, m_type, {m_value->text(), m_position->text().toInt(), m_sign->currentText().at(0)});
+        const RowFilter typed =
+            columnFilter(m_column, m_type, {m_value->text(), m_position->text().toInt(), m_sign->currentText().at(0)});
         if (typed && m_earlier)
             showRows([typed, earlier = m_earlier](const Row& row) { return typed(row) && earlier(row); });
         else
@@ -147,7 +147,8 @@ protected:
     /// A click anywhere closes the window, but for one on its frame, which moves it.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType() || watched == parent() || !isVisible())
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType() || watched == parent()
+            || !isVisible())
             return false;
         close();
         return true;
