@@ -257,7 +257,7 @@ void formgrid::openEditor()
             dropEntry();
     });
     connect(m_editor, &CellEditor::filled, this, [this] {
-        if (!m_session.rconfirm && neighbour(1).position == m_current.position)
+        if (!m_session.rconfirm.isOn() && neighbour(1).position == m_current.position)
             moveTo(neighbour(1));
     });
     m_editor->start();

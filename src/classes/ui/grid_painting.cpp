@@ -1,6 +1,6 @@
 #include "classes/ui/grid_painting.h"
 
-#include "platform/desktop/ui/workspace.h"
+#include "platform/desktop/ui/controls.h"
 
 #include <QPainter>
 #include <QStyle>
