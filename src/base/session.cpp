@@ -1,12 +1,11 @@
 #include "base/session.h"
 
+#include "base/container.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/values/dates.h"
 
 namespace kelmgz {
-
-QStringList tableKey(const QString& dataFolder, const QString& table);
 
 QString Folders::puthgznpa() const
 {

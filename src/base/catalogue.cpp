@@ -1,0 +1,126 @@
+#include "base/catalogue.h"
+
+#include "platform/files/file_system.h"
+#include "platform/tables/table_files.h"
+
+namespace kelmgz {
+
+namespace {
+
+QString nameIn(const Row& row, const QString& field)
+{
+    return row.text(field).trimmed().toLower();
+}
+
+void scanCatalogue(const QString& path, const std::function<void(const Row&)>& visit)
+{
+    if (fileExists(path))
+        Table::open(path, Access::ReadOnly).scan(visit);
+}
+
+/// Writes a catalogue anew; a row that the old one had keeps the user's settings.
+class CatalogueWriter {
+public:
+    CatalogueWriter(const QString& dataFolder, const TableSchema& schema)
+        : m_key(schema.key)
+        , m_builder(dataFolder + schema.name + ".dbf", schema.fields)
+    {
+        scanCatalogue(dataFolder + schema.name + ".dbf", [&](const Row& row) {
+            if (row.has("vkl_str"))
+                m_old.emplace(identityOf(row), row);
+        });
+    }
+
+    Row blankRow() const { return m_builder.blankRow(); }
+
+    void add(Row row)
+    {
+        if (const auto old = m_old.find(identityOf(row)); old != m_old.end()) {
+            for (const char* setting : {"disp_iskl", "vkl", "npp", "vkl_str", "im_print", "zg_print", "sh_print"}) {
+                if (old->second.has(setting))
+                    row.set(setting, old->second.value(setting));
+            }
+        }
+        m_builder.append(row);
+    }
+
+    void commit() { m_builder.commit(); }
+
+private:
+    QString identityOf(const Row& row) const
+    {
+        QString identity;
+        for (const QString& field : m_key)
+            identity += nameIn(row, field) + '.';
+        return identity;
+    }
+
+    QStringList m_key;
+    TableBuilder m_builder;
+    std::map<QString, Row> m_old;
+};
+
+/// An outline node names one of these to show the tables of a code list `kod_ku` plus the same letter.
+QList<SchemaListItem> kindsOfSchemes(const QString& stem)
+{
+    return {
+        {"gspkus", "Схемы расчета затрат на содержание имущества и расчета субсидии на выполнение задания."},
+        {"gspkua", "Схемы с описанием категорий потребителей услуг."},
+        {"gspkub", "Схемы с описанием оснований для досрочного прекращения задания."},
+        {"gspkud", "План финансово - хозяйственной деятельности."},
+        {"gspkuz", "Схемы с информацией об учреждении."},
+        {"gspkuk", "Схемы с показателями качества " + stem + "ых услуг."},
+        {"gspkuo", "Схемы с показателями объема " + stem + "ых услуг."},
+        {"gspkup", "Схемы с порядком оказания " + stem + "ых услуг."},
+        {"gspkui", "Схемы с порядком иформирования потребителей " + stem + "ых услуг."},
+        {"gspkuc", "Схемы с предельными ценами (тарифами) за " + stem + "ые услуги."},
+        {"gspkuf", "Схемы форм контроля за исполнением " + stem + "ого задания."},
+        {"gspkut", "Схемы отчетов об исполнением " + stem + "ого задания."},
+    };
+}
+
+} // namespace
+
+QList<CatalogueField> catalogueFields(const QString& dataFolder, const QString& table)
+{
+    QList<CatalogueField> fields;
+    const QString wanted = table.toLower();
+    scanCatalogue(dataFolder + "imft.dbf", [&](const Row& row) {
+        const QString tname = nameIn(row, "tname");
+        if (wanted.isEmpty() || tname == wanted) {
+            const bool hidden = row.has("disp_iskl") && row.logical("disp_iskl");
+            fields.append({tname, nameIn(row, "oname"), row.text("im").trimmed(), hidden});
+        }
+    });
+    return fields;
+}
+
+QMap<QString, QString> catalogueTables(const QString& dataFolder)
+{
+    QMap<QString, QString> captions;
+    scanCatalogue(dataFolder + "imff.dbf",
+                  [&](const Row& row) { captions.insert(nameIn(row, "kod"), row.text("im").trimmed()); });
+    return captions;
+}
+
+void prnaim(const QString& dataFolder, const QString& stem)
+{
+    CatalogueWriter imff(dataFolder, builtInSchema().table("imff"));
+    CatalogueWriter imft(dataFolder, builtInSchema().table("imft"));
+    for (const ContainerTable& table : readContainer(dataFolder)) {
+        imff.add(imff.blankRow().setCut("kod", table.name).setCut("im", table.caption));
+        for (const ContainerField& field : table.fields) {
+            if (field.properties.isEmpty())
+                continue;
+            Row row = imft.blankRow();
+            row.set("pid", table.id).setCut("tname", table.name).setCut("oname", field.name);
+            imft.add(row.set("pro", field.properties).setCut("im", field.caption));
+        }
+    }
+    for (const SchemaListItem& kind : kindsOfSchemes(stem))
+        imff.add(imff.blankRow().set("kod", kind.code).set("im", kind.name));
+    imff.commit();
+    imft.commit();
+}
+
+} // namespace kelmgz

@@ -1,0 +1,168 @@
+#include "base/container.h"
+
+#include "base/catalogue.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/tables/table_files.h"
+
+namespace kelmgz {
+
+namespace {
+
+constexpr auto captionPrefix = "caption=";
+constexpr auto keyPrefix = "key=";
+constexpr int databaseId = 1;
+
+Layout containerLayout()
+{
+    return {Field::integer("objectid"), Field::integer("parentid"), Field::character("objecttype", 10),
+            Field::character("objectname", 20), Field::memo("property")};
+}
+
+Table openContainer(const QString& dataFolder)
+{
+    return Table::open(containerPath(dataFolder), Access::ReadOnly, {"parentid", "objecttype", "objectname"});
+}
+
+void writeContainer(const QString& dataFolder)
+{
+    TableBuilder container(containerPath(dataFolder), containerLayout());
+    int lastId = 0;
+    const auto add = [&](int parent, const char* type, const QString& name, const QString& property) {
+        Row entry = container.blankRow();
+        entry.set("objectid", ++lastId).set("parentid", parent).set("objecttype", type).set("objectname", name);
+        container.append(entry.set("property", property));
+        return lastId;
+    };
+    add(databaseId, "Database", "Database", {});
+    for (const TableSchema& table : builtInSchema().tables()) {
+        if (table.place != TablePlace::Database)
+            continue;
+        const int id = add(databaseId, "Table", table.name, '<' + table.caption + '>');
+        add(id, "Index", table.name, keyPrefix + table.key.join('+'));
+        for (int i = 0; i < table.fields.size(); ++i)
+            add(id, "Field", table.fields[i].name, captionPrefix + table.fieldCaptions[i]);
+    }
+    container.commit();
+}
+
+QString nameOf(const Row& entry)
+{
+    return entry.text("objectname").trimmed().toLower();
+}
+
+QString captionOfTable(const Row& entry)
+{
+    static const QRegularExpression bracketed("^[^<>\\r\\n]*<([^>\\r\\n]*)>", QRegularExpression::MultilineOption);
+    const QString caption = bracketed.match(entry.text("property")).captured(1);
+    const TableSchema* known = builtInSchema().find(nameOf(entry));
+    return caption.isEmpty() && known ? known->caption : caption;
+}
+
+/// Containers of other programs keep properties in a binary form, in which the caption follows the character "8".
+QString foreignCaption(const QString& properties)
+{
+    static const QRegularExpression caption("^[^8]*8([А-я0-9_][А-я0-9_, \\t\\r\\n]*)");
+    return properties.contains("E-mail") ? "E-mail" : caption.match(properties).captured(1);
+}
+
+ContainerField fieldOf(const Row& entry, const TableSchema* knownTable)
+{
+    ContainerField field{nameOf(entry), {}, entry.text("property")};
+    if (field.properties.startsWith(captionPrefix))
+        field.caption = field.properties.mid(qstrlen(captionPrefix));
+    else if (knownTable)
+        field.caption = knownTable->captionOf(field.name);
+    if (field.caption.isEmpty() && !field.properties.startsWith(captionPrefix))
+        field.caption = foreignCaption(field.properties);
+    return field;
+}
+
+/// Runs `read` on a table's entry. A container that is missing, damaged or held by maintenance has no entries.
+void withEntry(const QString& dataFolder, const QString& table,
+               const std::function<void(const Table& container, const Row& entry)>& read)
+{
+    try {
+        const Table container = openContainer(dataFolder);
+        if (const auto entry = container.find({databaseId, "Table", table.toLower()}))
+            read(container, *entry);
+    } catch (const Error&) {
+        // The built-in schema answers instead.
+    }
+}
+
+} // namespace
+
+QString containerPath(const QString& dataFolder)
+{
+    return resolvePath(dataFolder + "gz_data.dbc");
+}
+
+void createDatabase(const QString& dataFolder)
+{
+    const QString folder = resolveFolder(makeFolder(dataFolder));
+    for (const TableSchema& table : builtInSchema().tables()) {
+        if (table.place != TablePlace::AdminFolder)
+            TableBuilder(folder + table.name + ".dbf", table.fields).commit();
+    }
+    writeContainer(folder);
+    prnaim(folder, "муниципальн");
+}
+
+QStringList tableKey(const QString& dataFolder, const QString& table)
+{
+    const TableSchema* known = builtInSchema().find(table);
+    QStringList key = known ? known->key : QStringList();
+    withEntry(dataFolder, table, [&](const Table& container, const Row& entry) {
+        const auto index = container.find({entry.value("objectid"), "Index", nameOf(entry)});
+        if (index && index->text("property").startsWith(keyPrefix))
+            key = index->text("property").mid(qstrlen(keyPrefix)).split('+', Qt::SkipEmptyParts);
+    });
+    return key;
+}
+
+QList<ContainerTable> readContainer(const QString& dataFolder)
+{
+    const Table container = Table::open(containerPath(dataFolder), Access::ReadOnly);
+    QList<ContainerTable> tables;
+    QHash<int, std::vector<Row>> fieldsByTable;
+    container.scan([&](const Row& entry) {
+        const QString type = entry.text("objecttype");
+        if (type == "Table")
+            tables.append({entry.integer("objectid"), nameOf(entry), captionOfTable(entry), {}});
+        else if (type == "Field")
+            fieldsByTable[entry.integer("parentid")].push_back(entry);
+    });
+    for (ContainerTable& table : tables) {
+        const TableSchema* known = builtInSchema().find(table.name);
+        for (const Row& entry : fieldsByTable[table.id])
+            table.fields << fieldOf(entry, known);
+    }
+    return tables;
+}
+
+QString tableCaption(const QString& dataFolder, const QString& table)
+{
+    const TableSchema* known = builtInSchema().find(table);
+    QString caption = known ? known->caption : QString();
+    withEntry(dataFolder, table, [&](const Table&, const Row& entry) { caption = captionOfTable(entry); });
+    return caption;
+}
+
+QHash<QString, QString> fieldCaptions(const QString& dataFolder, const QString& table)
+{
+    QHash<QString, QString> captions;
+    const TableSchema* known = builtInSchema().find(table);
+    for (int i = 0; known && i < known->fields.size(); ++i)
+        captions.insert(known->fields[i].name, known->fieldCaptions[i]);
+    withEntry(dataFolder, table, [&](const Table& container, const Row& tableEntry) {
+        for (const Row& entry : container.findAll({tableEntry.value("objectid"), "Field"})) {
+            const ContainerField field = fieldOf(entry, known);
+            if (!field.caption.isEmpty())
+                captions.insert(field.name, field.caption);
+        }
+    });
+    return captions;
+}
+
+} // namespace kelmgz
