@@ -17,6 +17,16 @@ QString Folders::basebdg() const
     return puth.isEmpty() ? QString() : resolvePath(puth + "gz_data.dbc");
 }
 
+QString Folders::fplanbas() const
+{
+    return resolvePath((baseListFolder.isEmpty() ? puadm : baseListFolder) + "planbas.dbf");
+}
+
+QString Folders::registr_journ() const
+{
+    return resolvePath(puadm + "registr.dbf");
+}
+
 Rights Rights::of(const QString& code, const InstallationSettings& roles)
 {
     const QString own = code.trimmed();

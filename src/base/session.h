@@ -13,28 +13,35 @@ namespace kelmgz {
 
 /// Real paths that end with a slash.
 struct Folders {
-    QString dfoxus1; ///< the program folder
-    QString dfoxus;  ///< the work folder of this running copy
-    QString puth;    ///< the data folder of the base; empty while none is chosen
-    QString puadm;   ///< the admin folder
+    QString dfoxus1;        ///< the program folder
+    QString dfoxus;         ///< the work folder of this running copy
+    QString puth;           ///< the data folder of the base; empty while none is chosen
+    QString puadm;          ///< the admin folder
+    QString baseListFolder; ///< where the list of bases lies, when that is not the admin folder
 
     /// The documents of legal acts.
     QString puthgznpa() const;
     /// The container of the base.
     QString basebdg() const;
+    /// The shared list of bases.
+    QString fplanbas() const;
+    /// The registration journal.
+    QString registr_journ() const;
 };
 
 struct Workplace {
-    int grgod = 0;    ///< the working year
-    QString grinn;    ///< the customer's taxpayer number
-    QString grim;     ///< the customer's full name
-    QString grarm;    ///< the name of the workplace
-    QString grparol;  ///< the access code
-    QString grotdel;  ///< the department
-    QString grptstru; ///< the file name of the structure package
-    QString r_sys0;   ///< the login name
-    QString machine;  ///< the network identity: "computer # user"
-    QString sys0_;    ///< the workstation id in the edit journal
+    int grgod = 0;       ///< the working year
+    QString grinn;       ///< the customer's taxpayer number
+    QString grim;        ///< the customer's full name
+    QString grarm;       ///< the name of the workplace
+    QString grparol;     ///< the access code
+    QString grotdel;     ///< the department
+    QString grptstru;    ///< the file name of the structure package
+    bool grumol = true;  ///< the settings form stays closed at start while the base is valid
+    bool grtese = false; ///< every login name has a work folder of its own
+    QString r_sys0;      ///< the login name
+    QString machine;     ///< the network identity: "computer # user"
+    QString sys0_;       ///< the workstation id in the edit journal
 };
 
 /// Settings of the installation, from a file of the program folder.

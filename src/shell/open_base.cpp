@@ -1,0 +1,100 @@
+#include "shell/open_base.h"
+
+#include "base/registration.h"
+#include "exchange/maintenance/distributed_files.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/values/dates.h"
+#include "shell/base_settings_file.h"
+#include "shell/path_fields.h"
+#include "shell/settings_table.h"
+
+namespace kelmgz::shell {
+
+namespace {
+
+void rememberBase(const Session& session)
+{
+    changeSettings(session.folders.dfoxus1, [&](Row& tgmem) {
+        tgmem.set("ptbc", pathForTable(session.folders.basebdg())).set("ptadm", pathForTable(session.folders.puadm));
+        tgmem.set("god", QString::number(session.workplace.grgod)).set("umol", session.workplace.grumol ? 1 : 0);
+        if (tgmem.value("parol").isEmpty() && tgmem.fits("parol", session.installation.fullRightsCode))
+            tgmem.set("parol", session.installation.fullRightsCode);
+        if (tgmem.value("otdel").isEmpty())
+            tgmem.set("otdel", session.workplace.grotdel);
+    });
+}
+
+} // namespace
+
+bool isUsableContainer(const QString& container)
+{
+    return isFullPath(container) && samePath(fileNameOf(container), "gz_data.dbc") && fileExists(container);
+}
+
+int yearOfContainer(const QString& container)
+{
+    const int year = folderOf(container).right(5).left(4).toInt();
+    return year > 2000 ? year : 0;
+}
+
+bool hasOurCodePage(const QString& dataFolder)
+{
+    constexpr int markOf1251 = 0xC9;
+    try {
+        return Table::open(dataFolder + "otdel.dbf", Access::ReadOnly).codePageMark() == markOf1251;
+    } catch (const FileError&) {
+        return true;
+    }
+}
+
+void enterBase(Session& session)
+{
+    session.settings = readBaseSettings(session);
+    session.rdv = session.defaultWorkingDate();
+    guarded(session.desktop, [&] { proto(session); });
+    admpr06(session);
+    exchange::nvers06(session);
+}
+
+void chooseBase(Session& session, const QString& container, int year, bool remember)
+{
+    session.folders.puth = resolveFolder(folderOf(container));
+    session.folders.baseListFolder.clear();
+    session.workplace.grgod = year;
+    // Neither failure should keep the user from working with the base in this run.
+    if (remember)
+        guarded(session.desktop, [&] { rememberBase(session); });
+    guarded(session.desktop, [&] { makeFolder(session.folders.puth + "nvers"); });
+    enterBase(session);
+}
+
+void proto(const Session& session)
+{
+    if (!session.hasTable("protokol"))
+        return;
+    Table protokol = session.openJournal("protokol");
+    const QDate today = QDate::currentDate();
+    const QString workstation = session.workplace.sys0_.left(protokol.layout().field("klient").width).trimmed();
+    const auto isStale = [&](const Row& row) {
+        const auto isEmpty = [&](const char* field) { return row.value(field).isEmpty(); };
+        const bool saysNothing = isEmpty("timk") || (isEmpty("pri_soz") && isEmpty("pri_kor") && isEmpty("pri_del"));
+        return saysNothing && (row.date("td") < today || row.text("klient").trimmed() == workstation);
+    };
+    if (protokol.isReadOnly() || !protokol.first(isStale))
+        return;
+    Transaction transaction(protokol);
+    for (const RecordNumber record : protokol.select({.filter = isStale}))
+        protokol.markDeleted(record);
+    transaction.commit();
+}
+
+QString windowCaption(const Session& session)
+{
+    const QDateTime built = QFileInfo(session.folders.dfoxus1 + "kelmgz").lastModified();
+    const QString version =
+        built.isValid() ? "от " + formatDate(built.date()) + "  " + formatTime(built.time()).left(5) : " ";
+    return session.workplace.grarm.trimmed() + "  Версия " + version + ". База данных " + session.folders.basebdg();
+}
+
+} // namespace kelmgz::shell

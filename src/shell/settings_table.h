@@ -1,0 +1,27 @@
+// tgmem.dbf of the program folder: the one record that says which base, admin folder and workplace a start uses.
+#pragma once
+
+#include "base/session.h"
+
+namespace kelmgz::shell {
+
+/// The record in our own layout, whatever the file's; blank when there is no file or no record.
+Row readSettings(const QString& programFolder);
+
+/// Changes the record, making the table and the record when they are missing.
+void changeSettings(const QString& programFolder, const std::function<void(Row& tgmem)>& change);
+
+/// Whether every login name has its own work folder; false when the table cannot be read.
+bool hasPerUserFolders(const QString& programFolder);
+
+/// At start: brings an older table to the present layout and makes sure of the record and of an admin folder with a
+/// list of bases. A damaged table is reported, set aside and made anew.
+void prepareSettings(const Session& session);
+
+/// Fills the workplace and the admin folder of the session, and the data folder when the stored path is a full one.
+void applySettings(Session& session, const Row& tgmem);
+
+/// Writes the customer, the access code, the department, the workplace's name and the structure package.
+void saveRequisites(const Session& session);
+
+} // namespace kelmgz::shell
