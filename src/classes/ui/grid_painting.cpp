@@ -162,7 +162,7 @@ void paintCell(QPainter& painter, const QRect& rect, const QWidget& grid, const 
     painter.setClipRect(rect);
     painter.fillRect(rect, look.style.background.isValid() ? look.style.background : QColor(Qt::white));
     QFont font = grid.font();
-    font.setBold(look.style.bold);
+    font.setBold(font.bold() || look.style.bold);
     font.setItalic(look.style.italic);
     font.setStrikeOut(look.deleted);
     painter.setFont(font);

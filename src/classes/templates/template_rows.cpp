@@ -1,0 +1,190 @@
+#include "classes/templates/template_rows.h"
+
+#include "base/schemes/table_layout.h"
+
+#include <span>
+
+namespace kelmgz {
+
+namespace {
+
+int largest(const std::vector<Row>& rows, const QString& field, Deleted deleted)
+{
+    int value = 0;
+    for (const Row& row : rows) {
+        if (deleted == Deleted::Shown || !row.isDeleted())
+            value = std::max(value, row.integer(field));
+    }
+    return value;
+}
+
+/// Numbers the live rows of a range on from `number`. The old number of `newcomer` meant nothing to other rows.
+std::map<int, int> renumber(std::span<Row> rows, int number, const Row* newcomer = nullptr)
+{
+    std::map<int, int> changes;
+    for (Row& row : rows) {
+        if (row.isDeleted())
+            continue;
+        if (&row != newcomer)
+            changes.try_emplace(row.integer("i_1"), number);
+        row.set("i_1", number++);
+    }
+    return changes;
+}
+
+/// Rows marked deleted keep their places, so that a recall brings each back where it was.
+void sortLiveRows(std::vector<Row>& rows)
+{
+    std::vector<Row> live;
+    std::ranges::remove_copy_if(rows, std::back_inserter(live), &Row::isDeleted);
+    std::ranges::stable_sort(live, {}, [](const Row& row) { return row.integer("i_1"); });
+    auto next = live.begin();
+    for (Row& row : rows) {
+        if (!row.isDeleted())
+            row = *next++;
+    }
+}
+
+} // namespace
+
+TemplateRows::TemplateRows(Table& rowTemplate, RowNumbering numbering)
+    : m_table(rowTemplate)
+    , m_hasNumbers(rowTemplate.layout().find("i_1") == 0
+                   && rowTemplate.layout().field(0).valueType() == Value::Type::Number)
+    , m_numbering(m_hasNumbers ? numbering : RowNumbering::Fixed)
+{
+    for (int level = 1; level <= wiringLevels; ++level)
+        m_referenceFields << QString("it%1").arg(level) << QString("itd%1").arg(level);
+    m_referenceFields.removeIf([&](const QString& field) { return !rowTemplate.layout().has(field); });
+}
+
+TemplateRows::Rows TemplateRows::allRows() const
+{
+    return m_table.rows(View{.deleted = Deleted::Shown});
+}
+
+Row TemplateRows::numbered(Row row, const Rows& rows, int lastUsedCode) const
+{
+    row.setDeleted(false);
+    if (row.has("scst"))
+        row.set("scst", std::max(largest(rows, "scst", Deleted::Shown), lastUsedCode) + 1);
+    if (m_hasNumbers)
+        row.set("i_1", largest(rows, "i_1", m_numbering == RowNumbering::Fixed ? Deleted::Shown : Deleted::Hidden) + 1);
+    return row;
+}
+
+RecordNumber TemplateRows::append(Row row, int lastUsedCode)
+{
+    Transaction transaction(m_table);
+    const RecordNumber record = m_table.append(numbered(std::move(row), allRows(), lastUsedCode));
+    transaction.commit();
+    return record;
+}
+
+RecordNumber TemplateRows::insertBefore(RecordNumber record, Row row, int lastUsedCode)
+{
+    Transaction transaction(m_table);
+    Rows rows = allRows();
+    if (m_hasNumbers)
+        sortLiveRows(rows);
+    auto place = std::ranges::find(rows, record, &Row::recordNumber);
+    const auto follower = std::find_if_not(place, rows.end(), std::mem_fn(&Row::isDeleted));
+    row = numbered(m_table.blankRow().copyFrom(row), rows, lastUsedCode);
+    const int number = !m_hasNumbers ? 0 : follower == rows.end() ? row.integer("i_1") : follower->integer("i_1");
+
+    place = rows.insert(place, row);
+    if (m_hasNumbers)
+        moveReferences(rows, renumber({place, rows.end()}, number, &*place));
+    store(rows);
+    transaction.commit();
+
+    const auto moved = [&](RecordNumber old) {
+        return static_cast<RecordNumber>(std::ranges::find(rows, old, &Row::recordNumber) - rows.begin()) + 1;
+    };
+    for (auto& [deleted, references] : std::exchange(m_cut, {})) {
+        for (Reference& reference : references)
+            reference.from = moved(reference.from);
+        m_cut[moved(deleted)] = references;
+    }
+    return static_cast<RecordNumber>(place - rows.begin()) + 1;
+}
+
+void TemplateRows::markDeleted(RecordNumber record)
+{
+    Transaction transaction(m_table);
+    Rows rows = allRows();
+    Row& row = rows.at(record - 1);
+    if (row.isDeleted())
+        return;
+    row.setDeleted(true);
+    std::vector<Reference> cut;
+    if (m_numbering == RowNumbering::Running) {
+        cut = cutReferencesTo(rows, row.integer("i_1"));
+        if (record < std::ssize(rows))
+            moveReferences(rows, renumber(rows, 1));
+    }
+    store(rows);
+    transaction.commit();
+    m_cut[record] = cut;
+}
+
+void TemplateRows::recall(RecordNumber record)
+{
+    Transaction transaction(m_table);
+    Rows rows = allRows();
+    Row& row = rows.at(record - 1);
+    if (!row.isDeleted())
+        return;
+    row.setDeleted(false);
+    if (m_numbering == RowNumbering::Running)
+        moveReferences(rows, renumber(rows, 1, &row));
+    for (const Reference& reference : m_cut[record]) {
+        Row& from = rows.at(reference.from - 1);
+        if (from.integer(reference.field) == 0)
+            from.set(reference.field, reference.sign * row.integer("i_1"));
+    }
+    store(rows);
+    transaction.commit();
+    m_cut.erase(record);
+}
+
+std::vector<TemplateRows::Reference> TemplateRows::cutReferencesTo(Rows& rows, int number) const
+{
+    std::vector<Reference> cut;
+    const auto stillCarriesIt = [number](const Row& row) { return !row.isDeleted() && row.integer("i_1") == number; };
+    if (number == 0 || std::ranges::any_of(rows, stillCarriesIt))
+        return cut;
+    for (Row& row : rows) {
+        for (const QString& field : m_referenceFields) {
+            if (std::abs(row.integer(field)) != number)
+                continue;
+            cut.push_back({row.recordNumber(), field, row.number(field).sign()});
+            row.set(field, 0);
+        }
+    }
+    return cut;
+}
+
+void TemplateRows::moveReferences(Rows& rows, const NumberChanges& changes) const
+{
+    for (Row& row : rows) {
+        for (const QString& field : m_referenceFields) {
+            if (const auto change = changes.find(std::abs(row.integer(field))); change != changes.end())
+                row.set(field, row.number(field).sign() * change->second);
+        }
+    }
+}
+
+void TemplateRows::store(const Rows& rows)
+{
+    const int stored = m_table.recordCount();
+    for (RecordNumber record = 1; record <= std::ssize(rows); ++record) {
+        const Row& row = rows[record - 1];
+        if (record > stored)
+            m_table.append(row);
+        else if (!m_table.read(record).sameContent(row))
+            m_table.write(record, row);
+    }
+}
+
+} // namespace kelmgz

@@ -1,0 +1,51 @@
+// Adding, inserting, deleting and recalling the rows of a row template. The row numbers `i_1` stay in order, and the
+// total references `it1`… and `itd1`… keep pointing at the rows that they meant.
+#pragma once
+
+#include "platform/tables/table.h"
+
+#include <map>
+
+namespace kelmgz {
+
+enum class RowNumbering {
+    Running,
+    Fixed, ///< a table that is expanded per service: deleting and recalling renumber nothing
+};
+
+/// Each operation is one transaction.
+class TemplateRows {
+public:
+    TemplateRows(Table& rowTemplate, RowNumbering numbering);
+
+    /// Both give `row` its number and a row code above `lastUsedCode` and every code of the template, and return its
+    /// record.
+    RecordNumber append(Row row, int lastUsedCode = 0);
+    RecordNumber insertBefore(RecordNumber record, Row row, int lastUsedCode = 0);
+    /// References to the row are cleared. While this object lives, recall() puts them back.
+    void markDeleted(RecordNumber record);
+    void recall(RecordNumber record);
+
+private:
+    struct Reference {
+        RecordNumber from;
+        QString field;
+        int sign;
+    };
+    using Rows = std::vector<Row>;
+    using NumberChanges = std::map<int, int>;
+
+    Rows allRows() const;
+    Row numbered(Row row, const Rows& rows, int lastUsedCode) const;
+    std::vector<Reference> cutReferencesTo(Rows& rows, int number) const;
+    void moveReferences(Rows& rows, const NumberChanges& changes) const;
+    void store(const Rows& rows);
+
+    Table& m_table;
+    bool m_hasNumbers;
+    RowNumbering m_numbering;
+    QStringList m_referenceFields;
+    std::map<RecordNumber, std::vector<Reference>> m_cut; ///< by the deleted row
+};
+
+} // namespace kelmgz
