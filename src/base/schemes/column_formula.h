@@ -60,6 +60,7 @@ public:
     const QString& text() const { return m_text; }
     int column() const { return m_column; }
     bool isComputed() const { return m_kind == Kind::Expression; }
+    bool isMalformed() const { return isComputed() && !m_program; }
     bool hasCondition() const { return isComputed() && m_text.contains('{'); }
 
     /// The table code of a link.
