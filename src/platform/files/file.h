@@ -63,6 +63,8 @@ public:
     bool tryLock(LockRange range, LockKind kind);
     /// Waits for the lock; throws InUse when `milliseconds` have passed.
     void lock(LockRange range, LockKind kind, int milliseconds);
+    /// Turns an exclusive lock into a shared one.
+    void downgrade(LockRange range) noexcept;
     void unlock(LockRange range) noexcept;
     bool isLockedElsewhere(LockRange range) const;
 

@@ -212,6 +212,12 @@ void File::lock(LockRange range, LockKind kind, int milliseconds)
     }
 }
 
+void File::downgrade(LockRange range) noexcept
+{
+    struct flock lock = describe(range, F_RDLCK);
+    ::fcntl(m_descriptor, F_OFD_SETLK, &lock);
+}
+
 void File::unlock(LockRange range) noexcept
 {
     struct flock lock = describe(range, F_UNLCK);

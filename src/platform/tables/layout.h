@@ -60,11 +60,11 @@ struct FieldPlace {
 class Layout {
 public:
     Layout();
-    /// Throws Error for a repeated or invalid name or an impossible width.
+    /// Throws Error for a repeated name or an impossible width.
     Layout(const Fields& fields);
     Layout(std::initializer_list<Field> fields);
-    /// The layout that a file's header describes.
-    Layout(Fields fields, std::vector<FieldPlace> places, int recordSize, CodePage codePage);
+    /// The layout that the header of the file `origin` describes.
+    Layout(Fields fields, std::vector<FieldPlace> places, int recordSize, CodePage codePage, QString origin);
 
     const Fields& fields() const { return m_data->fields; }
     const Field& field(int index) const { return m_data->fields[index]; }
@@ -82,6 +82,8 @@ public:
     const FieldPlace& place(int index) const { return m_data->places[index]; }
     int recordSize() const { return m_data->recordSize; }
     CodePage codePage() const { return m_data->codePage; }
+    /// The file that the layout was read from, for messages; empty for any other layout.
+    const QString& origin() const { return m_data->origin; }
     const std::vector<int>& memoFields() const { return m_data->memoFields; }
     const QByteArray& blankRecord() const { return m_data->blankRecord; }
 
@@ -93,6 +95,7 @@ private:
         std::vector<FieldPlace> places;
         int recordSize = 1;
         CodePage codePage = CodePage::Windows1251;
+        QString origin;
         QHash<QString, int> indexes;
         std::vector<int> memoFields;
         QByteArray blankRecord;

@@ -37,7 +37,11 @@ void eraseTable(const QString& path);
 /// state: they are never archived, copied or taken from outside.
 bool isTransientFile(const QString& path);
 
-/// Drops the index cache; to be called when the table's file was replaced by other means than these.
+/// Finishes or undoes what a crash left half done in the tables of a folder. Opening a table does so too; this is for
+/// those who are about to read its files directly.
+void recoverTables(const QString& folder);
+
+/// Drops the index cache and any journal; to be called when the table's file is replaced by other means than these.
 void discardIndex(const QString& path);
 
 } // namespace kelmgz

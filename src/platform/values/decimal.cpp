@@ -219,6 +219,12 @@ qint64 Decimal::toInteger() const
     return static_cast<qint64>(whole);
 }
 
+Units Decimal::toUnits(int decimals) const
+{
+    const Decimal number = rounded(decimals);
+    return fromUnits(number.m_units, number.m_scale - decimals).m_units;
+}
+
 double Decimal::toDouble() const
 {
     // Both operands are exact below these bounds, so the quotient is the nearest double.

@@ -44,6 +44,8 @@ public:
     QString toString(int decimals) const;
     /// The whole part. Throws when it does not fit.
     qint64 toInteger() const;
+    /// The number in units of 10^-`decimals`, rounded: the reverse of fromUnits.
+    __int128 toUnits(int decimals) const;
     /// Only for a workbook cell or a geometry; never calculate money with it.
     double toDouble() const;
 

@@ -1,0 +1,36 @@
+// Undo journals: what a write is about to overwrite, kept beside the table until the write is complete.
+// Internal to the table engine. All of this runs under the table's exclusive latch.
+//
+// A write to one table is committed by removing its journal. A write to several is committed by removing one commit
+// mark that all their journals name: a journal whose mark is gone is not rolled back.
+#pragma once
+
+#include "platform/files/file.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace kelmgz {
+
+struct Patch {
+    qint64 offset = 0;
+    QByteArray bytes;
+};
+
+/// Writes patches in the given order, adjacent ones together.
+void applyPatches(File& file, const std::vector<Patch>& patches);
+
+/// `commitMark` is the path of the mark, or empty.
+void writeJournal(const File& table, const std::vector<Patch>& oldBytes, const QString& commitMark);
+bool hasJournal(const File& table);
+void removeJournal(const File& table);
+
+/// Undoes the uncommitted write that the table's journal describes, if any, and removes the journal.
+void rollBack(File& table);
+
+/// A fresh path for the mark of a write to these tables.
+QString commitMarkPath(const QStringList& tables);
+void writeCommitMark(const QString& path, const QStringList& tables);
+
+} // namespace kelmgz

@@ -1,0 +1,58 @@
+#include "platform/tables/side_files.h"
+
+#include "platform/files/paths.h"
+
+namespace kelmgz {
+namespace {
+
+void finishSwap(const QString& path)
+{
+    if (const QString memos = withExtension(path, newMemosExtension); pathExists(memos))
+        renamePath(memos, memoPathOf(path));
+    renamePath(withExtension(path, newTableExtension), path);
+    syncFolder(folderOf(path));
+}
+
+} // namespace
+
+QString memoPathOf(const QString& table)
+{
+    // The container is a table too, with extensions of its own.
+    return resolvePath(withExtension(table, table.endsWith(".dbc", Qt::CaseInsensitive) ? ".dct" : ".fpt"));
+}
+
+File claimTable(const QString& path, LockKind kind)
+{
+    const QString newTable = withExtension(path, newTableExtension);
+    if (File file = File::claim(path, File::Mode::WriteIfAllowed, kind); !pathExists(newTable))
+        return file;
+    if (const File old = File::claim(path, File::Mode::Write, LockKind::Exclusive); pathExists(newTable))
+        finishSwap(path);
+    return File::claim(path, File::Mode::WriteIfAllowed, kind);
+}
+
+void swapTable(const QString& path, const QString& records, const QString& memos)
+{
+    unlinkFile(withExtension(path, indexExtension));
+    const bool replacesMemos = !memos.isEmpty() && pathExists(path);
+    if (replacesMemos) {
+        // The second rename decides: from then on whoever opens the table finishes the swap.
+        renamePath(memos, withExtension(path, newMemosExtension));
+        renamePath(records, withExtension(path, newTableExtension));
+        syncFolder(folderOf(path));
+        finishSwap(path);
+        return;
+    }
+    if (!pathExists(path)) {
+        unlinkFile(withExtension(path, journalExtension));
+        unlinkFile(withExtension(path, newTableExtension));
+    }
+    if (!memos.isEmpty())
+        renamePath(memos, memoPathOf(path));
+    renamePath(records, path);
+    syncFolder(folderOf(path));
+    if (memos.isEmpty())
+        QFile::remove(memoPathOf(path));
+}
+
+} // namespace kelmgz

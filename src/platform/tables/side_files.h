@@ -1,0 +1,25 @@
+// The files that stand beside a table, and the swap that replaces a table with its memos as one step.
+// Internal to the table engine; every path is a real one.
+#pragma once
+
+#include "platform/files/file.h"
+
+namespace kelmgz {
+
+inline constexpr char indexExtension[] = ".kix";
+inline constexpr char journalExtension[] = ".kjr";
+inline constexpr char commitMarkExtension[] = ".ktx";
+inline constexpr char newTableExtension[] = ".knew";
+inline constexpr char newMemosExtension[] = ".kfpt";
+inline constexpr char unfinishedExtension[] = ".ktmp";
+
+QString memoPathOf(const QString& table);
+
+/// Opens the table's file and marks it as open, after finishing a swap that a crash interrupted.
+File claimTable(const QString& path, LockKind kind);
+
+/// Puts finished files in the place of a table; `memos` is empty when there are none. The caller holds the old table,
+/// if there is one, exclusively. After a crash the next claimTable finds the old table or the new one.
+void swapTable(const QString& path, const QString& records, const QString& memos);
+
+} // namespace kelmgz

@@ -1,0 +1,356 @@
+#include "platform/tables/table.h"
+
+#include "platform/tables/table_files.h"
+#include "platform/tables/table_store.h"
+
+namespace kelmgz {
+namespace {
+
+bool takesPart(const Row& row, Deleted deleted, const RowFilter& filter = {})
+{
+    return (deleted == Deleted::Shown || !row.isDeleted()) && (!filter || filter(row));
+}
+
+std::vector<RecordNumber> recordsOf(const QByteArray& entries, int entrySize, Deleted deleted)
+{
+    std::vector<RecordNumber> numbers;
+    numbers.reserve(entries.size() / entrySize);
+    for (qsizetype offset = 0; offset < entries.size(); offset += entrySize) {
+        const QByteArrayView entry(entries.constData() + offset, entrySize);
+        if (deleted == Deleted::Shown || !KeyFormat::isDeleted(entry))
+            numbers.push_back(KeyFormat::recordOf(entry));
+    }
+    return numbers;
+}
+
+bool isKeyOrder(const QList<SortField>& order, const QStringList& key)
+{
+    return std::ranges::equal(order, key, [](const SortField& field, const QString& name) {
+        return !field.descending && field.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+std::optional<TableLock> tryLock(const std::shared_ptr<TableStore>& store, RecordNumber number)
+{
+    if (store->file() && !store->file()->tryLockRecord(number))
+        return {};
+    return TableLock([weak = std::weak_ptr(store), number] {
+        if (const auto open = weak.lock())
+            open->unlockRecord(number);
+    });
+}
+
+} // namespace
+
+TableLock::TableLock(std::function<void()> release)
+    : m_release(std::move(release))
+{
+}
+
+TableLock::~TableLock()
+{
+    if (m_release)
+        m_release();
+}
+
+TableLock::TableLock(TableLock&& other) noexcept
+    : m_release(std::exchange(other.m_release, {}))
+{
+}
+
+TableLock& TableLock::operator=(TableLock&& other) noexcept
+{
+    const TableLock previous(std::exchange(m_release, std::exchange(other.m_release, {})));
+    return *this;
+}
+
+Table::Table(std::shared_ptr<TableStore> store)
+    : m_store(std::move(store))
+{
+}
+
+Table::~Table() = default;
+Table::Table(Table&& other) noexcept = default;
+Table& Table::operator=(Table&& other) noexcept = default;
+
+Table Table::open(const QString& path, Access access, const QStringList& key)
+{
+    return Table(std::make_shared<TableStore>(path, access, key));
+}
+
+Table Table::create(const QString& path, const Layout& layout, const QStringList& key)
+{
+    TableBuilder(path, layout).commit();
+    return open(path, Access::Shared, key);
+}
+
+Table Table::inMemory(const Layout& layout, const QStringList& key, const QString& name)
+{
+    return Table(std::make_shared<TableStore>(layout, key, name));
+}
+
+QString Table::path() const
+{
+    return m_store->path();
+}
+
+QString Table::name() const
+{
+    return m_store->name();
+}
+
+const Layout& Table::layout() const
+{
+    return m_store->layout();
+}
+
+const QStringList& Table::key() const
+{
+    return m_store->key();
+}
+
+bool Table::isReadOnly() const
+{
+    return m_store->access() == Access::ReadOnly;
+}
+
+int Table::codePageMark() const
+{
+    return m_store->file() ? m_store->file()->codePageMark() : 0;
+}
+
+quint64 Table::revision() const
+{
+    return m_store->revision();
+}
+
+int Table::recordCount() const
+{
+    return m_store->recordCount();
+}
+
+Row Table::read(RecordNumber number) const
+{
+    return std::move(m_store->read({number}).front());
+}
+
+void Table::scan(const std::function<void(const Row&)>& visit, Deleted deleted) const
+{
+    m_store->visitAll([&](const Row& row) {
+        if (deleted == Deleted::Shown || !row.isDeleted())
+            visit(row);
+        return true;
+    });
+}
+
+std::optional<Row> Table::first(const RowFilter& filter, Deleted deleted) const
+{
+    std::optional<Row> found;
+    m_store->visitAll([&](const Row& row) {
+        if (takesPart(row, deleted, filter))
+            found = row;
+        return !found;
+    });
+    return found;
+}
+
+std::vector<RecordNumber> Table::select(const View& view) const
+{
+    if (!view.filter && m_store->hasUsableKey() && isKeyOrder(view.order, key()))
+        return seek({}, view.deleted);
+    const KeyFormat format(layout(), view.order);
+    QByteArray entries;
+    m_store->visitAll([&](const Row& row) {
+        if (takesPart(row, view.deleted, view.filter))
+            format.appendEntry(entries, row);
+        return true;
+    });
+    return recordsOf(view.order.isEmpty() ? entries : format.sorted(entries), format.entrySize(), Deleted::Shown);
+}
+
+std::vector<Row> Table::rows(const View& view) const
+{
+    const auto snapshot = m_store->snapshot();
+    return m_store->read(select(view));
+}
+
+std::vector<RecordNumber> Table::seek(const Key& prefix, Deleted deleted) const
+{
+    const KeyFormat& format = m_store->keyFormat();
+    const auto bytes = format.prefix(prefix);
+    return recordsOf(bytes ? m_store->entries(*bytes) : QByteArray(), format.entrySize(), deleted);
+}
+
+std::vector<Row> Table::findAll(const Key& prefix, Deleted deleted) const
+{
+    const auto snapshot = m_store->snapshot();
+    return m_store->read(seek(prefix, deleted));
+}
+
+std::optional<Row> Table::find(const Key& prefix, Deleted deleted) const
+{
+    const auto snapshot = m_store->snapshot();
+    const auto numbers = seek(prefix, deleted);
+    return numbers.empty() ? std::nullopt : std::optional(read(numbers.front()));
+}
+
+std::vector<Key> Table::distinctKeys(int fieldCount, const Key& prefix) const
+{
+    const KeyFormat& format = m_store->keyFormat();
+    const auto bytes = format.prefix(prefix);
+    const QByteArray entries = bytes ? m_store->entries(*bytes) : QByteArray();
+    const int size = format.prefixSize(fieldCount);
+    std::vector<Key> keys;
+    const char* last = nullptr;
+    for (qsizetype offset = 0; offset < entries.size(); offset += format.entrySize()) {
+        const QByteArrayView entry(entries.constData() + offset, format.entrySize());
+        if (KeyFormat::isDeleted(entry) || (last && std::memcmp(last, entry.data(), size) == 0))
+            continue;
+        keys.push_back(format.values(entry, fieldCount));
+        last = entry.data();
+    }
+    return keys;
+}
+
+RecordNumber Table::append(const Row& row)
+{
+    Transaction transaction(*this);
+    const RecordNumber number = recordCount() + 1;
+    m_store->put(number, row);
+    transaction.commit();
+    return number;
+}
+
+void Table::write(RecordNumber number, const Row& row)
+{
+    Transaction transaction(*this);
+    if (number < 1 || number > recordCount())
+        throw Error(QString("В таблице %1 нет записи %2.").arg(name()).arg(number));
+    m_store->put(number, row);
+    transaction.commit();
+}
+
+void Table::updateIfUnchanged(const Row& original, const Row& edited)
+{
+    modify(original.recordNumber(), [&](Row& stored) {
+        if (!stored.sameContent(original))
+            throw FileError(FileError::Kind::Changed, path());
+        stored = edited;
+    });
+}
+
+void Table::modify(RecordNumber number, const std::function<void(Row&)>& change)
+{
+    Transaction transaction(*this);
+    Row row = read(number);
+    change(row);
+    m_store->put(number, row);
+    transaction.commit();
+}
+
+void Table::markDeleted(RecordNumber number)
+{
+    modify(number, [](Row& row) { row.setDeleted(true); });
+}
+
+void Table::recall(RecordNumber number)
+{
+    modify(number, [](Row& row) { row.setDeleted(false); });
+}
+
+std::optional<TableLock> Table::tryLockRecord(RecordNumber number)
+{
+    return tryLock(m_store, number);
+}
+
+std::optional<TableLock> Table::tryLockFile()
+{
+    return tryLock(m_store, 0);
+}
+
+void Table::pack()
+{
+    rewrite(layout(), [](const Row& row) { return !row.isDeleted(); });
+}
+
+void Table::zap()
+{
+    rewrite(layout(), [](const Row&) { return false; });
+}
+
+void Table::restructure(const Layout& layout)
+{
+    rewrite(layout, {});
+}
+
+void Table::rewrite(const Layout& layout, const RowFilter& keep)
+{
+    m_store->requireWritable();
+    if (m_store->access() != Access::Exclusive || m_store->inTransaction())
+        throw Error(QString("Таблицу %1 можно перестроить только в монопольном режиме.").arg(name()));
+    if (!m_store->file()) {
+        std::vector<Row> kept;
+        for (const Row& row : rows({.filter = keep, .deleted = Deleted::Shown})) {
+            kept.push_back(Row(layout).copyFrom(row));
+            kept.back().setDeleted(row.isDeleted());
+        }
+        m_store->reset(Layout(layout), std::move(kept));
+        return;
+    }
+    TableBuilder builder(path(), layout);
+    scan(
+        [&](const Row& row) {
+            if (!keep || keep(row))
+                builder.append(row);
+        },
+        Deleted::Shown);
+    try {
+        builder.finish();
+    } catch (const FileError&) {
+        m_store->closeFile(); // the swap may be half done, and the next use finishes it
+        throw;
+    }
+    m_store->reopen();
+}
+
+Transaction::Transaction(const std::vector<Table*>& tables)
+{
+    // Everybody locks in one order, so that two workstations never wait for each other.
+    std::vector<Table*> ordered = tables;
+    std::ranges::sort(ordered, {}, &Table::path);
+    try {
+        for (Table* table : ordered)
+            include(*table);
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
+Transaction::~Transaction()
+{
+    abandon();
+}
+
+void Transaction::abandon() noexcept
+{
+    for (const auto& store : m_stores)
+        store->abandon();
+    m_stores.clear();
+}
+
+void Transaction::include(Table& table)
+{
+    if (std::ranges::find(m_stores, table.m_store) != m_stores.end())
+        return;
+    table.m_store->begin();
+    m_stores.push_back(table.m_store);
+}
+
+void Transaction::commit()
+{
+    TableStore::commit(m_stores);
+    m_stores.clear();
+}
+
+} // namespace kelmgz

@@ -1,0 +1,351 @@
+#include "platform/tables/table_file.h"
+
+#include "platform/files/paths.h"
+#include "platform/tables/field_format.h"
+#include "platform/tables/row_access.h"
+#include "platform/tables/side_files.h"
+
+#include <chrono>
+#include <list>
+
+namespace kelmgz {
+namespace {
+
+constexpr LockRange writeLock{0};
+constexpr LockRange latch{2};
+constexpr qint64 recordLocks = 16;
+constexpr int patienceMilliseconds = 20'000;
+constexpr int readBlockSize = 256 * 1024;
+/// Reading this much costs no more than opening a cache.
+constexpr qint64 smallTableSize = 64 * 1024;
+
+LockRange lockOf(RecordNumber number)
+{
+    return {recordLocks + number, number == 0 ? std::numeric_limits<int>::max() : 1};
+}
+
+qint64 nanosecondsNow()
+{
+    return std::chrono::nanoseconds(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+struct TableFile::PreparedWrite {
+    std::vector<Patch> oldBytes;
+    std::vector<Patch> newBytes;
+    QByteArray changedEntries;
+};
+
+TableFile::Latch::Latch(TableFile& file, LockKind kind)
+    : m_file(file)
+    , m_kind(kind)
+{
+    file.acquire(kind);
+}
+
+TableFile::Latch::~Latch()
+{
+    m_file.release(m_kind);
+}
+
+TableFile::TableFile(const QString& path, LockKind openKind)
+    : m_file(claimTable(path, openKind))
+    , m_layout(readLayout(m_file))
+{
+    const Latch reading(*this, LockKind::Shared);
+    if (m_layout.memoFields().empty())
+        return;
+    const bool isDbt = m_start.isDbase3();
+    m_memos.emplace(
+        File(isDbt ? resolvePath(withExtension(path, ".dbt")) : memoPathOf(path), File::Mode::WriteIfAllowed),
+        isDbt ? MemoFile::Format::Dbt : MemoFile::Format::Fpt);
+}
+
+void TableFile::acquire(LockKind kind)
+{
+    const bool isFirst = m_sharedLatches + m_exclusiveLatches == 0;
+    if (isFirst || (kind == LockKind::Exclusive && m_exclusiveLatches == 0))
+        m_file.lock(latch, kind, patienceMilliseconds);
+    ++(kind == LockKind::Shared ? m_sharedLatches : m_exclusiveLatches);
+    try {
+        if (kind == LockKind::Exclusive)
+            rollBack(m_file);
+        if (isFirst || kind == LockKind::Exclusive)
+            refresh();
+    } catch (...) {
+        release(kind);
+        throw;
+    }
+}
+
+void TableFile::release(LockKind kind) noexcept
+{
+    --(kind == LockKind::Shared ? m_sharedLatches : m_exclusiveLatches);
+    if (m_sharedLatches + m_exclusiveLatches == 0)
+        m_file.unlock(latch);
+    else if (kind == LockKind::Exclusive && m_exclusiveLatches == 0)
+        m_file.downgrade(latch);
+}
+
+TableState TableFile::readState()
+{
+    m_start = HeaderStart(m_file.read(0, HeaderStart::size));
+    const FileStamp stamp = m_file.stamp();
+    return {m_start.changeCount(), stamp.size, stamp.modified};
+}
+
+void TableFile::refresh()
+{
+    TableState state = readState();
+    if (state == m_state)
+        return;
+    // A live writer holds the latch for as long as its journal exists, so this one's writer is dead.
+    while (hasJournal(m_file)) {
+        recover();
+        state = readState();
+    }
+    if (m_start.recordSize() != m_layout.recordSize() || m_start.recordCount() >= std::numeric_limits<int>::max()
+        || state.size < offsetOf(recordCount() + 1))
+        throw FileError(FileError::Kind::Damaged, path(), "В файле меньше записей, чем указано в его заголовке.");
+    m_state = state;
+}
+
+void TableFile::recover()
+{
+    if (!m_file.isWritable())
+        throw FileError(FileError::Kind::Damaged, path(),
+                        "Запись была прервана; нужен доступ на запись, чтобы её отменить.");
+    // Let go first: two readers that both waited to upgrade would wait for each other.
+    m_file.unlock(latch);
+    m_file.lock(latch, LockKind::Exclusive, patienceMilliseconds);
+    rollBack(m_file);
+    m_file.downgrade(latch);
+}
+
+qint64 TableFile::offsetOf(RecordNumber number) const
+{
+    return m_start.headerSize() + qint64(number - 1) * m_layout.recordSize();
+}
+
+bool TableFile::visit(RecordNumber first, int count, const RowVisitor& visitor) const
+{
+    const int size = m_layout.recordSize();
+    const int perBlock = std::min(count, std::max(1, readBlockSize / size));
+    QByteArray block(qsizetype(perBlock) * size, Qt::Uninitialized);
+    Row row(m_layout);
+    for (int done = 0; done < count; done += perBlock) {
+        const int inBlock = std::min(perBlock, count - done);
+        m_file.read(offsetOf(first + done), block.data(), qint64(inBlock) * size);
+        for (int index = 0; index < inBlock; ++index) {
+            const char* record = block.constData() + qsizetype(index) * size;
+            const RecordNumber number = first + done + index;
+            if (*record != ' ' && *record != '*')
+                throw FileError(FileError::Kind::Damaged, path(), QString("Запись %1.").arg(number));
+            RowAccess::lend(row, record, number, m_memos ? &*m_memos : nullptr);
+            if (!visitor(row))
+                return false;
+        }
+    }
+    return true;
+}
+
+QByteArray TableFile::buildEntries(const KeyFormat& format) const
+{
+    QByteArray entries;
+    entries.reserve(qsizetype(recordCount()) * format.entrySize());
+    visit(1, recordCount(), [&](const Row& row) {
+        format.appendEntry(entries, row);
+        return true;
+    });
+    return format.sorted(entries);
+}
+
+bool TableFile::openIndex(const KeyFormat& format)
+{
+    if (m_index && m_index->state() == m_state)
+        return true;
+    m_index.reset();
+    try {
+        if (m_state.size > smallTableSize)
+            m_index.emplace(withExtension(path(), indexExtension), format, m_state);
+    } catch (const FileError&) {
+        // Missing, stale or garbled: the next keyed read builds it anew.
+    }
+    return m_index.has_value();
+}
+
+QByteArray TableFile::entries(const KeyFormat& format, const QByteArray& prefix)
+{
+    if (m_stateInMemory == m_state)
+        return entriesWithPrefix(m_entriesInMemory, format.entrySize(), prefix).toByteArray();
+    try {
+        if (openIndex(format))
+            return m_index->entries(prefix);
+    } catch (const FileError&) {
+        m_index.reset();
+    }
+    m_entriesInMemory = buildEntries(format);
+    m_stateInMemory = m_state;
+    try {
+        if (m_state.size > smallTableSize)
+            IndexFile::write(withExtension(path(), indexExtension), format, m_state, m_entriesInMemory);
+    } catch (const FileError&) {
+        // The folder cannot be written; the entries in memory serve.
+    }
+    return entries(format, prefix);
+}
+
+void TableFile::lockForWriting()
+{
+    m_file.lock(writeLock, LockKind::Exclusive, patienceMilliseconds);
+}
+
+void TableFile::unlockForWriting() noexcept
+{
+    m_file.unlock(writeLock);
+}
+
+bool TableFile::tryLockRecord(RecordNumber number)
+{
+    if (!m_file.isWritable() || !m_file.tryLock(lockOf(number), LockKind::Exclusive))
+        return false;
+    m_lockedRecords.insert(number);
+    return true;
+}
+
+void TableFile::unlockRecord(RecordNumber number) noexcept
+{
+    const auto held = m_lockedRecords.find(number);
+    if (held == m_lockedRecords.end())
+        return;
+    m_lockedRecords.erase(held);
+    if (m_lockedRecords.contains(number) || m_lockedRecords.contains(0))
+        return;
+    if (number != 0) {
+        m_file.unlock(lockOf(number));
+        return;
+    }
+    // The file lock covers the record locks of this handle; those stay.
+    qint64 from = recordLocks;
+    for (const RecordNumber kept : m_lockedRecords) {
+        if (lockOf(kept).start > from)
+            m_file.unlock({from, lockOf(kept).start - from});
+        from = lockOf(kept).start + 1;
+    }
+    m_file.unlock({from, lockOf(0).length});
+}
+
+void TableFile::requireUnlocked(RecordNumber number) const
+{
+    if (m_file.isLockedElsewhere(lockOf(number)))
+        throw FileError(FileError::Kind::InUse, path(), QString("Запись %1 заблокирована.").arg(number));
+}
+
+QByteArray TableFile::recordWithMemos(const Row& row, const Row* old)
+{
+    QByteArray record = RowAccess::record(row);
+    for (const int index : m_layout.memoFields()) {
+        const QByteArray memo = row.bytes(index);
+        const bool unchanged = old && !memo.isEmpty() && old->bytes(index) == memo;
+        const Field& field = m_layout.field(index);
+        record.replace(m_layout.place(index).offset, field.width,
+                       unchanged ? RowAccess::raw(*old, index).toByteArray()
+                                 : memoPointer(field, memo.isEmpty() ? 0 : m_memos->append(memo)));
+    }
+    return record;
+}
+
+TableFile::PreparedWrite TableFile::prepare(const Changes& changes)
+{
+    if (m_memos)
+        m_memos->discard();
+    const bool indexed = changes.format && openIndex(*changes.format);
+    if (!indexed)
+        m_index.reset();
+    const int newCount = std::max(recordCount(), changes.rows->rbegin()->first);
+
+    // The header goes first: its change count is what makes readers look for a journal.
+    PreparedWrite write{{{0, m_start.bytes()}}, {{0, m_start.afterWrite(newCount).bytes()}}};
+    for (const auto& [number, row] : *changes.rows) {
+        const auto add = [&, &number = number, &row = row](const Row* old) {
+            write.newBytes.push_back({offsetOf(number), recordWithMemos(row, old)});
+            if (old)
+                write.oldBytes.push_back({offsetOf(number), QByteArrayView(RowAccess::record(*old)).toByteArray()});
+            if (indexed && (!old || changes.format->entry(*old) != changes.format->entry(row)))
+                changes.format->appendEntry(write.changedEntries, row);
+            return true;
+        };
+        if (number <= recordCount())
+            visit(number, 1, [&](const Row& old) { return add(&old); });
+        else
+            add(nullptr);
+    }
+    if (const qint64 end = offsetOf(recordCount() + 1); newCount > recordCount()) {
+        write.oldBytes.push_back({end, m_file.read(end, std::min<qint64>(1, m_state.size - end))});
+        write.newBytes.push_back({offsetOf(newCount + 1), QByteArray(1, endOfTable)});
+    }
+    if (m_memos)
+        m_memos->flush();
+    return write;
+}
+
+void TableFile::apply(const PreparedWrite& write)
+{
+    applyPatches(m_file, write.newBytes);
+    m_file.setModified(nanosecondsNow()); // finer than the clock that the system stamps files with
+    m_file.sync();
+}
+
+void TableFile::finish(const PreparedWrite& write) noexcept
+{
+    try {
+        removeJournal(m_file);
+        refresh();
+        if (m_index)
+            m_index->update(write.changedEntries, m_state);
+    } catch (const std::exception&) {
+        // The write is committed. A journal without its mark is dropped, and a stale cache rebuilt, by the next reader.
+        m_index.reset();
+    }
+}
+
+void TableFile::commit(const std::vector<Changes>& changes)
+{
+    std::list<Latch> latches;
+    std::vector<PreparedWrite> writes;
+    QStringList paths;
+    for (const Changes& table : changes) {
+        latches.emplace_back(*table.file, LockKind::Exclusive);
+        writes.push_back(table.file->prepare(table));
+        paths << table.file->path();
+    }
+    const QString mark = changes.size() > 1 ? commitMarkPath(paths) : QString();
+    try {
+        for (std::size_t i = 0; i < changes.size(); ++i)
+            writeJournal(changes[i].file->m_file, writes[i].oldBytes, mark);
+        if (!mark.isEmpty())
+            writeCommitMark(mark, paths);
+        for (std::size_t i = 0; i < changes.size(); ++i)
+            changes[i].file->apply(writes[i]);
+        if (mark.isEmpty())
+            removeJournal(changes.front().file->m_file);
+        else
+            unlinkFile(mark);
+    } catch (...) {
+        for (const Changes& table : changes) {
+            table.file->m_state = {};
+            try {
+                rollBack(table.file->m_file);
+            } catch (const FileError&) {
+                // The journal stays, and whoever reads the table next rolls back.
+            }
+        }
+        throw;
+    }
+    syncFolder(folderOf(paths.first()));
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        changes[i].file->finish(writes[i]);
+}
+
+} // namespace kelmgz

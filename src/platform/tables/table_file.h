@@ -1,0 +1,98 @@
+// The committed state of a table on disk, and the locks that workstations share it by. Internal to the table engine.
+//
+// The write lock lets one handle at a time change the table; it is held for a whole transaction. The latch keeps
+// readers from seeing half a write; it is held shared for one read and exclusively while a commit is written.
+#pragma once
+
+#include "platform/tables/index_file.h"
+#include "platform/tables/journal.h"
+#include "platform/tables/memo_file.h"
+#include "platform/tables/table_header.h"
+
+#include <map>
+
+namespace kelmgz {
+
+/// Gets each row in turn, lent; returns whether to go on.
+using RowVisitor = std::function<bool(const Row&)>;
+using ChangedRows = std::map<RecordNumber, Row>;
+
+class TableFile {
+public:
+    /// Holds the latch and brings the file's state up to date. Latches of one file nest.
+    class Latch {
+    public:
+        Latch(TableFile& file, LockKind kind);
+        ~Latch();
+        Latch(const Latch&) = delete;
+        Latch& operator=(const Latch&) = delete;
+
+    private:
+        TableFile& m_file;
+        LockKind m_kind;
+    };
+
+    TableFile(const QString& path, LockKind openKind);
+
+    const QString& path() const { return m_file.path(); }
+    const Layout& layout() const { return m_layout; }
+    bool isWritable() const { return m_file.isWritable(); }
+    int codePageMark() const { return m_start.codePageMark(); }
+
+    // These need a Latch.
+    int recordCount() const { return static_cast<int>(m_start.recordCount()); }
+    const TableState& state() const { return m_state; }
+    /// Visits `count` records from `first`; returns false when the visitor stopped.
+    bool visit(RecordNumber first, int count, const RowVisitor& visitor) const;
+    QByteArray entries(const KeyFormat& format, const QByteArray& prefix);
+
+    void lockForWriting();
+    void unlockForWriting() noexcept;
+    /// Record 0 stands for the whole file.
+    bool tryLockRecord(RecordNumber number);
+    void unlockRecord(RecordNumber number) noexcept;
+    /// Throws InUse when another handle has locked the record or the file.
+    void requireUnlocked(RecordNumber number) const;
+
+    /// The changes of one table in a transaction. `format` is null for a table without a key.
+    struct Changes {
+        TableFile* file;
+        const ChangedRows* rows;
+        const KeyFormat* format;
+    };
+    /// Writes all the changes or none. The files are locked for writing.
+    static void commit(const std::vector<Changes>& changes);
+
+private:
+    struct PreparedWrite;
+
+    void acquire(LockKind kind);
+    void release(LockKind kind) noexcept;
+    void refresh();
+    void recover();
+    TableState readState();
+    qint64 offsetOf(RecordNumber number) const;
+    QByteArray buildEntries(const KeyFormat& format) const;
+    bool openIndex(const KeyFormat& format);
+
+    PreparedWrite prepare(const Changes& changes);
+    QByteArray recordWithMemos(const Row& row, const Row* old);
+    void apply(const PreparedWrite& write);
+    void finish(const PreparedWrite& write) noexcept;
+
+    File m_file;
+    Layout m_layout;
+    std::optional<MemoFile> m_memos;
+    HeaderStart m_start;
+    TableState m_state;
+    int m_sharedLatches = 0;
+    int m_exclusiveLatches = 0;
+    std::multiset<RecordNumber> m_lockedRecords;
+
+    std::optional<IndexFile> m_index;
+    /// Stands in for the cache of a small table, or of one in a folder that cannot be written.
+    QByteArray m_entriesInMemory;
+    TableState m_stateInMemory;
+};
+
+} // namespace kelmgz

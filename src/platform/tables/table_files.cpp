@@ -1,0 +1,190 @@
+#include "platform/tables/table_files.h"
+
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/tables/field_format.h"
+#include "platform/tables/row_access.h"
+#include "platform/tables/side_files.h"
+#include "platform/tables/table_file.h"
+
+namespace kelmgz {
+namespace {
+
+/// Keeps everybody out of the table, if there is one. The table need not be readable: a damaged one can be replaced.
+std::optional<File> claimIfPresent(const QString& path)
+{
+    if (!pathExists(path))
+        return {};
+    File file = claimTable(path, LockKind::Exclusive);
+    rollBack(file);
+    return file;
+}
+
+} // namespace
+
+struct TableBuilder::State {
+    State(const QString& target, const Layout& wanted)
+        : path(resolvePath(target))
+        , layout(wanted.fields())
+        , buffer(makeHeader(layout))
+        , start(buffer.left(HeaderStart::size))
+        , records(path)
+        , memos(path)
+        , file(records.path(), File::Mode::Truncate)
+    {
+        if (!layout.memoFields().empty())
+            memoFile = MemoFile::create(memos.path());
+    }
+
+    void writeBuffer()
+    {
+        file.write(written, buffer);
+        written += buffer.size();
+        buffer.resize(0);
+    }
+
+    void append(const Row& row, bool deleted)
+    {
+        const qsizetype offset = buffer.size();
+        buffer.append(QByteArrayView(RowAccess::record(row)));
+        buffer[offset] = deleted ? '*' : ' ';
+        for (const int index : layout.memoFields()) {
+            const QByteArray memo = row.bytes(index);
+            const Field& field = layout.field(index);
+            buffer.replace(offset + layout.place(index).offset, field.width,
+                           memoPointer(field, memo.isEmpty() ? 0 : memoFile->append(memo)));
+        }
+        ++count;
+        if (buffer.size() > 1 << 20)
+            writeBuffer();
+    }
+
+    QString path;
+    Layout layout;
+    QByteArray buffer;
+    HeaderStart start;
+    Replacement records;
+    Replacement memos;
+    File file;
+    std::optional<MemoFile> memoFile;
+    qint64 written = 0;
+    int count = 0;
+
+    /// How the rows of the last source layout are taken over; no copier when the layouts are equal.
+    Layout sourceLayout;
+    std::optional<RowCopier> copier;
+};
+
+TableBuilder::TableBuilder(const QString& path, const Layout& layout)
+    : m_state(std::make_unique<State>(path, layout))
+{
+}
+
+TableBuilder::~TableBuilder() = default;
+
+Row TableBuilder::blankRow() const
+{
+    return Row(m_state->layout);
+}
+
+void TableBuilder::append(const Row& row)
+{
+    State& state = *m_state;
+    if (row.layout() != state.sourceLayout) {
+        state.sourceLayout = row.layout();
+        state.copier.reset();
+        if (row.layout() != state.layout)
+            state.copier.emplace(row.layout(), state.layout);
+    }
+    if (!state.copier) {
+        state.append(row, row.isDeleted());
+        return;
+    }
+    Row copy = blankRow();
+    state.copier->copy(row, copy);
+    state.append(copy, row.isDeleted());
+}
+
+void TableBuilder::commit()
+{
+    const auto old = claimIfPresent(m_state->path);
+    finish();
+}
+
+void TableBuilder::finish()
+{
+    State& state = *m_state;
+    state.buffer += endOfTable;
+    state.writeBuffer();
+    state.file.write(0, state.start.afterWrite(state.count).bytes());
+    state.file.sync();
+    if (state.memoFile)
+        state.memoFile->flush();
+    if (pathExists(state.path)) {
+        // In a shared folder the new files must stay as open to colleagues as the old ones were.
+        QFile::setPermissions(state.records.path(), QFile::permissions(state.path));
+        QFile::setPermissions(state.memos.path(), QFile::permissions(state.path));
+    }
+    swapTable(state.path, state.records.path(), state.memoFile ? state.memos.path() : QString());
+}
+
+void copyTable(const QString& source, const QString& target, Deleted deleted)
+{
+    const Table table = Table::open(source, Access::ReadOnly);
+    TableBuilder builder(target, table.layout());
+    table.scan([&](const Row& row) { builder.append(row); }, deleted);
+    builder.commit();
+}
+
+void moveTable(const QString& source, const QString& target)
+{
+    if (resolvePath(source) == resolvePath(target))
+        return;
+    if (isInUse(source))
+        throw FileError(FileError::Kind::InUse, resolvePath(source));
+    // Copy first, erase afterwards: a crash in between leaves two tables rather than none.
+    copyTable(source, target);
+    eraseTable(source);
+}
+
+void eraseTable(const QString& path)
+{
+    const QString real = resolvePath(path);
+    const auto claim = claimIfPresent(real);
+    if (!claim)
+        return;
+    unlinkFile(real);
+    unlinkFile(memoPathOf(real));
+    discardIndex(real);
+}
+
+bool isTransientFile(const QString& path)
+{
+    static const QStringList extensions{indexExtension,    journalExtension,  commitMarkExtension,
+                                        newTableExtension, newMemosExtension, unfinishedExtension};
+    // File systems that drop trailing dots and blanks must not turn another name into one of these.
+    const QString name = fileNameOf(path).remove(QRegularExpression("[. ]+$"));
+    return extensions.contains(name.mid(name.lastIndexOf('.')), Qt::CaseInsensitive);
+}
+
+void recoverTables(const QString& folder)
+{
+    for (const char* extension : {newTableExtension, journalExtension}) {
+        for (const QString& leftover : filesIn(folder, QString("*") + extension)) {
+            for (const char* tableExtension : {".dbf", ".dbc"}) {
+                const QString path = resolvePath(withExtension(leftover, tableExtension));
+                if (!isInUse(path))
+                    claimIfPresent(path);
+            }
+        }
+    }
+}
+
+void discardIndex(const QString& path)
+{
+    const QString real = resolvePath(path);
+    for (const char* extension : {indexExtension, journalExtension, newTableExtension, newMemosExtension})
+        unlinkFile(withExtension(real, extension));
+}
+
+} // namespace kelmgz

@@ -1,0 +1,240 @@
+#include "platform/tables/table_store.h"
+
+#include "platform/files/paths.h"
+#include "platform/tables/row_access.h"
+
+namespace kelmgz {
+
+TableStore::TableStore(const QString& path, Access access, QStringList key)
+    : m_path(resolvePath(path))
+    , m_name(withExtension(fileNameOf(m_path), "").toLower())
+    , m_access(access)
+    , m_key(std::move(key))
+{
+    reopen();
+}
+
+TableStore::TableStore(Layout layout, QStringList key, QString name)
+    : m_name(std::move(name))
+    , m_key(std::move(key))
+{
+    adopt(layout);
+}
+
+void TableStore::reopen()
+{
+    m_file.reset();
+    m_file =
+        std::make_unique<TableFile>(m_path, m_access == Access::Exclusive ? LockKind::Exclusive : LockKind::Shared);
+    if (!m_file->isWritable())
+        m_access = Access::ReadOnly;
+    adopt(m_file->layout());
+}
+
+void TableStore::adopt(const Layout& layout)
+{
+    m_layout = layout;
+    m_format.reset();
+    QList<SortField> fields;
+    for (QString& name : m_key) {
+        name = name.toLower();
+        fields << SortField{name};
+    }
+    // A table that lacks a key field still opens, so that its structure can be shown and repaired.
+    if (!m_key.isEmpty() && std::ranges::all_of(m_key, [&](const QString& name) { return layout.has(name); }))
+        m_format.emplace(layout, fields);
+}
+
+void TableStore::reset(const Layout& layout, std::vector<Row> rows)
+{
+    m_rows.clear();
+    m_rowEntries = {};
+    ++m_ownChanges;
+    adopt(layout);
+    for (Row& row : rows) {
+        const RecordNumber number = static_cast<int>(m_rows.size()) + 1;
+        RowAccess::setNumber(row, number);
+        overlay(number, std::move(row));
+    }
+}
+
+TableFile* TableStore::file()
+{
+    if (!m_file && !m_path.isEmpty())
+        reopen();
+    return m_file.get();
+}
+
+const KeyFormat& TableStore::keyFormat() const
+{
+    if (!m_format)
+        throw Error(
+            QString("В таблице %1 нет полей ключа %2.").arg(m_path.isEmpty() ? m_name : m_path, m_key.join('+')));
+    return *m_format;
+}
+
+std::unique_ptr<TableFile::Latch> TableStore::snapshot()
+{
+    return file() ? std::make_unique<TableFile::Latch>(*m_file, LockKind::Shared) : nullptr;
+}
+
+quint64 TableStore::revision()
+{
+    const auto latch = snapshot();
+    const TableState state = m_file ? m_file->state() : TableState();
+    return qHashMulti(0, state.changeCount, state.size, state.modified, m_ownChanges);
+}
+
+int TableStore::committedCount()
+{
+    if (m_lockedCount)
+        return *m_lockedCount;
+    const auto latch = snapshot();
+    return m_file ? m_file->recordCount() : 0;
+}
+
+int TableStore::recordCount()
+{
+    return std::max(committedCount(), m_rows.empty() ? 0 : m_rows.rbegin()->first);
+}
+
+void TableStore::visitAll(const RowVisitor& visitor)
+{
+    const auto latch = snapshot();
+    const int committed = committedCount();
+    const int count = recordCount();
+    // The visitor gets copies of our own rows, because it may write them.
+    const auto visitCommitted = [&](const Row& row) {
+        const auto changed = m_rows.find(row.recordNumber());
+        return changed == m_rows.end() ? visitor(row) : visitor(Row(changed->second));
+    };
+    if (m_file && !m_file->visit(1, committed, visitCommitted))
+        return;
+    for (RecordNumber number = committed + 1; number <= count; ++number) {
+        if (!visitor(Row(m_rows.at(number))))
+            return;
+    }
+}
+
+std::vector<Row> TableStore::read(const std::vector<RecordNumber>& numbers)
+{
+    const auto latch = snapshot();
+    const int committed = committedCount();
+    const auto isInFile = [&](RecordNumber number) {
+        return number >= 1 && number <= committed && !m_rows.contains(number);
+    };
+    std::vector<Row> rows;
+    rows.reserve(numbers.size());
+    while (rows.size() < numbers.size()) {
+        const std::size_t at = rows.size();
+        if (!isInFile(numbers[at])) {
+            if (!m_rows.contains(numbers[at]))
+                throw Error(QString("В таблице %1 нет записи %2.").arg(m_name).arg(numbers[at]));
+            rows.push_back(m_rows.at(numbers[at]));
+            continue;
+        }
+        int run = 1;
+        while (at + run < numbers.size() && numbers[at + run] == numbers[at] + run && isInFile(numbers[at + run]))
+            ++run;
+        m_file->visit(numbers[at], run, [&](const Row& row) {
+            rows.push_back(row);
+            return true;
+        });
+    }
+    return rows;
+}
+
+QByteArray TableStore::entries(const QByteArray& prefix)
+{
+    const auto latch = snapshot();
+    return m_rowEntries.appliedTo(m_file ? m_file->entries(keyFormat(), prefix) : QByteArray(), prefix);
+}
+
+void TableStore::requireWritable() const
+{
+    if (m_access == Access::ReadOnly)
+        throw FileError(FileError::Kind::ReadOnly, m_path, "Таблица открыта только для чтения.");
+}
+
+void TableStore::unlockRecord(RecordNumber number) noexcept
+{
+    if (m_file)
+        m_file->unlockRecord(number);
+}
+
+void TableStore::begin()
+{
+    requireWritable();
+    if (m_levels.empty() && file()) {
+        m_file->lockForWriting();
+        try {
+            m_lockedCount = committedCount();
+        } catch (...) {
+            m_file->unlockForWriting();
+            throw;
+        }
+    }
+    m_levels.push_back(m_undo.size());
+}
+
+void TableStore::overlay(RecordNumber number, std::optional<Row> row)
+{
+    if (row) {
+        if (m_format)
+            m_rowEntries.put(m_format->entry(*row));
+        m_rows.insert_or_assign(number, std::move(*row));
+    } else {
+        m_rowEntries.remove(number);
+        m_rows.erase(number);
+    }
+    ++m_ownChanges;
+}
+
+void TableStore::put(RecordNumber number, const Row& row)
+{
+    if (m_file)
+        m_file->requireUnlocked(number);
+    Row stored = row.layout() == m_layout ? row : Row(m_layout).copyFrom(row);
+    stored.setDeleted(row.isDeleted());
+    RowAccess::setNumber(stored, number);
+    RowAccess::setLayout(stored, m_layout);
+    const auto previous = m_rows.find(number);
+    m_undo.push_back({number, previous == m_rows.end() ? std::nullopt : std::optional(previous->second)});
+    overlay(number, std::move(stored));
+}
+
+void TableStore::abandon() noexcept
+{
+    for (; m_undo.size() > m_levels.back(); m_undo.pop_back())
+        overlay(m_undo.back().number, std::move(m_undo.back().previous));
+    endLevel();
+}
+
+void TableStore::endLevel() noexcept
+{
+    m_levels.pop_back();
+    if (!m_levels.empty())
+        return;
+    m_undo.clear();
+    if (m_file) {
+        m_rows.clear();
+        m_rowEntries = {};
+        m_lockedCount.reset();
+        m_file->unlockForWriting();
+    }
+}
+
+void TableStore::commit(const std::vector<std::shared_ptr<TableStore>>& stores)
+{
+    std::vector<TableFile::Changes> changes;
+    for (const auto& store : stores) {
+        if (store->m_file && store->m_levels.size() == 1 && !store->m_rows.empty())
+            changes.push_back({store->m_file.get(), &store->m_rows, store->m_format ? &*store->m_format : nullptr});
+    }
+    if (!changes.empty())
+        TableFile::commit(changes);
+    for (const auto& store : stores)
+        store->endLevel();
+}
+
+} // namespace kelmgz
