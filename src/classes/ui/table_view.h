@@ -90,7 +90,8 @@ private:
 };
 
 /// Shows the rows read-only and returns the one that the user chose; `start` is current at first.
-std::optional<Row> chooseRow(Session& session, Workspace& workspace, Table& table, ViewSetup setup, RecordNumber start = 0);
+std::optional<Row> chooseRow(Session& session, Workspace& workspace, Table& table, ViewSetup setup,
+                             RecordNumber start = 0);
 
 /// The next view of that layout name opens with its default layout.
 void forgetViewLayout(const Session& session, const QString& layoutName);

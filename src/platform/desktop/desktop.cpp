@@ -32,7 +32,7 @@ bool guarded(Desktop& desktop, const std::function<void()>& operation, const QSt
     } catch (const RunEnding&) {
     } catch (const Cancelled&) {
     } catch (const Error& error) {
-        desktop.stop(error.message(), title);
+        desktop.stop(error.message(), error.title().isEmpty() ? title : error.title());
     } catch (const std::exception& error) {
         desktop.stop("Операция не выполнена из-за внутренней ошибки: " + QString::fromUtf8(error.what()), title);
     }

@@ -236,9 +236,11 @@ struct ZipReader::State {
             unzClose(handle);
     }
 
-    void require(bool condition, const QString& detail = "Он не является ZIP-файлом, или поврежден.") const
+    void require(bool condition, const QString& detail = {}) const
     {
         stream.rethrowFailure();
+        if (!condition && detail.isEmpty())
+            throw NotAnArchive(path);
         if (!condition)
             throw FileError(FileError::Kind::Damaged, path, detail);
     }

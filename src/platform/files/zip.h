@@ -28,6 +28,15 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+/// The file has no readable list of entries.
+class NotAnArchive : public FileError {
+public:
+    explicit NotAnArchive(const QString& path)
+        : FileError(Kind::Damaged, path, "Он не является ZIP-файлом, или поврежден.")
+    {
+    }
+};
+
 struct ZipEntry {
     QString name; ///< relative, without a drive and without a slash at either end
     bool isFolder = false;

@@ -62,6 +62,11 @@ TableFile::TableFile(const QString& path, LockKind openKind)
         isDbt ? MemoFile::Format::Dbt : MemoFile::Format::Fpt);
 }
 
+void TableFile::latchForReading(File& file)
+{
+    file.lock(latch, LockKind::Shared, patienceMilliseconds);
+}
+
 void TableFile::acquire(LockKind kind)
 {
     const bool isFirst = m_sharedLatches + m_exclusiveLatches == 0;

@@ -34,6 +34,9 @@ public:
 
     TableFile(const QString& path, LockKind openKind);
 
+    /// Takes the shared latch on a bare handle of a table's file, until it is closed.
+    static void latchForReading(File& file);
+
     const QString& path() const { return m_file.path(); }
     const Layout& layout() const { return m_layout; }
     bool isWritable() const { return m_file.isWritable(); }

@@ -158,6 +158,18 @@ void eraseTable(const QString& path)
     discardIndex(real);
 }
 
+bool isTableFile(const QString& path)
+{
+    return path.endsWith(".dbf", Qt::CaseInsensitive) || path.endsWith(".dbc", Qt::CaseInsensitive);
+}
+
+File holdAgainstWrites(const QString& path)
+{
+    File file(resolvePath(path), File::Mode::Read);
+    TableFile::latchForReading(file);
+    return file;
+}
+
 bool isTransientFile(const QString& path)
 {
     static const QStringList extensions{indexExtension,    journalExtension,  commitMarkExtension,

@@ -1,6 +1,7 @@
 // A table as a whole: building, copying, moving and erasing its files (.dbf, .fpt and our caches) together.
 #pragma once
 
+#include "platform/files/file.h"
 #include "platform/tables/table.h"
 
 namespace kelmgz {
@@ -32,6 +33,12 @@ void copyTable(const QString& source, const QString& target, Deleted deleted = D
 void moveTable(const QString& source, const QString& target);
 /// A missing table is no error; one that is open somewhere is.
 void eraseTable(const QString& path);
+
+/// Whether the name is that of a table or of the container.
+bool isTableFile(const QString& path);
+
+/// Until the result is destroyed, commits to the table wait: its files can be copied byte for byte.
+File holdAgainstWrites(const QString& path);
 
 /// Whether the file is an index cache, a journal or an unfinished replacement. These belong to one folder's present
 /// state: they are never archived, copied or taken from outside.

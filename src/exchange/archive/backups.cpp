@@ -1,0 +1,128 @@
+#include "exchange/archive/backups.h"
+
+#include "exchange/archive/packing.h"
+#include "platform/files/file.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+
+#include <QFileInfo>
+
+namespace kelmgz::exchange {
+namespace {
+
+bool isFree(const QString& path)
+{
+    try {
+        File::claim(resolvePath(path), File::Mode::Write, LockKind::Exclusive);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+bool isExemptFromTest(const FolderItem& item)
+{
+    const QStringList folders = folderOf(item.name).toUpper().split('/');
+    return item.isFolder || folders.contains("НПА") || folders.contains("COPY");
+}
+
+QStringList departmentFolders(const QString& dataFolder)
+{
+    QStringList codes;
+    try {
+        Table::open(dataFolder + "gspved.dbf", Access::ReadOnly).scan([&](const Row& row) {
+            codes << row.text("kod").trimmed();
+        });
+    } catch (const Error&) {
+        // A base whose register cannot be read needs its backup most of all, so every folder may be a department's.
+        for (const QString& folder : foldersIn(dataFolder))
+            codes << fileNameOf(folder.chopped(1));
+    }
+    codes.removeIf(
+        [](const QString& code) { return code.isEmpty() || samePath(code, "Copy") || samePath(code, "nvers"); });
+    return codes;
+}
+
+/// The first free slot, else the oldest; nothing when one of those before it is today's.
+std::optional<int> slotForToday(const Session& session)
+{
+    int oldest = 1;
+    QDate oldestDate = QDate::currentDate().addYears(1000);
+    for (int slot = 1; slot <= dailyBackupSlots; ++slot) {
+        const QFileInfo file(dailyBackupPath(session, slot));
+        if (!file.exists())
+            return slot;
+        const QDate date = file.lastModified().date();
+        if (date == QDate::currentDate())
+            return {};
+        if (date < oldestDate) {
+            oldest = slot;
+            oldestDate = date;
+        }
+    }
+    return oldest;
+}
+
+} // namespace
+
+QString backupFolder(const Session& session)
+{
+    return resolveFolder(session.folders.puth + "Copy");
+}
+
+QString dailyBackupPath(const Session& session, int slot)
+{
+    return resolvePath(backupFolder(session) + QString("vdbf%1.zip").arg(slot));
+}
+
+QString datedBackupPath(const Session& session, const QString& prefix)
+{
+    return resolvePath(backupFolder(session) + prefix + QDate::currentDate().toString(u"MMdd") + ".zip");
+}
+
+PackingLists baseCopyLists(const QString& dataFolder)
+{
+    return {QStringList{"basa", "НПА"} + departmentFolders(resolveFolder(dataFolder)),
+            {"DBC", "DCX", "DCT", "DBF", "FPT", "CDX", "MEM", "XLS", "XLT", "DOC", "PDF"}};
+}
+
+bool dirall(Desktop& desktop, const QString& folder, const PackingLists& lists)
+{
+    const QList<FolderItem> items = walkFolder(folder, lists);
+    auto progress = desktop.progress("Kelm+ZIP архиватор");
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const FolderItem& item = items[index];
+        if (isExemptFromTest(item))
+            continue;
+        if (!isFree(item.path)) {
+            progress.reset();
+            desktop.inform("Файл " + item.path
+                           + " \nоткрыт с другой рабочей cтанции.\nCоздание резервной копии НЕВОЗМОЖНО! ");
+            return false;
+        }
+        progress->setText("Проверка файла" + item.path + "на возможность доступа ");
+        progress->advance(index + 1, items.size());
+    }
+    return true;
+}
+
+bool zipcopy(const Session& session, const QString& archive)
+{
+    const PackingLists lists = baseCopyLists(session.folders.puth);
+    if (!dirall(session.desktop, session.folders.puth, lists))
+        return false;
+    if (samePath(folderOf(archive), backupFolder(session)))
+        makeFolder(backupFolder(session));
+    add_zip(session.desktop, session.folders.puth, archive, lists);
+    return true;
+}
+
+bool zipcopy(const Session& session)
+{
+    if (!isFree(session.folders.basebdg()))
+        return false;
+    const auto slot = slotForToday(session);
+    return slot && zipcopy(session, dailyBackupPath(session, *slot));
+}
+
+} // namespace kelmgz::exchange

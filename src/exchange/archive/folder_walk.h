@@ -1,0 +1,25 @@
+// What of a folder goes into an archive, and in which order.
+#pragma once
+
+#include <QStringList>
+
+namespace kelmgz::exchange {
+
+/// Names are compared whole, in any letter case. Without folders nothing is filtered, whatever the extensions.
+struct PackingLists {
+    QStringList yes_dir; ///< the top-level folders to take
+    QStringList yes_ext; ///< the extensions to take at every level, without their dots; empty for all
+};
+
+struct FolderItem {
+    QString name; ///< relative to the walked folder
+    QString path;
+    bool isFolder = false;
+    qint64 size = 0;
+};
+
+/// The files and folders below `folder` that the lists let through, each folder before its contents. Index caches and
+/// journals are never among them; what a crash left half written in a table is undone first.
+QList<FolderItem> walkFolder(const QString& folder, const PackingLists& lists = {});
+
+} // namespace kelmgz::exchange

@@ -1,0 +1,143 @@
+#include "exchange/archive/packing.h"
+
+#include "platform/files/file.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/files/zip.h"
+#include "platform/tables/table_files.h"
+
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <list>
+
+namespace kelmgz::exchange {
+namespace {
+
+const QString progressTitle = "Kelm+ZIP архиватор";
+const QString messageTitle = "DuzUvo";
+const QString zipFilter = "Архивы (*.zip *.ZIP)";
+
+QString chosen(const QString& path)
+{
+    if (path.isEmpty())
+        throw Cancelled();
+    return path;
+}
+
+template <typename Items>
+qint64 totalSize(const Items& items)
+{
+    qint64 total = 0;
+    for (const auto& item : items)
+        total += item.size;
+    return total;
+}
+
+/// A colleague may enter the base while it is being packed; the copy must still be of one moment. Only the top level is
+/// frozen: that is where the tables are that change together, and a process cannot keep thousands of files open.
+std::vector<File> freezeTables(const QList<FolderItem>& items)
+{
+    std::vector<File> frozen;
+    for (const FolderItem& item : items) {
+        if (isTableFile(item.name) && !item.isFolder && !item.name.contains('/'))
+            frozen.push_back(holdAgainstWrites(item.path));
+    }
+    return frozen;
+}
+
+void pack(Desktop& desktop, const QString& folder, const QString& archive, const PackingLists& lists)
+{
+    QList<FolderItem> items = walkFolder(folder, lists);
+    items.removeIf([&](const FolderItem& item) { return samePath(item.path, archive); });
+    const qint64 total = totalSize(items);
+    const auto progress = desktop.progress(progressTitle, Stoppable::ByEscape);
+    const auto frozen = freezeTables(items);
+    ZipWriter writer(archive);
+    qint64 done = 0;
+    for (const FolderItem& item : items) {
+        if (item.size > 0)
+            progress->setText("Добавление в архив файла: " + fileNameOf(item.name));
+        writer.add(item.name, item.path, [&](qint64 bytes) { progress->advance(done += bytes, total); });
+    }
+    progress->advance(total, total);
+    writer.commit();
+}
+
+ZipReader openArchive(const QString& archive)
+{
+    if (!fileExists(archive))
+        throw Error("Файл " + archive + "\nне существует!", messageTitle);
+    try {
+        return ZipReader(archive);
+    } catch (const NotAnArchive&) {
+        throw Error("Файл " + archive + "\nне является ZIP-файлом, или поврежден.", messageTitle);
+    }
+}
+
+} // namespace
+
+QString add_zip(Desktop& desktop, QString folder, QString archive, const PackingLists& lists,
+                const DisketteDrive& drive)
+{
+    if (folder.isEmpty())
+        folder = chosen(desktop.chooseFolder({"Добавить в архив директорию"}));
+    if (archive.isEmpty())
+        archive = chosen(desktop.chooseFileToSave({"Сохранить архив как..", "myzip.zip", zipFilter}));
+    if (!archive.endsWith(".zip", Qt::CaseInsensitive))
+        archive += ".ZIP";
+    if (const auto target = drive.realPath(archive)) {
+        const QTemporaryDir temporary;
+        const QString whole = temporary.filePath("whole.zip");
+        if (!temporary.isValid())
+            throw FileError(FileError::Kind::Failed, QDir::tempPath());
+        pack(desktop, folder, whole, lists);
+        writeDisketteSet(desktop, whole, *target, folder, drive);
+        return *target;
+    }
+    pack(desktop, folder, resolvePath(archive), lists);
+    return resolvePath(archive);
+}
+
+void ext_zip(Desktop& desktop, QString archive, QString folder)
+{
+    if (archive.isEmpty())
+        archive = chosen(desktop.chooseFile({"Выбор архива для распаковки..", {}, zipFilter}));
+    if (folder.isEmpty())
+        folder = chosen(desktop.chooseFolder({"Распаковать архив в  директорию"}));
+    ZipReader reader = openArchive(archive);
+    folder = makeFolder(folder);
+    const qint64 total = totalSize(reader.entries());
+    if (const qint64 room = QStorageInfo(folder).bytesAvailable(); room >= 0 && room < total)
+        throw FileError(FileError::Kind::Failed, archive, "Для распаковки недостаточно места на диске.");
+
+    const auto progress = desktop.progress(progressTitle);
+    std::list<Replacement> unpacked;
+    QStringList targets;
+    qint64 done = 0;
+    for (int index = 0; index < reader.entries().size(); ++index) {
+        const ZipEntry& entry = reader.entries()[index];
+        if (isTransientFile(entry.name))
+            continue;
+        makeFolder(folder + (entry.isFolder ? entry.name : folderOf(entry.name)));
+        if (entry.isFolder)
+            continue;
+        progress->setText("Извлечение из архива файла: " + storedPath(entry.name));
+        targets << resolvePath(folder + entry.name);
+        if (isInUse(targets.last()))
+            throw FileError(FileError::Kind::InUse, targets.last());
+        File file(unpacked.emplace_back(targets.last()).path(), File::Mode::Truncate);
+        const qint64 start = done;
+        reader.read(index, [&](QByteArrayView block) {
+            file.write(done - start, block);
+            progress->advance(done += block.size(), total);
+        });
+    }
+    for (Replacement& file : unpacked) {
+        file.commit();
+        if (const QString target = targets.takeFirst(); isTableFile(target))
+            discardIndex(target);
+    }
+}
+
+} // namespace kelmgz::exchange

@@ -1,0 +1,127 @@
+#include "platform/files/file_system.h"
+#include "platform/tables/table_files.h"
+#include "support/basics.h"
+#include "support/faults.h"
+
+namespace kelmgz::test {
+namespace {
+
+/// Wide enough for a few hundred rows to get an index cache.
+const Layout accounts{Field::character("kod", 10), Field::integer("amount"), Field::memo("note"),
+                      Field::character("filler", 250)};
+
+void build(const QString& path)
+{
+    TableBuilder builder(path, accounts);
+    for (int n = 0; n < 300; ++n)
+        builder.append(builder.blankRow().set("kod", QString::number(n)).set("note", "old"));
+    builder.commit();
+}
+
+Table open(const QString& path, Access access = Access::Shared)
+{
+    return Table::open(path, access, {"kod"});
+}
+
+QString summary(const QString& path)
+{
+    const Table table = open(path, Access::ReadOnly);
+    const auto seven = table.find({"7"});
+    return QString("%1 %2 %3")
+        .arg(table.recordCount())
+        .arg(seven ? seven->text("note") : "-")
+        .arg(table.seek({"new"}).size());
+}
+
+struct TableSafety : testing::TestWithParam<Fault> {
+    TemporaryFolder folder;
+    QString first = folder.path("first.dbf");
+    QString second = makeFolder(folder.path("inner")) + "second.dbf";
+};
+
+} // namespace
+
+TEST_P(TableSafety, ATransactionIsWholeOrAbsent)
+{
+    for (const QStringList& paths : {QStringList{first}, QStringList{second, first}}) {
+        const auto prepare = [&] {
+            for (const QString& path : paths) {
+                build(path);
+                summary(path);
+            }
+        };
+        const auto change = [&] {
+            std::vector<Table> tables;
+            std::ranges::transform(paths, std::back_inserter(tables), [](const QString& path) { return open(path); });
+            Transaction transaction;
+            for (Table& table : tables) {
+                transaction.include(table);
+                table.modify(8, [](Row& row) { row.set("note", "changed"); });
+                table.modify(200, [](Row& row) { row.set("kod", "new"); });
+                table.append(table.blankRow().set("kod", "new"));
+            }
+            transaction.commit();
+        };
+        withEveryFault(GetParam(), prepare, change, [&](bool succeeded) {
+            const QString state = summary(paths.first());
+            EXPECT_EQ(summary(paths.last()), state);
+            if (GetParam() == Fault::Killed && !succeeded)
+                EXPECT_THAT(state, testing::AnyOf("300 old 0", "301 changed 2"));
+            else
+                EXPECT_EQ(state, succeeded ? "301 changed 2" : "300 old 0");
+        });
+    }
+}
+
+TEST_P(TableSafety, PackingLeavesTheOldTableOrTheNewWithItsOwnMemos)
+{
+    const auto prepare = [&] {
+        build(first);
+        Table table = open(first);
+        table.markDeleted(1);
+        table.modify(8, [](Row& row) { row.set("note", "moved"); });
+    };
+    withEveryFault(
+        GetParam(), prepare, [&] { open(first, Access::Exclusive).pack(); },
+        [&](bool succeeded) {
+            EXPECT_THAT(summary(first), testing::AnyOf("299 moved 0", succeeded ? "" : "300 moved 0"));
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(, TableSafety, testing::Values(Fault::FailsOnce, Fault::DiskFull, Fault::Killed));
+
+TEST(TableSharing, EightWorkstationsLoseAndDuplicateNothing)
+{
+    constexpr int stations = 8;
+    constexpr int rowsEach = 80;
+    const TemporaryFolder folder;
+    const QString path = folder.path("shared.dbf");
+    build(path);
+    const auto results = inProcesses(stations, [&](int station) {
+        Table table = open(path);
+        const auto codeOf = [](int owner, int n) { return QString("s%1-%2").arg(owner).arg(n); };
+        for (int n = 0; n < rowsEach; ++n) {
+            table.append(table.blankRow().set("kod", codeOf(station, n)).set("note", codeOf(station, n)));
+            table.modify(1, [](Row& row) { row.set("amount", row.number("amount") + 1); });
+        }
+        for (const QDeadlineTimer deadline(200'000); table.recordCount() < 300 + stations * rowsEach;
+             QTest::qSleep(5)) {
+            if (deadline.hasExpired())
+                return 1;
+        }
+        for (int n = 0; n < stations * rowsEach; ++n) {
+            const QString code = codeOf(n % stations, n / stations);
+            const auto found = table.findAll({code});
+            if (found.size() != 1 || found.front().text("note") != code)
+                return 2;
+        }
+        return 0;
+    });
+    EXPECT_THAT(results, testing::Each(0));
+    const QStringList rows = readWithDbfread(path, {"kod", "amount"});
+    EXPECT_EQ(rows.first(), "0|640");
+    EXPECT_EQ(QSet(rows.begin(), rows.end()).size(), 940);
+    EXPECT_EQ(rows.size(), 940);
+}
+
+} // namespace kelmgz::test

@@ -1,0 +1,261 @@
+#include "platform/files/file_system.h"
+#include "platform/tables/table_files.h"
+#include "support/basics.h"
+
+#include <QRandomGenerator>
+
+namespace kelmgz::test {
+namespace {
+
+using testing::ElementsAre;
+
+const Layout people{Field::character("kod", 6), Field::numeric("summa", 10, 2),
+                    Field::integer("i"),        Field::logical("ok"),
+                    Field::date("dv"),          Field::memo("note")};
+
+RecordNumber add(Table& table, const QString& kod, const Decimal& summa = {}, const QString& note = {})
+{
+    return table.append(table.blankRow().set("kod", kod).set("summa", summa).set("note", note));
+}
+
+FileError::Kind kindOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const FileError& error) {
+        return error.kind();
+    }
+    ADD_FAILURE() << "no failure";
+    return FileError::Kind::Failed;
+}
+
+struct Tables : testing::Test {
+    TemporaryFolder folder;
+    QString path = folder.path("people.dbf");
+};
+
+} // namespace
+
+TEST_F(Tables, AnIndependentReaderSeesValuesMemosAndDeletionMarks)
+{
+    Table table = Table::create(path, people);
+    const QString longNote = QString("Длинный текст. ").repeated(100);
+    table.append(table.blankRow()
+                     .set("KOD", "Ёж")
+                     .set("summa", "-1234.565"_dec)
+                     .set("i", -7)
+                     .set("ok", true)
+                     .set("dv", QDate(2026, 12, 31))
+                     .set("note", "старое"));
+    table.markDeleted(add(table, "gone", 1, "memo"));
+    table.append(table.blankRow());
+    table.modify(1, [&](Row& row) { row.set("note", longNote); });
+
+    EXPECT_THAT(readWithDbfread(path, people.names()),
+                ElementsAre("Ёж|-1234.57|-7|True|2026-12-31|" + longNote, "||0|||"));
+    EXPECT_EQ(runPython("import sys, dbfread\nt = dbfread.DBF(sys.argv[1])\n"
+                        "print(t.header.dbversion, t.encoding, [(r['KOD'], r['NOTE']) for r in t.deleted])",
+                        {path}),
+              "48 cp1251 [('gone', 'memo')]\n");
+}
+
+TEST_F(Tables, ReadsAndWritesTablesOfAnotherProgram)
+{
+    runPython(R"(
+import sys, dbf, datetime, decimal
+t = dbf.Table(sys.argv[1] + 'new.dbf', 'name C(10) null; n N(5,1) null; f F(8,2); b B; y Y; t T; m M',
+              dbf_type='vfp', codepage='cp1251', memo_size=4)
+t.open(dbf.READ_WRITE)
+t.append(('Имя', dbf.Null, 1.25, 0.1, decimal.Decimal('12.3456'), datetime.datetime(2026, 1, 2, 3, 4, 5), 'Текст' * 50))
+t.close()
+t = dbf.Table(sys.argv[1] + 'old.dbf', 'name C(10); m M', dbf_type='db3', codepage='cp866')
+t.open(dbf.READ_WRITE)
+t.append(('Имя', 'Текст' * 200))
+t.close())",
+              {folder.path()});
+    Table modern = Table::open(folder.path("NEW.DBF"));
+    EXPECT_THAT(modern.read(1).values(modern.layout().names()),
+                ElementsAre("Имя", Value(), "1.25"_dec, "0.1"_dec, "12.3456"_dec, QDateTime({2026, 1, 2}, {3, 4, 5}),
+                            QString("Текст").repeated(50)));
+    Table old = Table::open(folder.path("old.dbf"));
+    EXPECT_THAT(old.read(1).values({"name", "m"}), ElementsAre("Имя", QString("Текст").repeated(200)));
+
+    const QByteArray header = folder.read("new.dbf").mid(8, 300);
+    modern.modify(1, [](Row& row) { row.set("n", "2.5"_dec).set("m", "Другой"); });
+    old.append(old.blankRow().set("name", "Второе").set("m", "Ещё"));
+    EXPECT_EQ(folder.read("new.dbf").mid(8, 300), header);
+    EXPECT_EQ(modern.read(1).value("n"), Value("2.5"_dec));
+    EXPECT_THAT(readWithDbfread(modern.path(), {"n", "m", "y"}), ElementsAre("2.5|Другой|12.3456"));
+    EXPECT_EQ(readWithDbfread(old.path(), {"name", "m"}).value(1), "Второе|Ещё");
+}
+
+TEST_F(Tables, HoldsTheWidestRecords)
+{
+    Fields fields;
+    for (int n = 1; n <= 255; ++n)
+        fields << Field::character(QString("c_%1").arg(n), 254);
+    Table table = Table::create(path, fields);
+    table.append(table.blankRow().set("c_255", QString(254, u'я')));
+    EXPECT_THAT(readWithDbfread(path, {"c_255"}), ElementsAre(QString(254, u'я')));
+}
+
+TEST_F(Tables, NeverCutsAValueSilently)
+{
+    Row row(people);
+    EXPECT_THAT(errorOf([&] { row.set("summa", "9999999.995"_dec); }), HasText("9999999.995"));
+    EXPECT_THROW(row.set("kod", "1234567"), Error);
+    EXPECT_THROW(row.set("i", 3'000'000'000), Error);
+    EXPECT_THROW(row.set("summa", "12"), Error);
+    EXPECT_EQ(row.set("kod", "123456   ").setCut("kod", "abcdefgh").text("kod"), "abcdef");
+
+    Row other({Field::numeric("kod", 3), Field::character("summa", 9), Field::character("extra", 1)});
+    row.copyFrom(other.set("kod", 12).set("summa", " 1.5"));
+    EXPECT_THAT(row.values({"kod", "summa"}), ElementsAre("12", "1.5"_dec));
+    EXPECT_THROW(row.copyFrom(other.set("summa", "много")), Error);
+}
+
+TEST_F(Tables, ViewsAndKeysBehaveAlikeInFilesAndInMemory)
+{
+    Table tables[] = {Table::create(path, people, {"kod", "summa"}), Table::inMemory(people, {"kod", "summa"})};
+    for (Table& table : tables) {
+        add(table, "b", 10);
+        add(table, "ab", 1);
+        add(table, "a", 9);
+        add(table, "a", -20);
+        table.markDeleted(add(table, "a", 0));
+        EXPECT_THAT(table.seek({"a"}), ElementsAre(4, 3));
+        EXPECT_THAT(table.seek({"a"}, Deleted::Shown), ElementsAre(4, 5, 3));
+        EXPECT_FALSE(table.find({"a", "9.001"_dec}));
+        EXPECT_FALSE(table.find({"a      b"}));
+        EXPECT_THAT(table.distinctKeys(1), ElementsAre(Key{"a"}, Key{"ab"}, Key{"b"}));
+        EXPECT_THAT(table.distinctKeys(2, {"a"}), ElementsAre(Key{"a", -20}, Key{"a", 9}));
+        const auto positive = [](const Row& row) { return row.number("summa") > 0; };
+        EXPECT_THAT(table.select({positive, {{"summa", true}}}), ElementsAre(1, 3, 2));
+
+        Transaction outer(table);
+        table.recall(5);
+        {
+            Transaction abandoned(table);
+            table.modify(5, [](Row& row) { row.set("kod", "z"); });
+            add(table, "a", 100);
+            EXPECT_THAT(table.seek({"a"}), ElementsAre(4, 3, 6));
+        }
+        outer.commit();
+        EXPECT_THAT(table.seek({"a"}), ElementsAre(4, 5, 3));
+        EXPECT_EQ(table.recordCount(), 5);
+    }
+}
+
+TEST_F(Tables, TheIndexCacheStaysRightThroughWritesForeignChangesAndDamage)
+{
+    const Layout wide{Field::character("kod", 6), Field::character("filler", 200)};
+    Table handles[] = {Table::create(path, wide, {"kod"}), Table::open(path, Access::Shared, {"kod"}),
+                       Table::open(path)};
+    QRandomGenerator random(1);
+    const auto someKey = [&] { return QString::number(random.bounded(40)); };
+    for (int round = 0; round < 60; ++round) {
+        Table& writer = handles[round % 10 == 9 ? 2 : round % 2];
+        Transaction transaction(writer);
+        for (int i = 0; i < 70; ++i) {
+            writer.append(writer.blankRow().set("kod", someKey()));
+            writer.modify(1 + random.bounded(writer.recordCount()),
+                          [&](Row& row) { row.set("kod", someKey()).setDeleted(random.bounded(4) == 0); });
+        }
+        transaction.commit();
+        if (round % 20 == 15) {
+            QByteArray cache = folder.read("people.kix");
+            for (qsizetype at = 60; at < cache.size(); at += 101)
+                cache[at] = static_cast<char>(cache[at] + 1);
+            folder.write("people.kix", cache);
+        }
+        const QString kod = someKey();
+        const auto expected = writer.select({[&](const Row& row) { return row.text("kod") == kod; }});
+        ASSERT_EQ(handles[0].seek({kod}), expected) << round;
+        ASSERT_EQ(handles[1].seek({kod}), expected) << round;
+    }
+    runPython("import sys, dbf\nwith dbf.Table(sys.argv[1]) as t: dbf.write(t[6], kod='чужой'); dbf.undelete(t[6])",
+              {path});
+    EXPECT_THAT(handles[0].seek({"чужой"}), ElementsAre(7));
+}
+
+TEST_F(Tables, OtherHandlesMeetLocksAndConflicts)
+{
+    using Kind = FileError::Kind;
+    Table mine = Table::create(path, people);
+    std::optional<Table> theirs = Table::open(path);
+    const Row original = mine.read(add(mine, "a", 1, "note"));
+    add(mine, "b");
+
+    const quint64 revision = mine.revision();
+    theirs->modify(1, [](Row& row) { row.set("note", "theirs"); });
+    EXPECT_NE(mine.revision(), revision);
+    EXPECT_EQ(kindOf([&] { mine.updateIfUnchanged(original, Row(original).set("summa", 2)); }), Kind::Changed);
+    {
+        const auto lock = theirs->tryLockRecord(1);
+        EXPECT_TRUE(theirs->tryLockFile());
+        EXPECT_FALSE(mine.tryLockRecord(1));
+        EXPECT_FALSE(mine.tryLockFile());
+        EXPECT_EQ(kindOf([&] { mine.markDeleted(1); }), Kind::InUse);
+        mine.markDeleted(2);
+    }
+    mine.markDeleted(1);
+
+    EXPECT_EQ(kindOf([&] { Table::open(path, Access::ReadOnly).recall(1); }), Kind::ReadOnly);
+    EXPECT_EQ(kindOf([&] { Table::open(path, Access::Exclusive); }), Kind::InUse);
+    EXPECT_EQ(kindOf([&] { Table::create(path, people); }), Kind::InUse);
+    EXPECT_EQ(kindOf([&] { eraseTable(path); }), Kind::InUse);
+    EXPECT_EQ(kindOf([&] { writeFile(path, "x"); }), Kind::InUse);
+    EXPECT_EQ(mine.recordCount(), 2);
+}
+
+TEST_F(Tables, PackAndRestructureKeepTheLiveRows)
+{
+    Table::create(path, people);
+    Table table = Table::open(path, Access::Exclusive, {"kod"});
+    table.markDeleted(add(table, "a", 1, QString(5000, 'x')));
+    add(table, "b", "2.25"_dec, "kept");
+    table.pack();
+    EXPECT_LT(folder.read("people.fpt").size(), 1000);
+    EXPECT_THAT(table.seek({"b"}), ElementsAre(1));
+    EXPECT_THROW(Table::open(path), FileError);
+
+    EXPECT_THROW(table.restructure({Field::numeric("kod", 3)}), Error);
+    table.restructure(
+        {Field::memo("note"), Field::character("kod", 20), Field::numeric("summa", 14, 4), Field::date("new")});
+    EXPECT_THAT(readWithDbfread(path, {"kod", "summa", "note", "new"}), ElementsAre("b|2.25|kept|"));
+    table.zap();
+    EXPECT_EQ(table.recordCount(), 0);
+    EXPECT_THAT(filesIn(folder.path()), ElementsAre(path, folder.path("people.fpt")));
+}
+
+TEST_F(Tables, DamageGivesAnErrorThatNamesTheFileAndNeverInventsRows)
+{
+    {
+        Table table = Table::create(path, people);
+        add(table, "a", 1, "first");
+        add(table, "b", 2, "second");
+    }
+    const auto readAll = [&] {
+        std::size_t count = 0;
+        const QString error = errorOf([&] {
+            for (const Row& row : Table::open(path, Access::ReadOnly).rows())
+                count += !row.values(row.layout().names()).isEmpty();
+        });
+        EXPECT_TRUE(error.isEmpty() || error.contains("people.")) << qPrintable(error);
+        EXPECT_LE(count, 2);
+        return error.isEmpty();
+    };
+    for (const QString name : {"people.dbf", "people.fpt"}) {
+        const QByteArray good = folder.read(name);
+        for (int at = 0; at < good.size(); ++at) {
+            folder.write(name, QByteArray(good).replace(at, 1, "\xF7"));
+            readAll();
+            folder.write(name, good.left(at));
+            const bool onlyPaddingLost = at >= good.size() - (name == "people.dbf" ? 1 : 50);
+            EXPECT_EQ(readAll(), onlyPaddingLost) << qPrintable(name) << at;
+        }
+        folder.write(name, good);
+    }
+}
+
+} // namespace kelmgz::test

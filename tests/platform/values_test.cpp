@@ -1,0 +1,84 @@
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/files/variable_file.h"
+#include "platform/values/code_page.h"
+#include "platform/values/dates.h"
+#include "support/basics.h"
+
+namespace kelmgz::test {
+
+TEST(Decimal, RoundsHalfAwayFromZero)
+{
+    const std::tuple<Decimal, int, const char*> cases[] = {
+        {"2.675"_dec, 2, "2.68"},  {"-2.675"_dec, 2, "-2.68"}, {"0.004"_dec, 2, "0.00"}, {"-0.004"_dec, 2, "0.00"},
+        {"9.995"_dec, 2, "10.00"}, {"1250"_dec, -2, "1300"},   {7, 3, "7.000"},          {"0.5"_dec, 0, "1"},
+    };
+    for (const auto& [number, decimals, expected] : cases)
+        EXPECT_EQ(number.toString(decimals), expected);
+}
+
+TEST(Decimal, CalculatesWithoutLosingAKopeck)
+{
+    EXPECT_EQ("0.1"_dec + "0.2"_dec, "0.3"_dec);
+    EXPECT_EQ("999999999999999.99"_dec * "1000.01"_dec, "1000009999999999989.9999"_dec);
+    EXPECT_EQ((Decimal(1) / 3 * "0.015"_dec).toString(2), "0.01");
+    EXPECT_EQ((Decimal(-100) / 3 * (Decimal(3) / 7)).toString(6), "-14.285714");
+    EXPECT_EQ("123456789012345678"_dec + Decimal(1) / 3, "123456789012345678.333333333333333333"_dec);
+    EXPECT_EQ(Decimal(1) / 3 * 3, 1);
+    EXPECT_EQ(10 / "0.004"_dec, 2500);
+    EXPECT_LT("-1.5"_dec, "-1.25"_dec);
+    EXPECT_EQ(Decimal::fromDouble(0.1 + 0.2), "0.3"_dec);
+    EXPECT_THROW(Decimal(1) / 0, Error);
+    EXPECT_THROW("1e30"_dec * "1e30"_dec, Error);
+}
+
+TEST(Decimal, ReadsOnlyNumbers)
+{
+    EXPECT_EQ(Decimal::parse(u" -12,50 "), "-12.5"_dec);
+    EXPECT_EQ(Decimal::parse(u"1.5E-2"), "0.015"_dec);
+    for (const QString text : {"", "-", ".", "1 2", "1.2.3", "12р", "1e", "1e99", "****"})
+        EXPECT_FALSE(Decimal::parse(text)) << qPrintable(text);
+    EXPECT_EQ(Decimal::leadingNumber(u" 12.5,7 руб."), "12.5"_dec);
+}
+
+TEST(Values, DatesAndCodePages)
+{
+    EXPECT_EQ(parseDate(u"5.3.26"), QDate(2026, 3, 5));
+    EXPECT_FALSE(parseDate(u"30/02/2026").isValid());
+    EXPECT_EQ(formatDate(QDate(2026, 3, 5)), "05/03/2026");
+    EXPECT_EQ(encode(u"Яё№中😀"), "\xDF\xB8\xB9??");
+    EXPECT_EQ(encode(u"Яё", CodePage::Dos866), "\x9F\xF1");
+    EXPECT_EQ(Value("код "), Value("код"));
+    EXPECT_NE(Value("中"), Value("?"));
+}
+
+TEST(Paths, FindFilesInAnyLetterCaseAndRefuseCodesThatEscape)
+{
+    const TemporaryFolder folder;
+    const QString real = folder.write("База 2026/НПА/Акт.doc", "x");
+    EXPECT_EQ(resolvePath(storedPath(folder.path()) + "БАЗА 2026\\нпа\\акт.DOC  "), real);
+    EXPECT_EQ(resolveFolder(folder.path("база 2026\\Новая")), folder.path("База 2026/Новая/"));
+    EXPECT_EQ(nameFromCode(" 01.2 "), "01.2");
+    for (const char* code : {"", ".", "..", "a/b", "a\\b", "c:", "a..b", "*"})
+        EXPECT_THROW(nameFromCode(code), Error) << code;
+}
+
+TEST(VariableFile, KeepsTypesAndCountsAsMissingWhenGarbled)
+{
+    const TemporaryFolder folder;
+    const std::pair<const char*, Value> values[] = {
+        {"text", " a=b\r\n%0A"}, {"number", "-1.25"_dec}, {"date", QDate(2026, 1, 2)}, {"none", QDate()}, {"on", true}};
+    Variables variables;
+    for (const auto& [name, value] : values)
+        variables.set(name, value);
+    variables.save(folder.path("a.mem"));
+
+    const Variables loaded = Variables::load(folder.path("A.MEM"));
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(loaded.value(QString(name).toUpper()), value);
+    EXPECT_EQ(loaded.integer("text", 7), 7);
+    EXPECT_TRUE(Variables::load(folder.write("b.mem", folder.read("a.mem") + "\x01\xFF")).isEmpty());
+    EXPECT_TRUE(Variables::load(folder.path("c.mem")).isEmpty());
+}
+
+} // namespace kelmgz::test
