@@ -1,5 +1,7 @@
 #include "classes/grid/grid_model.h"
 
+#include "classes/grid/row_changes.h"
+
 #include <algorithm>
 
 namespace kelmgz {
@@ -163,7 +165,7 @@ int GridModel::positionOf(RecordNumber record) const
 Row GridModel::rowAt(int position) const
 {
     const RecordNumber record = m_records.at(position);
-    if (m_buffer && m_buffer->recordNumber() == record)
+    if (isBuffered(record))
         return *m_buffer;
     if (!m_rows.contains(record))
         m_rows.insert(record, new Row(m_table->read(record)));
@@ -219,24 +221,15 @@ void GridModel::store(const Cell& cell, const Value& value)
 {
     const GridColumn column = m_columns[cell.column];
     const RecordNumber record = recordAt(cell.position);
-    const auto enter = [&](Row& row) {
-        if (column.store)
-            column.store(row, value);
-        else
-            row.set(column.field, value);
-    };
 
     // The column's rule may talk to the user, so it runs before the table is locked; what it changed is carried over.
-    const bool buffered = m_buffer && m_buffer->recordNumber() == record;
-    const Row before = buffered ? *m_buffer : m_table->read(record);
+    const Row before = isBuffered(record) ? *m_buffer : m_table->read(record);
     Row after = before;
-    enter(after);
-    const bool different = change(record, [&](Row& row) {
-        for (int field = 0; field < row.layout().count(); ++field) {
-            if (after.bytes(field) != before.bytes(field))
-                row.set(field, after.value(field));
-        }
-    });
+    if (column.store)
+        column.store(after, value);
+    else
+        after.set(column.field, value);
+    const bool different = change(record, [&](Row& row) { applyChanges(before, after, row); });
     if (different)
         emit stored(record, cell.column);
 }
@@ -250,7 +243,7 @@ bool GridModel::change(RecordNumber record, const std::function<void(Row&)>& edi
         different = !edited.sameContent(row);
         row = std::move(edited);
     };
-    if (m_buffer && m_buffer->recordNumber() == record) {
+    if (isBuffered(record)) {
         editAndCompare(*m_buffer);
     } else {
         const bool wasCurrent = !isStale();

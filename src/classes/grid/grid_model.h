@@ -100,6 +100,7 @@ signals:
 
 private:
     std::vector<RecordNumber> selectRecords() const;
+    bool isBuffered(RecordNumber record) const { return m_buffer && m_buffer->recordNumber() == record; }
     void announceValues();
 
     Table* m_table = nullptr;
