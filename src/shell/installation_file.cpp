@@ -17,6 +17,7 @@ const std::pair<const char*, QString InstallationSettings::*> textSettings[] = {
     {"codes/accountants_repair", &InstallationSettings::repairCode},
     {"codes/superuser", &InstallationSettings::superuserCode},
     {"print/sheet_password", &InstallationSettings::sheetPassword},
+    {"schemes/distribution_workplace", &InstallationSettings::schemeWorkplace},
     {"developer/marker", &InstallationSettings::vvs_pgz},
 };
 const char* const prefixesKey = "codes/prefixes";

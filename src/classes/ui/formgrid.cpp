@@ -243,6 +243,14 @@ void formgrid::openCell()
     });
 }
 
+void formgrid::openEntry()
+{
+    if (!m_current.isValid())
+        return;
+    if (const CellKind kind = m_model->look(m_current).kind; kind != CellKind::Tick && kind != CellKind::Button)
+        openCell();
+}
+
 void formgrid::openEditor()
 {
     m_editor = CellEditor::create(*m_model, m_current);
@@ -373,8 +381,8 @@ void formgrid::doubleClick(const Cell& cell)
         return;
     if (isSignalConnected(QMetaMethod::fromSignal(&formgrid::cellDoubleClicked)))
         emit cellDoubleClicked();
-    else if (const CellKind kind = m_model->look(cell).kind; kind != CellKind::Tick && kind != CellKind::Button)
-        openCell();
+    else
+        openEntry();
 }
 
 void formgrid::bindKey(QKeyCombination key, std::function<void()> action)

@@ -64,6 +64,8 @@ public:
     bool isEntering() const { return !m_editor.isNull(); }
     /// Opens the current cell: an entry, a list or a long text. Flips a tick, presses a button.
     void openCell();
+    /// The same, but ticks and buttons are left alone: what a double click does.
+    void openEntry();
     /// Stores the open entry, if any. Call it before anything that reads the table. False when the value was refused:
     /// the user has been told, and the entry is still open.
     bool commitEntry();

@@ -324,6 +324,14 @@ std::optional<Row> chooseRow(Session& session, Workspace& workspace, Table& tabl
     return row && !row->isDeleted() ? row : std::nullopt;
 }
 
+void editRawTable(Session& session, Workspace& workspace, Table& table, const QString& title)
+{
+    TableView view(session, workspace, table,
+                   {.name = "raw", .title = title, .columns = columnsOfFields(table.layout()), .view = {.deleted = Deleted::Shown}});
+    view.offerChanges();
+    view.run();
+}
+
 void forgetViewLayout(const Session& session, const QString& layoutName)
 {
     removeFile(layoutPath(session, layoutName));

@@ -93,6 +93,9 @@ private:
 std::optional<Row> chooseRow(Session& session, Workspace& workspace, Table& table, ViewSetup setup,
                              RecordNumber start = 0);
 
+/// Shows every field under its own name and lets the user change anything that the handle can write.
+void editRawTable(Session& session, Workspace& workspace, Table& table, const QString& title);
+
 /// The next view of that layout name opens with its default layout.
 void forgetViewLayout(const Session& session, const QString& layoutName);
 

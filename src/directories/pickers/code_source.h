@@ -21,6 +21,7 @@ struct CodeSource {
     RowFilter offered;
     GridColumns columns;
     QString title; ///< empty: made from the caption of the cell's column
+    bool hintsAtEscape = true;
 };
 
 /// Nothing when the column refers to no table or that table is missing. The register of an extra characteristic of

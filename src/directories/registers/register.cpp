@@ -35,6 +35,14 @@ QStringList keyFields(const QString& expression)
     return expression.toLower().remove(' ').split('+', Qt::SkipEmptyParts);
 }
 
+View inKeyOrder(const Table& table, RowFilter filter)
+{
+    View view{.filter = std::move(filter), .deleted = Deleted::Shown};
+    for (const QString& field : table.key())
+        view.order.append({field});
+    return view;
+}
+
 QString trimmedText(const Row& row, const QString& field)
 {
     return row.has(field) ? row.text(field).trimmed() : QString();

@@ -22,6 +22,9 @@ struct Register {
 /// The fields of a key expression such as "kod_ved+kod".
 QStringList keyFields(const QString& expression);
 
+/// The rows in the order of the table's key, those marked deleted among them.
+View inKeyOrder(const Table& table, RowFilter filter = {});
+
 /// The text of a field without the blanks around it; empty when the row lacks the field.
 QString trimmedText(const Row& row, const QString& field);
 

@@ -139,6 +139,11 @@ bool Workspace::lastKeyWasCtrlQ() const
     return m_keys->lastKey() == (Qt::CTRL | Qt::Key_Q);
 }
 
+Qt::Key Workspace::lastKey() const
+{
+    return m_keys->lastKey().key();
+}
+
 void Workspace::endRun()
 {
     m_ending = true;

@@ -43,6 +43,7 @@ public:
     /// Whether the last key pressed, modifiers and menu navigation apart, was Ctrl+Q: it arms the hidden maintenance
     /// views.
     bool lastKeyWasCtrlQ() const;
+    Qt::Key lastKey() const;
 
     /// Closes every window without asking and makes every hold() throw.
     void endRun();

@@ -1,0 +1,85 @@
+#include "directories/registers/ui/register_tools.h"
+
+#include "directories/pickers/ui/code_picker.h"
+#include "directories/registers/register_upkeep.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+
+#include <QAction>
+#include <QSpinBox>
+
+namespace kelmgz::directories {
+
+namespace {
+
+void offerUpdate(const Browsing& browsing, TableView& view)
+{
+    const Session& session = browsing.session;
+    const QString& name = browsing.reg.name;
+    const QString distribution = resolveFolder(session.folders.puadm + distributionFolderName(session));
+    const QString folder = name == "gspnpa" ? session.folders.puthgznpa() : isSchemeRegister(name) ? distribution : "";
+    const bool hasSource = name == "gsporg" || (!folder.isEmpty() && folderExists(folder))
+        || (name == "gspfgz" && fileExists(distribution + referenceCopyName(name)));
+    if (!hasSource)
+        return;
+    view.offer(Tool::Update, {});
+    if (!folder.isEmpty())
+        view.toolbar().member(Tool::Update).setToolTip("Обновление из папки " + folder);
+}
+
+void offerColumnCount(const Browsing& browsing, TableView& view, const std::function<bool()>& isEditing)
+{
+    QSpinBox& spinner = view.toolbar().spinner(Tool::SchemeColumns);
+    const auto showCount = [&spinner, &table = browsing.reg.table] {
+        const SchemeColumnCount count = countSchemeColumns(table);
+        const QSignalBlocker quiet(spinner);
+        spinner.setRange(std::max(count.highestUsed, 1), count.available);
+        spinner.setValue(count.shown);
+    };
+    showCount();
+    view.toolbar().offer(Tool::SchemeColumns, [=, &view, &spinner] {
+        Desktop& desktop = browsing.session.desktop;
+        if (spinner.value() == countSchemeColumns(browsing.reg.table).shown)
+            return;
+        guarded(desktop, [&] {
+            if (isEditing() || view.grid().model().filter())
+                throw Error("Отмените фильтр.");
+            setShownSchemeColumns(browsing.reg.table, spinner.value());
+            view.grid().model().reload();
+            desktop.inform("Количество колонок изменится при повторном обращении к классификатору.", "Выполнено");
+        });
+        showCount();
+    });
+    view.toolbar().allow({Tool::SchemeColumns}, !browsing.reg.table.isReadOnly());
+}
+
+void offerScreenSettings(const Browsing& browsing, TableView& view)
+{
+    view.offer(Tool::ScreenSettings, [browsing, &view] {
+        gzfrmbrw(browsing, view.grid(), {.field = browsing.reg.name == "gspgu" ? "im" : "org"});
+    });
+}
+
+} // namespace
+
+void offerRegisterTools(const Browsing& browsing, TableView& view, const std::function<bool()>& isEditing)
+{
+    const QString family = familyOf(browsing.reg.name);
+    const auto isOneOf = [&](const QStringList& families) { return families.contains(family); };
+    offerUpdate(browsing, view);
+    if (isSchemeRegister(family)) {
+        offerColumnCount(browsing, view, isEditing);
+        view.offer(Tool::Designer, {});
+        view.offer(Tool::Build, {});
+    }
+    if (isOneOf({"gspgu", "gsporg"}))
+        offerScreenSettings(browsing, view);
+    if (isOneOf({"gspgu", "gsporg", "gspervm"})) {
+        view.offer(Tool::Print, {});
+        view.offer(Tool::Synchronise, {});
+    }
+    if (isOneOf({"gsperb", "gspervm"}))
+        view.offer(Tool::Import, {});
+}
+
+} // namespace kelmgz::directories
