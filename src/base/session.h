@@ -54,7 +54,7 @@ struct InstallationSettings {
     QString superuserCode = "QORDANSW";
     QStringList codePrefixes{"MIRHAL", "TOSKVERN"};
     QString sheetPassword = "1";              ///< protects the sheet of an approved assignment
-    QString schemeWorkplace = "kelm"; ///< the workplace that hands table schemes out to others
+    QString schemeWorkplace = "kelm";         ///< the workplace that hands table schemes out to others
     QString vvs_pgz = "d:\\kelm_gz\\pgz.prg"; ///< stored path of the marker that opens the developer's views
 };
 

@@ -1,8 +1,6 @@
 #include "classes/templates/template_rows.h"
 
-#include "base/schemes/table_layout.h"
-
-#include <span>
+#include "classes/templates/row_references.h"
 
 namespace kelmgz {
 
@@ -19,14 +17,14 @@ int largest(const std::vector<Row>& rows, const QString& field, Deleted deleted)
 }
 
 /// Numbers the live rows of a range on from `number`. The old number of `newcomer` meant nothing to other rows.
-std::map<int, int> renumber(std::span<Row> rows, int number, const Row* newcomer = nullptr)
+RowNumbers renumber(std::span<Row> rows, int number, const Row* newcomer = nullptr)
 {
-    std::map<int, int> changes;
+    RowNumbers changes;
     for (Row& row : rows) {
         if (row.isDeleted())
             continue;
-        if (&row != newcomer)
-            changes.try_emplace(row.integer("i_1"), number);
+        if (&row != newcomer && !changes.contains(row.integer("i_1")))
+            changes.insert(row.integer("i_1"), number);
         row.set("i_1", number++);
     }
     return changes;
@@ -47,15 +45,13 @@ void sortLiveRows(std::vector<Row>& rows)
 
 } // namespace
 
-TemplateRows::TemplateRows(Table& rowTemplate, RowNumbering numbering)
+TemplateRows::TemplateRows(Table& rowTemplate, QString tableCode, RowNumbering numbering)
     : m_table(rowTemplate)
+    , m_code(std::move(tableCode))
     , m_hasNumbers(rowTemplate.layout().find("i_1") == 0
                    && rowTemplate.layout().field(0).valueType() == Value::Type::Number)
     , m_numbering(m_hasNumbers ? numbering : RowNumbering::Fixed)
 {
-    for (int level = 1; level <= wiringLevels; ++level)
-        m_referenceFields << QString("it%1").arg(level) << QString("itd%1").arg(level);
-    m_referenceFields.removeIf([&](const QString& field) { return !rowTemplate.layout().has(field); });
 }
 
 TemplateRows::Rows TemplateRows::allRows() const
@@ -94,7 +90,7 @@ RecordNumber TemplateRows::insertBefore(RecordNumber record, Row row, int lastUs
 
     place = rows.insert(place, row);
     if (m_hasNumbers)
-        moveReferences(rows, renumber({place, rows.end()}, number, &*place));
+        followRows(rows, m_code, renumber({place, rows.end()}, number, &*place));
     store(rows);
     transaction.commit();
 
@@ -121,7 +117,7 @@ void TemplateRows::markDeleted(RecordNumber record)
     if (m_numbering == RowNumbering::Running) {
         cut = cutReferencesTo(rows, row.integer("i_1"));
         if (record < std::ssize(rows))
-            moveReferences(rows, renumber(rows, 1));
+            followRows(rows, m_code, renumber(rows, 1));
     }
     store(rows);
     transaction.commit();
@@ -137,12 +133,9 @@ void TemplateRows::recall(RecordNumber record)
         return;
     row.setDeleted(false);
     if (m_numbering == RowNumbering::Running)
-        moveReferences(rows, renumber(rows, 1, &row));
-    for (const Reference& reference : m_cut[record]) {
-        Row& from = rows.at(reference.from - 1);
-        if (from.integer(reference.field) == 0)
-            from.set(reference.field, reference.sign * row.integer("i_1"));
-    }
+        followRows(rows, m_code, renumber(rows, 1, &row));
+    for (const Reference& reference : m_cut[record])
+        restore(reference, row.integer("i_1"), rows);
     store(rows);
     transaction.commit();
     m_cut.erase(record);
@@ -155,24 +148,22 @@ std::vector<TemplateRows::Reference> TemplateRows::cutReferencesTo(Rows& rows, i
     if (number == 0 || std::ranges::any_of(rows, stillCarriesIt))
         return cut;
     for (Row& row : rows) {
-        for (const QString& field : m_referenceFields) {
-            if (std::abs(row.integer(field)) != number)
-                continue;
-            cut.push_back({row.recordNumber(), field, row.number(field).sign()});
-            row.set(field, 0);
+        const Row before = row;
+        followRows({&row, 1}, m_code, {{number, 0}});
+        for (const Field& field : row.layout().fields()) {
+            if (row.value(field.name) != before.value(field.name))
+                cut.push_back({row.recordNumber(), field.name, before.value(field.name), number});
         }
     }
     return cut;
 }
 
-void TemplateRows::moveReferences(Rows& rows, const NumberChanges& changes) const
+void TemplateRows::restore(const Reference& reference, int number, Rows& rows) const
 {
-    for (Row& row : rows) {
-        for (const QString& field : m_referenceFields) {
-            if (const auto change = changes.find(std::abs(row.integer(field))); change != changes.end())
-                row.set(field, row.number(field).sign() * change->second);
-        }
-    }
+    Row carrier = m_table.blankRow().set(reference.field, reference.value);
+    followRows({&carrier, 1}, m_code, {{reference.number, number}});
+    if (Row& from = rows.at(reference.from - 1); from.value(reference.field).isEmpty())
+        from.set(reference.field, carrier.value(reference.field));
 }
 
 void TemplateRows::store(const Rows& rows)

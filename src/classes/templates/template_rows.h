@@ -1,5 +1,5 @@
 // Adding, inserting, deleting and recalling the rows of a row template. The row numbers `i_1` stay in order, and the
-// total references `it1`… and `itd1`… keep pointing at the rows that they meant.
+// references between rows keep pointing at the rows that they meant.
 #pragma once
 
 #include "platform/tables/table.h"
@@ -16,7 +16,7 @@ enum class RowNumbering {
 /// Each operation is one transaction.
 class TemplateRows {
 public:
-    TemplateRows(Table& rowTemplate, RowNumbering numbering);
+    TemplateRows(Table& rowTemplate, QString tableCode, RowNumbering numbering);
 
     /// Both give `row` its number and a row code above `lastUsedCode` and every code of the template, and return its
     /// record.
@@ -30,21 +30,21 @@ private:
     struct Reference {
         RecordNumber from;
         QString field;
-        int sign;
+        Value value;
+        int number; ///< that it named
     };
     using Rows = std::vector<Row>;
-    using NumberChanges = std::map<int, int>;
 
     Rows allRows() const;
     Row numbered(Row row, const Rows& rows, int lastUsedCode) const;
     std::vector<Reference> cutReferencesTo(Rows& rows, int number) const;
-    void moveReferences(Rows& rows, const NumberChanges& changes) const;
+    void restore(const Reference& reference, int number, Rows& rows) const;
     void store(const Rows& rows);
 
     Table& m_table;
+    QString m_code;
     bool m_hasNumbers;
     RowNumbering m_numbering;
-    QStringList m_referenceFields;
     std::map<RecordNumber, std::vector<Reference>> m_cut; ///< by the deleted row
 };
 

@@ -118,7 +118,8 @@ void bcbrwtoolbar::allow(std::initializer_list<Tool> tools, bool allowed)
 void bcbrwtoolbar::updateEnabled(Tool tool)
 {
     const Member& member = m_members.at(tool);
-    member.action->setEnabled(member.handler && member.allowed && member.action->isVisible() && (!member.writes || m_session.rights().write));
+    member.action->setEnabled(member.handler && member.allowed && member.action->isVisible()
+                              && (!member.writes || m_session.rights().write));
 }
 
 void bcbrwtoolbar::run(Tool tool)

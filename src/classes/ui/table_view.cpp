@@ -327,7 +327,10 @@ std::optional<Row> chooseRow(Session& session, Workspace& workspace, Table& tabl
 void editRawTable(Session& session, Workspace& workspace, Table& table, const QString& title)
 {
     TableView view(session, workspace, table,
-                   {.name = "raw", .title = title, .columns = columnsOfFields(table.layout()), .view = {.deleted = Deleted::Shown}});
+                   {.name = "raw",
+                    .title = title,
+                    .columns = columnsOfFields(table.layout()),
+                    .view = {.deleted = Deleted::Shown}});
     view.offerChanges();
     view.run();
 }

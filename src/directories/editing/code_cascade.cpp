@@ -61,7 +61,8 @@ public:
 
     void replaceIn(Table& table, const CodePlace& place) const
     {
-        const bool isList = m_register == "gspku" ? place.table != "gu_tab" : m_register == "gspgu" && place.table == "gsporg";
+        const bool isList =
+            m_register == "gspku" ? place.table != "gu_tab" : m_register == "gspgu" && place.table == "gsporg";
         const RowFilter holdsCode = [&](const Row& row) {
             const QString text = row.text(place.field);
             return (isList ? CodeList(text).contains(m_old) : text.trimmed() == m_old) && isInScope(place.table, row);
@@ -97,8 +98,9 @@ private:
     {
         const SchemeScope own = scopeOf("gsporg", row);
         const bool inScope = !m_scope.kod_org.isEmpty()
-            ? own.kod_org == m_scope.kod_org
-            : (own.kod_ved.isEmpty() || isAllOr(m_scope.kod_ved, own.kod_ved)) && isAllOr(m_scope.kod_gru, own.kod_gru);
+                                 ? own.kod_org == m_scope.kod_org
+                                 : (own.kod_ved.isEmpty() || isAllOr(m_scope.kod_ved, own.kod_ved))
+                                       && isAllOr(m_scope.kod_gru, own.kod_gru);
         if (!inScope || keepsOldScheme(own))
             return;
         m_institutions.insert(own.kod_org);
@@ -119,7 +121,8 @@ private:
             return !row.has("kod_ved") || own.kod_ved == m_scope.kod_ved;
         if (isBoundToInstitutions(table)) {
             const bool needsService = m_register == "gspku" && table == "gz_gu";
-            return m_institutions.contains(own.kod_org) && (!needsService || m_services.contains(trimmedText(row, "kod_gu")));
+            return m_institutions.contains(own.kod_org)
+                   && (!needsService || m_services.contains(trimmedText(row, "kod_gu")));
         }
         if (m_register == "gspku" && table == "gspgu")
             return m_services.contains(trimmedText(row, "kod"));
@@ -129,7 +132,7 @@ private:
         const bool hasDepartment = row.has("kod_ved") || table == "gspved";
         const bool hasGroup = row.has("kod_gru") || table == "gspgru";
         return (!hasDepartment || isAllOr(m_scope.kod_ved, own.kod_ved))
-            && (!hasGroup || isAllOr(m_scope.kod_gru, own.kod_gru)) && !keepsOldScheme(own);
+               && (!hasGroup || isAllOr(m_scope.kod_gru, own.kod_gru)) && !keepsOldScheme(own);
     }
 
     /// Through the index where the key begins with the institution: `gu_tab` is by far the largest table.
@@ -154,7 +157,8 @@ private:
     QSet<QString> m_services;
 };
 
-std::optional<FileMove> folderMove(const Session& session, const Register& reg, const Row& before, const QString& newCode)
+std::optional<FileMove> folderMove(const Session& session, const Register& reg, const Row& before,
+                                   const QString& newCode)
 {
     const SchemeScope oldScope = scopeOf(reg.name, before);
     const bool hasFolder = QStringList{"gspved", "gspgru", "gsporg"}.contains(reg.name) && !oldScope.kod_ved.isEmpty();

@@ -13,7 +13,8 @@ void copyOutlinePart(const Session& session, const Table& outline, const QString
     int lastPart = 0;
     outline.scan([&](const Row& node) { lastPart = std::max(lastPart, node.text("ur1").toInt()); });
     const QString next = QString::number(lastPart + 1);
-    const bool renumbers = next.size() == 1
+    const bool renumbers =
+        next.size() == 1
         && session.desktop.confirm("Присвоить заданию следующий порядковый номер " + next + ".", "Формирование");
     for (Row node : outline.rows([&](const Row& node) { return node.text("ur1") == part; }))
         qe.append(renumbers ? node.set("ur1", next) : node);
@@ -63,7 +64,8 @@ bool acceptsSchemes(const Session& session, const Register& gspku, const std::ve
         if (namesake > 0 && !gspku.table.read(namesake).isDeleted())
             reasons += "Схема уже существует.\n";
         if (!reasons.isEmpty()) {
-            session.desktop.warn("Схема " + trimmedText(scheme, "kod") + " не будет добавлена.\n" + reasons, "Внимание!");
+            session.desktop.warn("Схема " + trimmedText(scheme, "kod") + " не будет добавлена.\n" + reasons,
+                                 "Внимание!");
             return false;
         }
     }
@@ -124,7 +126,8 @@ bool takeNewRows(const Session& session, Register& reg, Table& qe, AddedRows& ad
         if (record == 0) {
             record = reg.table.append(row);
             now.inserted.push_back(record);
-            notices << "Строка " + reg.keyText(row).simplified() + " добавлена." + QString::number(record).rightJustified(8);
+            notices << "Строка " + reg.keyText(row).simplified() + " добавлена."
+                           + QString::number(record).rightJustified(8);
         } else {
             notices << "Прерывание.\nСтрока есть в классификаторе.";
             if (!reg.table.read(record).isDeleted())

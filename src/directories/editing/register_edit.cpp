@@ -25,7 +25,8 @@ bool isCorrected(const Row& before, const Row& after)
     };
     for (int column = 1; column <= schemeColumnCount; ++column) {
         const QString editable = QString("u_%1").arg(column);
-        if (differs(formulaField(column)) || (before.has(editable) && before.logical(editable) && !after.logical(editable)))
+        if (differs(formulaField(column))
+            || (before.has(editable) && before.logical(editable) && !after.logical(editable)))
             return true;
     }
     return differs("bud_fil");
@@ -82,7 +83,8 @@ bool RegisterEdit::store(Row& edited)
         return false;
     const Row before = *m_stored;
     const QString oldCode = trimmedText(before, "kod");
-    if (m_register.name == "gspku" && trimmedText(edited, "kod") != oldCode && sameIgnoringCase(trimmedText(edited, "kod"), oldCode))
+    if (m_register.name == "gspku" && trimmedText(edited, "kod") != oldCode
+        && sameIgnoringCase(trimmedText(edited, "kod"), oldCode))
         edited.set("kod", oldCode.toUpper());
     const bool keyChanged = m_register.keyText(edited) != m_register.keyText(before);
     if (keyChanged && !acceptsKey(edited))
@@ -162,7 +164,7 @@ bool RegisterEdit::acceptsKey(Row& edited) const
     // Templates are files, whose names do not tell capitals from small letters.
     const auto isNamesake = [&](const Row& other) {
         return other.recordNumber() != edited.recordNumber()
-            && sameIgnoringCase(m_register.keyText(other), m_register.keyText(edited));
+               && sameIgnoringCase(m_register.keyText(other), m_register.keyText(edited));
     };
     if (m_register.name != "gspku" || !m_register.table.first(isNamesake))
         return true;
@@ -174,7 +176,8 @@ bool RegisterEdit::acceptsKey(Row& edited) const
 bool RegisterEdit::needsCascade(const Row& edited) const
 {
     const QString oldCode = trimmedText(*m_stored, "kod");
-    return hasCodeCascade(m_register.name) && !m_isNewRow && !oldCode.isEmpty() && trimmedText(edited, "kod") != oldCode;
+    return hasCodeCascade(m_register.name) && !m_isNewRow && !oldCode.isEmpty()
+           && trimmedText(edited, "kod") != oldCode;
 }
 
 QList<FileMove> RegisterEdit::templateMove(const Row& edited) const
@@ -244,7 +247,8 @@ void RegisterEdit::cancel()
     for (const RecordNumber record : m_added)
         table.markDeleted(record);
     // What another workstation wrote since is not ours to undo.
-    if (m_start && !m_start->sameContent(*m_startStored) && table.read(m_start->recordNumber()).sameContent(*m_startStored))
+    if (m_start && !m_start->sameContent(*m_startStored)
+        && table.read(m_start->recordNumber()).sameContent(*m_startStored))
         table.update(*m_start);
     transaction.commit();
 

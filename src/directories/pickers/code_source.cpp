@@ -85,8 +85,8 @@ Source extraRegister(const Session& session, const PickedCell& cell)
         session.requireWriteRight();
         Field code = cell.row.layout().field(cell.field);
         code.name = "kod";
-        Table::create(session.tablePath(name),
-                      {code, Field::character("im", 254), Field::character("pri", 254), Field::character("klient", 40)});
+        Table::create(session.tablePath(name), {code, Field::character("im", 254), Field::character("pri", 254),
+                                                Field::character("klient", 40)});
     }
     Source source = wholeRegister(session, name);
     source->title = "Выбор дополнительной характеристики.";
@@ -160,7 +160,7 @@ bool matches(const QString& pattern, const QString& text)
 bool holdsOneCode(const PickedCell& cell, const CodeSource& source)
 {
     return QStringList{"imsxem", "imcol", "imtab"}.contains(cell.field) || source.name == "gspgru"
-        || cell.row.layout().field(cell.field).width <= source.table.layout().field(source.keyField).width;
+           || cell.row.layout().field(cell.field).width <= source.table.layout().field(source.keyField).width;
 }
 
 } // namespace

@@ -35,7 +35,7 @@ std::vector<Row> copySet(const SchemeCopy& copy, const Row& chosen)
         return {chosen};
     const auto isWanted = [&](const Row& scheme) {
         return scheme.logical("umol")
-            && !holdsScheme(copy.target.table, trimmedText(scheme, "kod"), SchemeScope::of(copy.origin));
+               && !holdsScheme(copy.target.table, trimmedText(scheme, "kod"), SchemeScope::of(copy.origin));
     };
     return copy.source.rows({.filter = isWanted, .order = {{"kod"}}});
 }

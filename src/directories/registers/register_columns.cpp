@@ -42,11 +42,8 @@ const QList<FieldRule> hiddenFields{
 
 /// Their headers show the picture of the choose button.
 const QList<FieldRule> pickedFields{
-    {".*", "c_1|kod_.*"},
-    {"gspfgz", "imtab|imcol|imsxem"},
-    {"gspgu|gspnpa", "kod.+"},
-    {"gspku|gspbas", "kod.*"},
-    {"gspervm", "kod|koded_18|koded_19"},
+    {".*", "c_1|kod_.*"},      {"gspfgz", "imtab|imcol|imsxem"},     {"gspgu|gspnpa", "kod.+"},
+    {"gspku|gspbas", "kod.*"}, {"gspervm", "kod|koded_18|koded_19"},
 };
 
 /// Ticks that can be changed outside edit mode.
@@ -95,11 +92,10 @@ void arrangePrintSettings(PrintSettingsPart part, GridColumns& columns)
                                                      : isSignature && part == PrintSettingsPart::Page;
     });
     if (const auto margin = std::ranges::find(columns, "niz", &GridColumn::field); margin != columns.end()) {
-        columns.insert(margin + 1,
-                       {.field = "signatures",
-                        .compute = [](const Row&) { return Value("ПОДПИСИ ПОД ДОКУМЕНТАМИ"); },
-                        .characters = 30,
-                        .style = [](const Row&, CellStyle& style) { style.bold = true; }});
+        columns.insert(margin + 1, {.field = "signatures",
+                                    .compute = [](const Row&) { return Value("ПОДПИСИ ПОД ДОКУМЕНТАМИ"); },
+                                    .characters = 30,
+                                    .style = [](const Row&, CellStyle& style) { style.bold = true; }});
     }
 }
 
@@ -120,7 +116,8 @@ QList<ListItem> listedCodes(const Session& session, const QString& suffix, const
     return items;
 }
 
-void fitCodeList(const Session& session, const Register& reg, GridColumn& column, const std::function<bool()>& isEditing)
+void fitCodeList(const Session& session, const Register& reg, GridColumn& column,
+                 const std::function<bool()>& isEditing)
 {
     const QString suffix = column.field.mid(4);
     const QStringList lists = reg.name == "gspgu" && suffix == "npa" ? QStringList{"kod_npa", "kuc_npa", "kup_npa"}

@@ -13,11 +13,13 @@ enum class PrintSettingsPart { All, Page, Signatures };
 /// Every field of a table of the data folder under the caption that the database gives it.
 GridColumns captionedColumns(const Session& session, const QString& table, const Layout& layout, int characters);
 
-GridColumns registerColumns(const Session& session, const Register& reg, PrintSettingsPart part = PrintSettingsPart::All);
+GridColumns registerColumns(const Session& session, const Register& reg,
+                            PrintSettingsPart part = PrintSettingsPart::All);
 
 /// Gives the columns their lists, buttons and header pictures by the names of their fields.
 /// The lists that only show the codes of a row refuse a choice while `isEditing` holds.
-void cmgrbrow(const Session& session, const Register& reg, GridColumns& columns, const std::function<bool()>& isEditing);
+void cmgrbrow(const Session& session, const Register& reg, GridColumns& columns,
+              const std::function<bool()>& isEditing);
 
 /// The grey of rows that stand out: marked nodes of the outline, total rows of a template.
 inline const QColor shadedRow(242, 241, 238);

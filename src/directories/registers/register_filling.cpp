@@ -52,7 +52,8 @@ Candidates institutionCandidates(const Table& gsporg, const Table& accounts, boo
             return;
         Row row = candidate(gsporg, byTaxpayerNumber ? inn : lich, account, {"org", "korg", "inn", "kpp"});
         row.set("kod_ved", department);
-        const auto [group, isNew] = groups.try_emplace({inn, byTaxpayerNumber ? "" : trimmedText(account, "korg")}, row);
+        const auto [group, isNew] =
+            groups.try_emplace({inn, byTaxpayerNumber ? "" : trimmedText(account, "korg")}, row);
         if (!isNew && row.value("kod") < group->second.value("kod"))
             group->second = row;
     });
@@ -124,12 +125,13 @@ std::optional<Candidates> askBudgetCandidates(const Session& session, const Regi
     if (reg.name == "gsporg"
         && desktop.confirm("Сформировать классификатор поставщиков " + session.wording().gmuz
                            + " услуг\nна основании классификатора лицевых счетов базы бюджетного отдела?")) {
-        const bool byTaxpayerNumber
-            = desktop.confirm("Выбрать в качестве кода организации ИНН?\nЕсли НЕТ, будет использован лицевой счет.");
+        const bool byTaxpayerNumber =
+            desktop.confirm("Выбрать в качестве кода организации ИНН?\nЕсли НЕТ, будет использован лицевой счет.");
         return institutionCandidates(reg.table, Table::open(accounts, Access::ReadOnly), byTaxpayerNumber);
     }
     if (reg.name == "gspved" && !departments.isEmpty()
-        && desktop.confirm("Сформировать классификатор ведомств на основании\nклассификатора ГРБС базы бюджетного отдела?")) {
+        && desktop.confirm(
+            "Сформировать классификатор ведомств на основании\nклассификатора ГРБС базы бюджетного отдела?")) {
         return departmentCandidates(reg.table, Table::open(accounts, Access::ReadOnly),
                                     Table::open(departments, Access::ReadOnly));
     }

@@ -76,7 +76,8 @@ void bindSchemeNodes(const Session&, Table& outline)
     changeRows(
         outline,
         [&](const Row& row) {
-            return !row.value("imsxem").isEmpty() && (row.text("imtab") != tableOf(row) || !row.value("imcol").isEmpty());
+            return !row.value("imsxem").isEmpty()
+                   && (row.text("imtab") != tableOf(row) || !row.value("imcol").isEmpty());
         },
         [&](Row& row) { row.set("imtab", tableOf(row)).set("imcol", ""); });
 }

@@ -25,8 +25,8 @@ SchemeTransfer::SchemeTransfer(const Session& session, const Register& schemes, 
 QString SchemeTransfer::writeTo(const QString& chosenFolder) const
 {
     const QString year = distributionFolderName(m_session);
-    const QString folder
-        = resolveFolder(chosenFolder.contains('/' + year, Qt::CaseInsensitive) ? chosenFolder : chosenFolder + year);
+    const QString folder =
+        resolveFolder(chosenFolder.contains('/' + year, Qt::CaseInsensitive) ? chosenFolder : chosenFolder + year);
 
     // A scope that cannot name a folder is refused before anything is written.
     const std::vector<Row> rows = m_taken.rows();

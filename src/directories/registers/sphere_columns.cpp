@@ -117,7 +117,9 @@ GridColumns sphereColumns(SphereColumns which, const Layout& layout)
 {
     const bool forPicker = which == SphereColumns::Picker;
     GridColumns columns;
-    for (const ListColumn& column : forPicker ? picker() : which == SphereColumns::BasicList ? basicList() : departmentalList()) {
+    for (const ListColumn& column : forPicker                           ? picker()
+                                    : which == SphereColumns::BasicList ? basicList()
+                                                                        : departmentalList()) {
         columns.append({.field = column.field, .caption = column.caption, .characters = column.characters});
         if (column.longText && !forPicker)
             columns.append({.field = column.field + "_mem"});

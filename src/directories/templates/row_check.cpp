@@ -43,7 +43,8 @@ QSet<QString> governedInstitutions(const Session& session, const Scheme& scheme)
     QSet<QString> institutions;
     session.open("gsporg").scan([&](const Row& institution) {
         const SchemeScope own = SchemeScope::of(institution);
-        const bool inGroup = scope.kod_gru.isEmpty() ? !groupsWithOwn.contains(own.kod_gru) : own.kod_gru == scope.kod_gru;
+        const bool inGroup =
+            scope.kod_gru.isEmpty() ? !groupsWithOwn.contains(own.kod_gru) : own.kod_gru == scope.kod_gru;
         if (own.kod_ved == scope.kod_ved && inGroup)
             institutions.insert(trimmedText(institution, "kod"));
     });
@@ -73,7 +74,8 @@ RowCheck scst_i_1(const Session& session, const Scheme& scheme, const Table& row
             check.renumbered.append(finding.set("i_1", own->value("i_1")).setCut("cxema", trimmedText(*own, "c_2")));
     };
     visitSavedRows(
-        session.open("gu_tab"), scheme.kod(), [&](const QString& code) { return institutions.contains(code); }, compare);
+        session.open("gu_tab"), scheme.kod(), [&](const QString& code) { return institutions.contains(code); },
+        compare);
     return check;
 }
 
@@ -85,7 +87,8 @@ int renumberSavedRows(const Session& session, const Table& renumbered)
     Transaction transaction(gu_tab);
     renumbered.scan([&](const Row& finding) {
         Row saved = gu_tab.read(finding.integer("record"));
-        if (saved.isDeleted() || saved.values(identity) != finding.values(identity) || rowCode(saved) != rowCode(finding))
+        if (saved.isDeleted() || saved.values(identity) != finding.values(identity)
+            || rowCode(saved) != rowCode(finding))
             return;
         gu_tab.update(saved.set("i_1", finding.value("i_1")));
         ++changed;
@@ -98,7 +101,8 @@ int lastSavedRowCode(const Session& session, const QString& tableCode)
 {
     int last = 0;
     if (session.hasTable("gu_tab"))
-        visitSavedRows(session.open("gu_tab"), tableCode, {}, [&](const Row& row) { last = std::max(last, rowCode(row)); });
+        visitSavedRows(session.open("gu_tab"), tableCode, {},
+                       [&](const Row& row) { last = std::max(last, rowCode(row)); });
     return last;
 }
 

@@ -35,7 +35,8 @@ GridColumns templateColumns(const Scheme& scheme, const Layout& layout, bool wit
     for (const Field& field : layout.fields()) {
         if (field.name == "scst" && !withRowCode)
             continue;
-        GridColumn column{.field = field.name, .caption = captionOf(scheme, field.name), .characters = charactersOf(field.name)};
+        GridColumn column{
+            .field = field.name, .caption = captionOf(scheme, field.name), .characters = charactersOf(field.name)};
         column.hidden = isLinkColumn(column);
         if (field.name == "scst")
             column.editing = Editing::Never;

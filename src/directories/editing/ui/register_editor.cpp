@@ -40,7 +40,9 @@ void RegisterEditor::offer()
         if (!pick())
             grid().openEntry();
     }));
-    grid().mayLeave = [this](const Cell& from, const Cell& to) { return from.position == to.position || mayLeaveRow(); };
+    grid().mayLeave = [this](const Cell& from, const Cell& to) {
+        return from.position == to.position || mayLeaveRow();
+    };
     m_view.mayClose = [this](ViewExit exit) { return mayClose(exit); };
     showState();
 }
@@ -196,7 +198,9 @@ void RegisterEditor::moveEditTo(RecordNumber record)
     View view = model().view();
     // A new row may not meet the caller's condition yet, and must be seen to be filled.
     if (view.filter)
-        view.filter = [record, condition = view.filter](const Row& row) { return row.recordNumber() == record || condition(row); };
+        view.filter = [record, condition = view.filter](const Row& row) {
+            return row.recordNumber() == record || condition(row);
+        };
     model().setView(view);
     grid().moveTo({model().positionOf(record), grid().panes().shownColumns().first()});
     model().setBuffer(m_edit->stored());
@@ -216,9 +220,11 @@ bool RegisterEditor::pick()
 
 void RegisterEditor::showPlaces(const QList<CodePlace>& places) const
 {
-    Table list = Table::inMemory({Field::character("tname", 20), Field::character("oname", 10), Field::character("im", 254)});
+    Table list =
+        Table::inMemory({Field::character("tname", 20), Field::character("oname", 10), Field::character("im", 254)});
     for (const CodePlace& place : places)
-        list.append(list.blankRow().setCut("tname", place.table).setCut("oname", place.field).setCut("im", place.caption));
+        list.append(
+            list.blankRow().setCut("tname", place.table).setCut("oname", place.field).setCut("im", place.caption));
     TableView(m_browsing.session, m_browsing.workspace, list,
               {.name = "places", .title = "Замена кода", .columns = columnsOfFields(list.layout())})
         .run();

@@ -81,7 +81,8 @@ bool pickCode(const Browsing& browsing, formgrid& grid, const QString& field)
 std::optional<Row> pickFrom(const Browsing& browsing, CodeSource& source, const QString& present)
 {
     const ViewSetup setup = pickerSetup(source);
-    return chooseRow(browsing.session, browsing.workspace, source.table, setup, startingRecord(source, setup.view, present));
+    return chooseRow(browsing.session, browsing.workspace, source.table, setup,
+                     startingRecord(source, setup.view, present));
 }
 
 bool gzfrmbrw(const Browsing& browsing, formgrid& grid, const PickerCall& call)

@@ -38,8 +38,9 @@ void a_kod_org(const Browsing& browsing, formgrid& grid)
 /// The codes and the names are two lists side by side, so a unit that is there already is appended again.
 void a_kod_edizm(const Browsing& browsing, formgrid& grid, const QString& codes)
 {
-    CodeSource source = namedCodes(browsing.session, "gspedizm", {.field = "im", .caption = "Наименование", .characters = 50},
-                                   "Классификатор кодов едениц измерения. ");
+    CodeSource source =
+        namedCodes(browsing.session, "gspedizm", {.field = "im", .caption = "Наименование", .characters = 50},
+                   "Классификатор кодов едениц измерения. ");
     if (const auto chosen = pickFrom(browsing, source)) {
         grid.model().change(grid.currentRecord(), [&](Row& row) {
             appendToList(row, codes, trimmedText(*chosen, "kod"));
@@ -59,8 +60,11 @@ void a_pereh(const Browsing& browsing, formgrid& grid)
         return;
 
     const auto hasChosenCode = [&](const Row& row) { return row.value("kod") == chosen->value("kod"); };
-    const auto isOtherListed = [&](const Row& row) { return row.recordNumber() != current.recordNumber() && hasChosenCode(row); };
-    const std::optional<Row> listed = hasChosenCode(current) ? current : grid.model().table()->first(isOtherListed, Deleted::Shown);
+    const auto isOtherListed = [&](const Row& row) {
+        return row.recordNumber() != current.recordNumber() && hasChosenCode(row);
+    };
+    const std::optional<Row> listed =
+        hasChosenCode(current) ? current : grid.model().table()->first(isOtherListed, Deleted::Shown);
     grid.model().change(listed.value_or(current).recordNumber(), [&](Row& row) {
         takeFromBasicList(browsing.session, *chosen, listed ? ListedTexts::KeepOwn : ListedTexts::Replace, row);
     });
@@ -71,7 +75,9 @@ void a_pereh(const Browsing& browsing, formgrid& grid)
 bool pickForDepartmentalList(const Browsing& browsing, formgrid& grid, const QString& field)
 {
     const bool isUnit = field == "koded_18" || field == "koded_19";
-    if (!browsing.session.hasTable(field == "kod_org" ? "gsporg" : isUnit ? "gspedizm" : basicListOf(browsing.reg.name)))
+    if (!browsing.session.hasTable(field == "kod_org" ? "gsporg"
+                                   : isUnit           ? "gspedizm"
+                                                      : basicListOf(browsing.reg.name)))
         return false;
     if (field == "kod_org")
         a_kod_org(browsing, grid);

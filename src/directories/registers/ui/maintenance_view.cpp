@@ -14,8 +14,8 @@ const QList<std::pair<FieldType, QString>> fieldTypes{
 
 Table describe(const Layout& layout)
 {
-    Table fields = Table::inMemory({Field::character("name", 10), Field::character("type", 1), Field::numeric("width", 3),
-                                    Field::numeric("decimals", 2)});
+    Table fields = Table::inMemory({Field::character("name", 10), Field::character("type", 1),
+                                    Field::numeric("width", 3), Field::numeric("decimals", 2)});
     for (const Field& field : layout.fields()) {
         fields.append(fields.blankRow()
                           .set("name", field.name)
@@ -73,7 +73,9 @@ void designStructure(Session& session, Workspace& workspace, Table& table)
                    {.name = "structure",
                     .title = "Структура таблицы " + table.name() + ". Записать -Ctrl-W. Отказаться -Esc.",
                     .columns = {{.field = "name", .caption = "Поле"},
-                                {.field = "type", .caption = "Тип", .kind = CellKind::List,
+                                {.field = "type",
+                                 .caption = "Тип",
+                                 .kind = CellKind::List,
                                  .items = [types](const Row&) { return types; }},
                                 {.field = "width", .caption = "Ширина"},
                                 {.field = "decimals", .caption = "Десятичных знаков"}},

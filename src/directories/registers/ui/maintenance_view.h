@@ -6,7 +6,7 @@
 namespace kelmgz {
 class Session;
 class Workspace;
-}
+} // namespace kelmgz
 
 namespace kelmgz::directories {
 

@@ -15,7 +15,8 @@ namespace kelmgz::directories {
 
 namespace {
 
-QHash<QString, QString> namesByKey(const Session& session, const QString& table, const QStringList& key, const QString& name)
+QHash<QString, QString> namesByKey(const Session& session, const QString& table, const QStringList& key,
+                                   const QString& name)
 {
     QHash<QString, QString> names;
     if (session.hasTable(table)) {
@@ -32,9 +33,9 @@ void showSchemeOwners(const Session& session, formgrid& grid)
                        groups = namesByKey(session, "gspgru", {"kod_ved", "kod"}, "im")] {
         const Row scheme = grid.currentRow().value_or(Row());
         const QString institution = trimmedText(scheme, "kod_org");
-        session.desktop.setStatus(institution.isEmpty()
-                                      ? groups.value(trimmedText(scheme, "kod_ved") + '\n' + trimmedText(scheme, "kod_gru"))
-                                      : institutions.value(institution));
+        session.desktop.setStatus(
+            institution.isEmpty() ? groups.value(trimmedText(scheme, "kod_ved") + '\n' + trimmedText(scheme, "kod_gru"))
+                                  : institutions.value(institution));
     };
     QObject::connect(&grid, &formgrid::currentChanged, &grid, guard(session.desktop, show));
     show();
@@ -89,9 +90,10 @@ private:
     {
         const Register& reg = m_browsing.reg;
         const bool inPlace = m_request.purpose == BrowsePurpose::EditInPlace;
-        const PrintSettingsPart part = !inPlace                            ? PrintSettingsPart::All
-            : m_request.title.simplified().contains("Подписи под документами.") ? PrintSettingsPart::Signatures
-                                                                                : PrintSettingsPart::Page;
+        const PrintSettingsPart part = !inPlace ? PrintSettingsPart::All
+                                       : m_request.title.simplified().contains("Подписи под документами.")
+                                           ? PrintSettingsPart::Signatures
+                                           : PrintSettingsPart::Page;
         GridColumns columns = registerColumns(m_browsing.session, reg, part);
         cmgrbrow(m_browsing.session, reg, columns, [this] { return m_editor.isEditing(); });
         return {.name = "klassif",
@@ -159,7 +161,8 @@ private:
         m_view.whenShown = [this] {
             QWidget& frame = *m_view.parentWidget();
             if (m_request.area.isValid())
-                frame.setGeometry({frame.parentWidget()->mapFromGlobal(m_request.area.topLeft()), m_request.area.size()});
+                frame.setGeometry(
+                    {frame.parentWidget()->mapFromGlobal(m_request.area.topLeft()), m_request.area.size()});
         };
         m_view.run(TableView::Toolbar::Hidden);
     }
@@ -192,7 +195,8 @@ BrowseResult gzmprbrw(Session& session, Workspace& workspace, const BrowseReques
         return {};
     }
     const Browsing browsing{session, workspace, reg, request.rved,
-                            request.purpose == BrowsePurpose::OpenTemplate ? TemplateShape::Fixed : TemplateShape::Free};
+                            request.purpose == BrowsePurpose::OpenTemplate ? TemplateShape::Fixed
+                                                                           : TemplateShape::Free};
     // A source that cannot be read, or a row that is locked, is no reason to keep the register from the user.
     guarded(session.desktop, [&] { fillFromBudgetBase(browsing); });
     guarded(session.desktop, [&] { prepareRegister(session, reg); });

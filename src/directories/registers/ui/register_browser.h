@@ -8,7 +8,7 @@
 namespace kelmgz {
 class Session;
 class Workspace;
-}
+} // namespace kelmgz
 
 namespace kelmgz::directories {
 

@@ -19,7 +19,7 @@ void offerUpdate(const Browsing& browsing, TableView& view)
     const QString distribution = resolveFolder(session.folders.puadm + distributionFolderName(session));
     const QString folder = name == "gspnpa" ? session.folders.puthgznpa() : isSchemeRegister(name) ? distribution : "";
     const bool hasSource = name == "gsporg" || (!folder.isEmpty() && folderExists(folder))
-        || (name == "gspfgz" && fileExists(distribution + referenceCopyName(name)));
+                           || (name == "gspfgz" && fileExists(distribution + referenceCopyName(name)));
     if (!hasSource)
         return;
     view.offer(Tool::Update, {});

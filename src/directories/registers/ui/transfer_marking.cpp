@@ -60,14 +60,15 @@ void TransferMarking::transfer(const QSet<RecordNumber>& marked)
 
 void TransferMarking::review(Table& schemes)
 {
-    TableView view(m_browsing.session, m_browsing.workspace, schemes,
-                   {.name = "q05",
-                    .title = "Уточните код ведомства",
-                    .columns = {{.field = "kod", .caption = "Код схемы", .editing = Editing::Never},
-                                {.field = "kod_ved", .caption = "Ведомство"},
-                                {.field = "kod_gru", .caption = "Группа"},
-                                {.field = "kod_org", .caption = "Учреждение"},
-                                {.field = "im", .caption = "Наименование", .characters = 50, .editing = Editing::Never}}});
+    TableView view(
+        m_browsing.session, m_browsing.workspace, schemes,
+        {.name = "q05",
+         .title = "Уточните код ведомства",
+         .columns = {{.field = "kod", .caption = "Код схемы", .editing = Editing::Never},
+                     {.field = "kod_ved", .caption = "Ведомство"},
+                     {.field = "kod_gru", .caption = "Группа"},
+                     {.field = "kod_org", .caption = "Учреждение"},
+                     {.field = "im", .caption = "Наименование", .characters = 50, .editing = Editing::Never}}});
     view.grid().setReadOnly(false);
     view.offer(Tool::Exit, [&] { view.finish(ViewExit::Accepted); });
     view.run();

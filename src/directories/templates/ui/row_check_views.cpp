@@ -41,7 +41,8 @@ ViewExit showFindings(const Browsing& browsing, Table& findings, bool withNames,
         {.field = "klient", .caption = "Клиент"},
     };
     if (withNames)
-        columns += GridColumns{{.field = "basa", .caption = "Строка в базе"}, {.field = "cxema", .caption = "Строка в схеме"}};
+        columns +=
+            GridColumns{{.field = "basa", .caption = "Строка в базе"}, {.field = "cxema", .caption = "Строка в схеме"}};
     TableView view(browsing.session, browsing.workspace, findings,
                    {.name = "nkont", .title = title, .columns = columns, .view = findingsView(findings, detail)});
     const auto proc_ind = [&] {
@@ -60,13 +61,14 @@ void checkSavedRows(const Browsing& browsing, const Scheme& scheme, const Table&
     RowCheck check = scst_i_1(browsing.session, scheme, rowTemplate);
     const bool withNames = rowTemplate.layout().has("c_2");
     if (check.unknown.recordCount() > 0)
-        showFindings(browsing, check.unknown, withNames, "Контроль строк. Нет в схеме. Alt-i -отменить индекс", Detail::EveryRow);
+        showFindings(browsing, check.unknown, withNames, "Контроль строк. Нет в схеме. Alt-i -отменить индекс",
+                     Detail::EveryRow);
     if (!offersRenumbering || check.renumbered.recordCount() == 0)
         return;
 
     const QDateTime changed = QFileInfo(rowTemplate.path()).lastModified();
-    const QString title = "Контроль строк. Ctrl-W записать из схемы. Alt-i -отменить индекс" + rowTemplate.path() + "  от "
-        + formatDate(changed.date()) + ' ' + formatTime(changed.time());
+    const QString title = "Контроль строк. Ctrl-W записать из схемы. Alt-i -отменить индекс" + rowTemplate.path()
+                          + "  от " + formatDate(changed.date()) + ' ' + formatTime(changed.time());
     if (showFindings(browsing, check.renumbered, withNames, title, Detail::OnePerVersion) != ViewExit::Accepted)
         return;
     const int replaced = renumberSavedRows(browsing.session, check.renumbered);
