@@ -59,6 +59,7 @@ struct GridColumn {
     bool masked = false;  ///< one mask character for each character
     StyleRule style;      ///< applied after the grid's rule for the row
     QString headerIcon;
+    std::function<Value(const Row&)> sortKey; ///< empty: the column sorts by its value
 
     Editing editing = Editing::WithGrid;
     std::function<bool(const Row&)> readOnlyIf;

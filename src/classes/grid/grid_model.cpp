@@ -26,7 +26,7 @@ void sortByColumn(std::vector<RecordNumber>& records, const Table& table, const 
     std::vector<Value> keys(table.recordCount() + 1);
     table.scan(
         [&](const Row& row) {
-            const Value value = column.valueIn(row);
+            const Value value = column.sortKey ? column.sortKey(row) : column.valueIn(row);
             if (row.recordNumber() < std::ssize(keys))
                 keys[row.recordNumber()] =
                     value.type() == Value::Type::Text ? value.text().left(sortedCharacters) : value;

@@ -123,8 +123,12 @@ void formgrid::clear()
 GridContent formgrid::content() const
 {
     GridContent content{m_model->table(), {}, m_model->records()};
-    for (const int column : m_panes->shownColumns())
-        content.columns.append({m_model->columns()[column], column + 1});
+    for (const int column : m_panes->shownColumns()) {
+        GridColumn shown = m_model->columns()[column];
+        if (shown.masked) // what is masked on the screen must not leave it in the clear
+            shown.compute = [masked = shown](const Row& row) { return Value(masked.textIn(row)); };
+        content.columns.append({shown, column + 1});
+    }
     return content;
 }
 
@@ -313,8 +317,11 @@ bool formgrid::enter(const Value& value)
 
 void formgrid::clearCell()
 {
-    if (m_current.isValid() && m_model->look(m_current).kind != CellKind::Button)
-        enter(Value::empty(m_model->look(m_current).value.type()));
+    if (!m_current.isValid())
+        return;
+    // A list takes only what it offers.
+    if (const CellLook look = m_model->look(m_current); look.kind != CellKind::Button && look.kind != CellKind::List)
+        enter(Value::empty(look.value.type()));
 }
 
 void formgrid::find()
