@@ -149,7 +149,7 @@ void formgrid::toggleDeleted()
 
 void formgrid::appendRow(const std::optional<Row>& row)
 {
-    if (!commitEntry() || (m_current.isValid() && mayLeave && !mayLeave(m_current, {})))
+    if (!commitEntry() || !mayLeaveFor({}))
         return;
     attempt([&] {
         Table& table = *m_model->table();
@@ -195,10 +195,18 @@ bool formgrid::moveTo(Cell target)
         m_panes->reveal(target);
         return true;
     }
-    if (m_current.isValid() && mayLeave && !mayLeave(m_current, target))
+    if (!mayLeaveFor(target))
         return false;
     setCurrent(target);
     return true;
+}
+
+bool formgrid::mayLeaveFor(const Cell& target)
+{
+    bool allowed = !m_current.isValid() || !mayLeave;
+    if (!allowed)
+        attempt([&] { allowed = mayLeave(m_current, target); });
+    return allowed;
 }
 
 bool formgrid::moveToRecord(RecordNumber record)

@@ -121,6 +121,7 @@ private:
     void connectPanes();
     void bindStandardKeys();
     void setCurrent(const Cell& cell);
+    bool mayLeaveFor(const Cell& target);
     void press(const Cell& cell, Qt::MouseButton button, bool onControl);
     void doubleClick(const Cell& cell);
     bool runBoundKey(const QKeyEvent& key);

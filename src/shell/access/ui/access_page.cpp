@@ -46,8 +46,8 @@ void AccessPage::sortByCurrentColumn()
     toggleSort(*m_grid, SortOrder::Ascending);
 }
 
-EditablePage::EditablePage(Session& session, const QString& gridName, QString path, GridColumns columns, bool& cellChosen,
-                           bool mayEdit)
+EditablePage::EditablePage(Session& session, const QString& gridName, QString path, GridColumns columns,
+                           bool& cellChosen, bool mayEdit)
     : AccessPage(session, gridName, std::move(path), std::move(columns))
     , m_cellChosen(cellChosen)
     , m_buttons(new QHBoxLayout)
@@ -55,10 +55,11 @@ EditablePage::EditablePage(Session& session, const QString& gridName, QString pa
                               mayEdit ? Handler([this] { toggleEditing(); }) : Handler()))
 {
     m_buttons->addWidget(m_editButton);
-    m_buttons->addWidget(toolButton(session.desktop, this, gridName + "Sort", "sort-ascending", "Сортировка активной колонки", [this] {
-        if (m_columnChosen)
-            sortByCurrentColumn();
-    }));
+    m_buttons->addWidget(
+        toolButton(session.desktop, this, gridName + "Sort", "sort-ascending", "Сортировка активной колонки", [this] {
+            if (m_columnChosen)
+                sortByCurrentColumn();
+        }));
     m_buttons->addStretch();
     static_cast<QBoxLayout*>(layout())->addLayout(m_buttons);
 

@@ -12,9 +12,11 @@ namespace {
 bool acceptsCurrentCode(const Session& session, const formgrid& grid)
 {
     const std::optional<Row> row = grid.currentRow();
-    if (!row || grid.currentField() != "parol" || row->isDeleted() || hasCodePrefix(session.installation, row->text("parol")))
+    if (!row || grid.currentField() != "parol" || row->isDeleted()
+        || hasCodePrefix(session.installation, row->text("parol")))
         return true;
-    session.desktop.inform("Первые символы пароля - " + session.installation.codePrefixes.join(" или  ") + ' ', "Ошибка!");
+    session.desktop.inform("Первые символы пароля - " + session.installation.codePrefixes.join(" или  ") + ' ',
+                           "Ошибка!");
     return false;
 }
 

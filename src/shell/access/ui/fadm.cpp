@@ -30,7 +30,8 @@ public:
         m_pages->addTab(new RegistrationPage(session, m_cellChosen), "Регистрация");
         m_pages->addTab(new WorkplacesPage(session, workspace, m_cellChosen), "Рабочие места");
         // The bar is measured in bold, so the caption of the page shown never outgrows its tab.
-        m_pages->tabBar()->setStyleSheet("QTabBar { font-weight: bold } QTabBar::tab:!selected { font-weight: normal }");
+        m_pages->tabBar()->setStyleSheet(
+            "QTabBar { font-weight: bold } QTabBar::tab:!selected { font-weight: normal }");
         (new QVBoxLayout(this))->addWidget(m_pages);
 
         const Handler fillPage = guard(session.desktop, [this] { page().fill(); });

@@ -4,7 +4,7 @@
 namespace kelmgz {
 class Session;
 class Workspace;
-}
+} // namespace kelmgz
 
 namespace kelmgz::shell {
 

@@ -13,15 +13,17 @@ GridColumns userColumns(const Session& session)
         {.field = "klient", .caption = "Клиент сети"},
         {.field = "otdel", .caption = "Подразделение"},
         accessCodeColumn(session),
-        {.field = "dat", .caption = "Дата", .sortKey = [](const Row& row) { return Value(parseDate(row.text("dat"))); }},
+        {.field = "dat",
+         .caption = "Дата",
+         .sortKey = [](const Row& row) { return Value(parseDate(row.text("dat"))); }},
     };
 }
 
 GridColumns sessionColumns(const Session& session)
 {
     return userColumns(session)
-        + GridColumns{{.field = "tim_begin", .caption = "Время входа", .characters = 10},
-                      {.field = "mesage", .caption = "Сообщение"}};
+           + GridColumns{{.field = "tim_begin", .caption = "Время входа", .characters = 10},
+                         {.field = "mesage", .caption = "Сообщение"}};
 }
 
 GridColumns registrationColumns(const Session& session)

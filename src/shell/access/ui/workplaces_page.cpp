@@ -38,7 +38,8 @@ WorkplacesPage::WorkplacesPage(Session& session, Workspace& workspace, bool& cel
                    session.rights().fullRightsPrefix)
     , m_workspace(workspace)
     , m_selectorPanel(makeSelectors())
-    , m_addButton(toolButton(session.desktop, this, "rabmestAdd", "add-row", "Новая строка", [this] { addWorkplace(); }))
+    , m_addButton(
+          toolButton(session.desktop, this, "rabmestAdd", "add-row", "Новая строка", [this] { addWorkplace(); }))
 {
     static_cast<QBoxLayout*>(layout())->insertWidget(1, m_selectorPanel);
     m_buttons->insertWidget(1, m_addButton);
@@ -88,7 +89,8 @@ void WorkplacesPage::fill()
         return;
     const Workplace& own = m_session.workplace;
     const auto row = m_table->first([&](const Row& row) {
-        return row.text("otdel").trimmed() == own.grotdel.trimmed() && row.text("parol").trimmed() == own.grparol.trimmed();
+        return row.text("otdel").trimmed() == own.grotdel.trimmed()
+               && row.text("parol").trimmed() == own.grparol.trimmed();
     });
     if (row)
         grid().moveToRecord(row->recordNumber());
