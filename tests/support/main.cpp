@@ -1,3 +1,5 @@
+#include "platform/desktop/ui/look.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -13,5 +15,6 @@ int main(int argc, char** argv)
     });
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    kelmgz::applyLook();
     return RUN_ALL_TESTS();
 }

@@ -56,6 +56,12 @@ void IndexFile::write(const QString& path, const KeyFormat& format, const TableS
     renamePath(replacement.path(), path);
 }
 
+bool IndexFile::hasSoundHeader(const QString& path)
+{
+    const File file(path, File::Mode::Read);
+    return file.size() >= headerSize && unsealed(file.read(0, headerSize));
+}
+
 int IndexFile::pageCount() const
 {
     return static_cast<int>((m_header.sortedCount + entriesPerPage - 1) / entriesPerPage);

@@ -24,6 +24,7 @@ public:
     /// Opens the cache, provided that it describes this state of the table.
     IndexFile(const QString& path, const KeyFormat& format, const TableState& state);
     static void write(const QString& path, const KeyFormat& format, const TableState& state, const QByteArray& entries);
+    static bool hasSoundHeader(const QString& path);
 
     const TableState& state() const { return m_header.state; }
     QByteArray entries(const QByteArray& prefix) const;

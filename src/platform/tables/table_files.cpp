@@ -3,6 +3,7 @@
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/tables/field_format.h"
+#include "platform/tables/index_file.h"
 #include "platform/tables/row_access.h"
 #include "platform/tables/side_files.h"
 #include "platform/tables/table_file.h"
@@ -190,6 +191,12 @@ void recoverTables(const QString& folder)
             }
         }
     }
+}
+
+bool isIndexDamaged(const QString& path)
+{
+    const QString cache = withExtension(resolvePath(path), indexExtension);
+    return pathExists(cache) && !IndexFile::hasSoundHeader(cache);
 }
 
 void discardIndex(const QString& path)

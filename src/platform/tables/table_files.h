@@ -48,6 +48,9 @@ bool isTransientFile(const QString& path);
 /// those who are about to read its files directly.
 void recoverTables(const QString& folder);
 
+/// Whether the table has an index cache whose header is garbled. The next keyed read would rebuild it without a word.
+bool isIndexDamaged(const QString& path);
+
 /// Drops the index cache and any journal; to be called when the table's file is replaced by other means than these.
 void discardIndex(const QString& path);
 

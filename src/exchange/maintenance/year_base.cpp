@@ -1,0 +1,116 @@
+#include "exchange/maintenance/year_base.h"
+
+#include "exchange/archive/backups.h"
+#include "exchange/maintenance/unpacked_base.h"
+#include "platform/files/paths.h"
+#include "platform/files/variable_file.h"
+
+namespace kelmgz::exchange {
+
+namespace {
+
+QString programPackage(const Session& session)
+{
+    return resolvePath(session.folders.dfoxus1 + nameFromCode(session.workplace.grptstru));
+}
+
+void forgetLinkedBases(const QString& stust8)
+{
+    if (!fileExists(stust8))
+        return;
+    Variables settings = Variables::load(stust8);
+    settings.set("vvvbot", "");
+    settings.set("vvvbpgod", "");
+    settings.save(stust8);
+}
+
+void moveOutlineOn(const QString& path, int year)
+{
+    if (!fileExists(path))
+        return;
+    Table gspfgz = Table::open(path);
+    const QString from = QString::number(year);
+    Transaction transaction(gspfgz);
+    for (Row& row : gspfgz.rows([&](const Row& node) { return node.text("const").contains(from); }))
+        gspfgz.update(row.set("const", row.text("const").replace(from, QString::number(year + 1))));
+    transaction.commit();
+}
+
+YearBase copyToNextYear(const Session& session, const QString& target)
+{
+    const QString backup = datedBackupPath(session, "bs");
+    if (!zipcopy(session, backup))
+        return YearBase::NotMade;
+
+    UnpackedBase copy(session.desktop, backup, target);
+    forgetLinkedBases(copy.folder() + "stust8.mem");
+    for (const char* table : {"gz_gu.dbf", "gu_tab.dbf", "protokol.dbf"}) {
+        if (fileExists(copy.folder() + table))
+            Table::open(copy.folder() + table, Access::Exclusive).zap();
+    }
+    moveOutlineOn(copy.folder() + "gspfgz.dbf", session.workplace.grgod);
+    copy.install(UnpackedBase::Existing::Replace);
+    session.desktop.notice(QString("База данных на %1г. создана.").arg(session.workplace.grgod + 1), 4000);
+    return YearBase::Made;
+}
+
+} // namespace
+
+QString folderOfYear(const QString& dataFolder, int year, int otherYear)
+{
+    const QString ending = QString::number(year) + '/';
+    if (!dataFolder.contains(ending))
+        return {};
+    return resolveFolder(QString(dataFolder).replace(ending, QString::number(otherYear) + '/'));
+}
+
+YearBase gztpsozd(const Session& session)
+{
+    session.requireWriteRight();
+    const QString& present = session.folders.puth;
+    if (present.isEmpty())
+        throw Error("Не выбрана база данных.");
+    if (!folderExists(present))
+        return installYearBase(session, present);
+
+    const int year = session.workplace.grgod;
+    const QString target = folderOfYear(present, year, year + 1);
+    // A link can make two names of one folder, too.
+    if (target.isEmpty() || QFileInfo(target) == QFileInfo(present))
+        throw Error(QString("Имя папки базы данных %1 не оканчивается рабочим годом %2.\n"
+                            "Папку для следующего года определить нельзя.")
+                        .arg(present, QString::number(year)));
+    if (folderExists(target)
+        && !session.desktop.confirm(QString("База данных на %1г. существует.").arg(year + 1), "Заменить?"))
+        return YearBase::NotMade;
+    return fileExists(session.folders.basebdg()) ? copyToNextYear(session, target) : installYearBase(session, target);
+}
+
+YearBase installYearBase(const Session& session, const QString& dataFolder)
+{
+    session.requireWriteRight();
+    const QString year = QString::number(session.workplace.grgod);
+    const QString ofYear = resolvePath(session.folders.puadm + year + "/g" + year + ".exe");
+    const QString package = fileExists(ofYear) ? ofYear : programPackage(session);
+    if (!fileExists(package)) {
+        session.desktop.stop("Нет исходной базы данных\n" + ofYear);
+        return YearBase::NoPackage;
+    }
+    session.desktop.notice("Выполняется установка новой структуры базы данных.");
+    UnpackedBase(session.desktop, package, dataFolder).install(UnpackedBase::Existing::Keep);
+    return YearBase::Made;
+}
+
+void createBase(const Session& session, const QString& dataFolder)
+{
+    session.requireWriteRight();
+    const QString package = programPackage(session);
+    if (!fileExists(package))
+        throw Error("Нет исходной базы данных\n" + package);
+    UnpackedBase base(session.desktop, package, dataFolder);
+    // By this copy a later start tells whether the base lags behind the distributed package.
+    copyFile(package, base.folder() + fileNameOf(package));
+    base.install(UnpackedBase::Existing::Keep);
+}
+
+} // namespace kelmgz::exchange
