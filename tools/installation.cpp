@@ -44,7 +44,7 @@ void makeStructurePackage(const Installation& installation, const QString& datab
     ZipWriter package(installation.programFolder + packageName);
     for (const QString& file : filesIn(databaseFolder)) {
         if (!isTransientFile(file))
-            package.addFile(fileNameOf(file), file);
+            package.add(fileNameOf(file), file);
     }
     package.commit();
     copyFile(installation.programFolder + packageName, installation.adminFolder + packageName);

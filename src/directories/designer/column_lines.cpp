@@ -168,6 +168,16 @@ void ColumnLines::remove(RecordNumber line)
     nformul(std::move(lines));
 }
 
+void ColumnLines::takeFormulas(const Scheme& scheme)
+{
+    std::vector<Row> lines = m_table.rows();
+    for (Row& line : lines) {
+        if (line.integer("nom") != 0)
+            line.set("formula", scheme.text(formulaField(line.integer("nom"))));
+    }
+    nformul(std::move(lines));
+}
+
 void ColumnLines::nformul(std::vector<Row> lines)
 {
     // Formulas are rewritten from their loaded texts. Word 9 can be typed over, so it moves step by step.

@@ -26,6 +26,9 @@ public:
     void insertBefore(RecordNumber line, const std::optional<Row>& pattern = {});
     void remove(RecordNumber line);
 
+    /// Replaces the loaded formulas by those of the scheme.
+    void takeFormulas(const Scheme& scheme);
+
     /// Writes all captions, descriptors and formulas, and the order of evaluation. Throws Error, before anything is
     /// written, for a column that is not fully described.
     void writeTo(Row& scheme) const;
