@@ -7,6 +7,8 @@
 #include "platform/files/variable_file.h"
 #include "platform/files/zip.h"
 #include "platform/tables/table_files.h"
+#include "shell/base_list.h"
+#include "shell/path_fields.h"
 #include "shell/settings_table.h"
 #include "tools/row_text.h"
 #include "tools/starter_set.h"
@@ -127,13 +129,16 @@ void chooseSampleBase(const Installation& sample, int year)
     Variables settings;
     settings.set("vvvbud", 3);
     settings.set("vvvtip", 4);
-    settings.set("vvvbot", storedPath(sample.budgetFolder));
+    settings.set("vvvbot", shell::pathForTable(sample.budgetFolder));
     settings.save(sample.dataFolder + "stust8.mem");
 
+    const QString baseList = sample.adminFolder + "planbas.dbf";
+    shell::ensureBaseList(baseList, sample.programFolder);
+    shell::addBase(baseList, sample.programFolder, containerPath(sample.dataFolder), year);
     shell::changeSettings(sample.programFolder, [&](Row& tgmem) {
         tgmem.set("org", "Финансовое управление администрации города Верхнеозерска").set("inn", "0001000001");
         tgmem.set("arm", "Учебная база").set("god", QString::number(year)).set("umol", 1);
-        tgmem.set("ptbc", storedPath(containerPath(sample.dataFolder))).set("ptadm", storedPath(sample.adminFolder));
+        tgmem.set("ptbc", shell::pathForTable(containerPath(sample.dataFolder))).set("ptadm", shell::pathForTable(sample.adminFolder));
     });
 }
 

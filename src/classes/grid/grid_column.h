@@ -25,6 +25,7 @@ struct CellStyle {
     QColor text;
     bool bold = false;
     bool italic = false;
+    bool struckOut = false; ///< as a row marked deleted always is
 };
 
 using StyleRule = std::function<void(const Row&, CellStyle&)>;
@@ -67,6 +68,7 @@ struct GridColumn {
     /// (Cancelled when it has told the user itself) to refuse the value. The entry then stays open.
     std::function<void(Row&, const Value&)> store;
 
+    std::function<bool(const Row&)> typedIf; ///< rows in which a list gives way to a plain text
     ListSource items; ///< of a list; asked each time the list opens
     int minimum = 0;  ///< of a spinner
     int maximum = 99;

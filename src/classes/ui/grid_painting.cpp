@@ -164,7 +164,7 @@ void paintCell(QPainter& painter, const QRect& rect, const QWidget& grid, const 
     QFont font = grid.font();
     font.setBold(font.bold() || look.style.bold);
     font.setItalic(look.style.italic);
-    font.setStrikeOut(look.deleted);
+    font.setStrikeOut(look.deleted || look.style.struckOut);
     painter.setFont(font);
 
     if (look.kind == CellKind::Tick) {

@@ -53,6 +53,13 @@ GridColumn typeColumn()
     return column;
 }
 
+GridColumn rowResultColumn()
+{
+    GridColumn column = list("rezult", "Результат в строке", fixedList({"Сумма", "Сред.ариф.", "Искл. итог"}));
+    column.typedIf = isText;
+    return column;
+}
+
 GridColumn lengthColumn()
 {
     GridColumn column = plain("l_d", "Длина. В том числе десятичных знаков");
@@ -85,7 +92,7 @@ GridColumns lineColumns(bool classified)
         lengthColumn(),
         plain("vkl_iz", "Разрешить изменения"),
         plain("vkl_pdat", "№ колонки за предыдущую дату"),
-        list("rezult", "Результат в строке", words({"Сумма", "Сред.ариф.", "Искл. итог"}, {})),
+        rowResultColumn(),
         list("tab_drug", "Из других таблиц", words({"Первое", "Последнее", "Сумма"}, {"Первое", "Последнее"})),
         list("kons", "Консолидация таблиц",
              words({"Сумма", "Сред.ариф.", "Из схемы", "Последнее"}, {"Из схемы", "Последнее"})),
