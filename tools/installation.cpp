@@ -13,6 +13,7 @@
 #include "tools/row_text.h"
 #include "tools/starter_set.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 namespace kelmgz::tools {
@@ -30,6 +31,14 @@ Installation foldersOf(const QString& folder)
 {
     const QString programFolder = newFolder(QFileInfo(folder).absoluteFilePath());
     return {programFolder, newFolder(programFolder + "adm"), {}, {}};
+}
+
+Installation foldersOfSample(const QString& folder, int year)
+{
+    Installation sample = foldersOf(folder);
+    sample.dataFolder = newFolder(sample.programFolder + QString::number(year));
+    sample.budgetFolder = newFolder(sample.programFolder + "budget");
+    return sample;
 }
 
 void copyFiles(const QString& source, const QString& mask, const QString& target)
@@ -138,7 +147,8 @@ void chooseSampleBase(const Installation& sample, int year)
     shell::changeSettings(sample.programFolder, [&](Row& tgmem) {
         tgmem.set("org", "Финансовое управление администрации города Верхнеозерска").set("inn", "0001000001");
         tgmem.set("arm", "Учебная база").set("god", QString::number(year)).set("umol", 1);
-        tgmem.set("ptbc", shell::pathForTable(containerPath(sample.dataFolder))).set("ptadm", shell::pathForTable(sample.adminFolder));
+        tgmem.set("ptbc", shell::pathForTable(containerPath(sample.dataFolder)))
+            .set("ptadm", shell::pathForTable(sample.adminFolder));
     });
 }
 
@@ -156,10 +166,7 @@ Installation layOutProgramFolder(const QString& folder, int year)
 
 Installation layOutSample(const QString& folder, int year)
 {
-    Installation sample = foldersOf(folder);
-    sample.dataFolder = newFolder(sample.programFolder + QString::number(year));
-    sample.budgetFolder = newFolder(sample.programFolder + "budget");
-
+    const Installation sample = foldersOfSample(folder, year);
     const auto tables = supply(sample, sample.dataFolder, year, starterSchemes());
     for (const auto& [name, rows] : tables) {
         if (const TableSchema& schema = builtInSchema().table(name); schema.place != TablePlace::AdminFolder)
@@ -168,6 +175,26 @@ Installation layOutSample(const QString& folder, int year)
     appendSections(sample.dataFolder, readSections(":/sample", year));
     giveSchemesToDepartments(sample, year, tables.at("gspbas"));
     makeBudgetBase(sample.budgetFolder, year);
+    chooseSampleBase(sample, year);
+    return sample;
+}
+
+Installation copySample(const QString& model, const QString& folder, int year)
+{
+    const Installation sample = foldersOfSample(folder, year);
+    QDirIterator files(model, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (isTransientFile(file) || fileNameOf(file) == "planbas.dbf")
+            continue;
+        // Plain copies: making each one durable is what takes the time.
+        const QString target = sample.programFolder + QDir(model).relativeFilePath(file);
+        QDir().mkpath(folderOf(target));
+        QFile source(file);
+        QFile copy(target);
+        if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly) || copy.write(source.readAll()) < 0)
+            throw FileError(FileError::Kind::Failed, target);
+    }
     chooseSampleBase(sample, year);
     return sample;
 }

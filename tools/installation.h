@@ -21,4 +21,7 @@ Installation layOutProgramFolder(const QString& folder, int year = QDate::curren
 /// data/sample. Departments "901" and "902" have the starter schemes; the base is a municipal one of a finance body.
 Installation layOutSample(const QString& folder, int year = QDate::currentDate().year());
 
+/// The same as layOutSample, many times faster, from a sample of that year which was laid out in `model`.
+Installation copySample(const QString& model, const QString& folder, int year = QDate::currentDate().year());
+
 } // namespace kelmgz::tools

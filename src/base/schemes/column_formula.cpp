@@ -205,7 +205,7 @@ Decimal ColumnFormula::columnValue(const Row& row, const QString& field) const
 void ColumnFormula::check(const Layout& layout) const
 {
     program();
-    for (const int column : references(References::All) << m_column) {
+    for (const int column : references(References::All) + QList{m_column}) {
         if (!layout.has("n_" + QString::number(column)))
             throw FormulaError(FormulaError::MissingColumn, m_text);
     }

@@ -69,8 +69,8 @@ struct GridColumn {
     std::function<void(Row&, const Value&)> store;
 
     std::function<bool(const Row&)> typedIf; ///< rows in which a list gives way to a plain text
-    ListSource items; ///< of a list; asked each time the list opens
-    int minimum = 0;  ///< of a spinner
+    ListSource items;                        ///< of a list; asked each time the list opens
+    int minimum = 0;                         ///< of a spinner
     int maximum = 99;
     QString buttonIcon;
     QString buttonText;

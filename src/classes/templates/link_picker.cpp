@@ -14,11 +14,10 @@ namespace {
 
 using Kind = CellLink::Kind;
 
-/// Ends the click with a message.
-class Refusal : public Error {
-public:
-    using Error::Error;
-};
+Error refusal(const QString& message)
+{
+    return Error(message, "Прерывание.");
+}
 
 bool isOffered(const QString& field)
 {
@@ -162,9 +161,9 @@ private:
     {
         const QString path = budgetFilePath(m_dataFolder, m_owner.scheme.text("bud_fil"));
         if (path.isEmpty())
-            throw Refusal("В описании нет ссылки на таблицу с бюджетными данными.");
+            throw refusal("В описании нет ссылки на таблицу с бюджетными данными.");
         if (!fileExists(path))
-            throw Refusal("Таблица с бюджетными данными " + path + " не найдена.");
+            throw refusal("Таблица с бюджетными данными " + path + " не найдена.");
         const auto choice = chooseIn(path, columnsByName);
         if (!choice)
             return std::nullopt;
@@ -210,11 +209,11 @@ private:
             folderOf(schemes.empty() ? m_owner.path() : templatePath(m_dataFolder, schemes.front(), m_owner.kind));
         const QString path = m_owner.otherTemplate(folder, code);
         if (!fileExists(path))
-            throw Refusal("Схема " + path + " не создана.");
+            throw refusal("Схема " + path + " не создана.");
 
         const auto choice = chooseIn(path, [&](const Table& source) {
             if (source.layout().field(0).name != "i_1")
-                throw Refusal("Первая колонка схемы " + path + " не содержит номера строк.");
+                throw refusal("Первая колонка схемы " + path + " не содержит номера строк.");
             return schemes.size() == 1 ? columnsByScheme(source, Scheme(schemes.front())) : columnsByName(source);
         });
         if (!choice)
@@ -223,7 +222,7 @@ private:
         m_link.row = choice->row.integer("i_1");
         m_link.column = columnOfField(choice->field);
         if (m_link.row <= 0 || m_link.row > 999)
-            throw Refusal("Номер строки не должен быть нулевым.");
+            throw refusal("Номер строки не должен быть нулевым.");
         requireField(m_link.column == 0 ? QString() : choice->field.left(2));
         return m_link.text();
     }
@@ -249,7 +248,7 @@ private:
     {
         Table source = Table::open(path, Access::ReadOnly);
         if (!source.first())
-            throw Refusal(path + " не содержит записей.");
+            throw refusal(path + " не содержит записей.");
         const GridColumns columns = columnsOf(source);
         return choose({"vibtab", "Выбор колонки и строки ...", std::move(source), columns});
     }
@@ -264,7 +263,7 @@ private:
     void requireField(const QString& prefix) const
     {
         if (!m_row.has(prefix + QString::number(columnOfField(m_linkField))))
-            throw Refusal("Не совпадают типы данных в колонках.");
+            throw refusal("Не совпадают типы данных в колонках.");
     }
 
     const TemplateOwner& m_owner;
@@ -281,12 +280,7 @@ private:
 std::optional<Row> pickLink(const TemplateOwner& owner, BudgetLists& budget, const Row& row, const QString& linkField,
                             const Chooser& choose)
 {
-    try {
-        return LinkPicker(owner, row, linkField, choose).run(budget);
-    } catch (const Refusal& refusal) {
-        owner.session.desktop.stop(refusal.message(), "Прерывание.");
-        return std::nullopt;
-    }
+    return LinkPicker(owner, row, linkField, choose).run(budget);
 }
 
 } // namespace kelmgz

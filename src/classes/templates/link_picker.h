@@ -6,8 +6,8 @@
 
 namespace kelmgz {
 
-/// The row with the next step of the link in `linkField`. Nothing when the user chose nothing or was told why the
-/// choice cannot be taken.
+/// The row with the next step of the link in `linkField`. Nothing when the user chose nothing; throws Error
+/// when the source or the choice will not do.
 std::optional<Row> pickLink(const TemplateOwner& owner, BudgetLists& budget, const Row& row, const QString& linkField,
                             const Chooser& choose);
 

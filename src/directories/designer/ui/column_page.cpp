@@ -121,7 +121,8 @@ void ColumnPage::restructured()
 void ColumnPage::showWorkTable()
 {
     Table& lines = m_lines.table();
-    TableView(m_session, m_workspace, lines, {.name = "qsxem", .title = "qsxem", .columns = columnsOfFields(lines.layout())})
+    TableView(m_session, m_workspace, lines,
+              {.name = "qsxem", .title = "qsxem", .columns = columnsOfFields(lines.layout())})
         .run();
 }
 

@@ -135,8 +135,10 @@ void fgz_calc::restoreLayout()
         panes.setHeaderHeight(height);
     m_pages->setCurrentIndex(layout.integer(setting("activepage"), 1) - 1);
 
-    const QSize natural = sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 170, fontMetrics().height() * 36));
-    resize(layout.integer(setting("formwidth"), natural.width()), layout.integer(setting("formheight"), natural.height()));
+    const QSize natural =
+        sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 170, fontMetrics().height() * 36));
+    resize(layout.integer(setting("formwidth"), natural.width()),
+           layout.integer(setting("formheight"), natural.height()));
 }
 
 bool designScheme(Session& session, Workspace& workspace, const Row& scheme, SchemeWriter write,

@@ -73,7 +73,8 @@ QLayout* FormulaPage::makeLists()
     connect(m_operands, &QTreeWidget::currentItemChanged, this, &FormulaPage::showConstantBox);
 
     auto* lists = new QGridLayout;
-    lists->addWidget(new QLabel("Выберите колонку результата и знак =, затем по порядку колонки выражения и их знаки"), 0, 0);
+    lists->addWidget(new QLabel("Выберите колонку результата и знак =, затем по порядку колонки выражения и их знаки"),
+                     0, 0);
     lists->addWidget(new QLabel("Знак"), 0, 1);
     lists->addWidget(new QLabel("Условие"), 0, 2);
     lists->addWidget(m_operands, 1, 0);
@@ -97,7 +98,8 @@ QLayout* FormulaPage::makeBoxes(Handler save)
     m_constant = makeBox("constant");
     m_constant->setMaxLength(17);
     m_constant->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9 ]*[.,]?[0-9 ]*"), this));
-    connect(m_constant, &QLineEdit::editingFinished, this, [this] { m_constant->setText(m_constant->text().remove(' ')); });
+    connect(m_constant, &QLineEdit::editingFinished, this,
+            [this] { m_constant->setText(m_constant->text().remove(' ')); });
     m_result = new QLabel(this);
     m_result->setObjectName("result");
     m_result->setTextFormat(Qt::PlainText);
@@ -230,8 +232,8 @@ void FormulaPage::showComposer()
 {
     const QList<Operand>& operands = m_composer.operands();
     for (int row = 0; row < operands.size(); ++row) {
-        QTreeWidgetItem* item
-            = row < m_operands->topLevelItemCount() ? m_operands->topLevelItem(row) : new QTreeWidgetItem(m_operands);
+        QTreeWidgetItem* item =
+            row < m_operands->topLevelItemCount() ? m_operands->topLevelItem(row) : new QTreeWidgetItem(m_operands);
         item->setText(OperatorColumn, m_composer.operatorOf(row));
         item->setText(LabelColumn, operands[row].label);
         item->setText(FormulaColumn, operands[row].formula);

@@ -33,7 +33,8 @@ protected:
 private:
     QLayout* makeLists();
     QLayout* makeBoxes(Handler save);
-    QListWidget* makeSignList(const QString& name, const QStringList& signs, void (FormulaPage::*apply)(const QString&));
+    QListWidget* makeSignList(const QString& name, const QStringList& signs,
+                              void (FormulaPage::*apply)(const QString&));
     QLineEdit* makeBox(const QString& name);
 
     int currentRow() const;
