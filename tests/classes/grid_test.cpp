@@ -1,0 +1,269 @@
+#include "classes/grid/grid_queries.h"
+#include "classes/ui/long_text_box.h"
+#include "classes/ui/table_view.h"
+#include "platform/files/variable_file.h"
+#include "support/program/empty_base.h"
+
+#include <QSpinBox>
+
+namespace kelmgz::test {
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Grid : public testing::Test, public BareWindow {
+protected:
+    Grid()
+    {
+        session.folders.dfoxus = folder.path();
+        appendRow(table, {{"kod", "b"}, {"im", "ab ab"}, {"sum", "1234567.5"_dec}, {"dat", QDate(2027, 3, 1)}});
+        appendRow(table, {{"kod", "c"}, {"im", "xxab"}, {"sum", -20}, {"dat", QDate(2026, 12, 3)}});
+        appendRow(table, {{"kod", "a"}, {"im", "Итого AB"}, {"sum", 700}, {"calc_mark", true}});
+    }
+
+    formgrid& open(GridColumns columns)
+    {
+        auto* form = new QWidget;
+        form->resize(700, 400);
+        auto* grid = new formgrid(session);
+        (new QVBoxLayout(form))->addWidget(grid);
+        grid->setSource(table, std::move(columns));
+        grid->setReadOnly(false);
+        workspace.open(form);
+        settle();
+        return *grid;
+    }
+    formgrid& open() { return open(columnsOfFields(table.layout())); }
+
+    /// Runs the steps in a table view over all fields.
+    ViewExit inView(const HeldWindows::Step& steps, View view = {})
+    {
+        TableView window(session, workspace, table,
+                         {.columns = columnsOfFields(table.layout()), .view = view, .layoutName = "test"});
+        window.offerSum();
+        window.offerTurn();
+        held.next(steps);
+        return window.run();
+    }
+
+    TemporaryFolder folder;
+    Session session{desktop};
+    Table table = Table::create(folder.path("t.dbf"),
+                                {Field::character("kod", 3), Field::character("im", 100), Field::numeric("sum", 12, 2),
+                                 Field::date("dat"), Field::logical("calc_mark"), Field::memo("note")});
+};
+
+} // namespace
+
+TEST_F(Grid, TypedValuesReachTheTableAndEnterMovesOn)
+{
+    formgrid& grid = open();
+    QStringList changes;
+    QObject::connect(&grid, &formgrid::changed, [&](RecordNumber, const QString& field) { changes << field; });
+
+    typeInCell(grid, 0, "kod", "Яя1"); // fills the field, so the cursor moves on by itself
+    type(grid, "Имя");
+    press(grid, "Return");
+    type(grid, "1 000,555");
+    press(grid, "Return");
+    type(grid, "5.1.27");
+    press(grid, "Tab, Space, Return, F2");
+    type(grid, "раз");
+    press(grid, "Return");
+    type(grid, "два");
+    press(grid, "Ctrl+W, Return");
+
+    EXPECT_EQ(rowTexts(table, table.layout().names()).first(), "Яя1|Имя|1000.56|05/01/2027|Да|раз\r\nдва");
+    EXPECT_EQ(changes, table.layout().names());
+    EXPECT_EQ(grid.current(), (Cell{1, 0}));
+}
+
+TEST_F(Grid, ARefusedEntryStaysOpenUntilItIsMendedOrDropped)
+{
+    session.rconfirm.set(true);
+    formgrid& grid = open();
+    const std::pair<QString, QString> entries[] = {{"sum", "12р"}, {"sum", "12345678901"}, {"dat", "31/02/2027"}, {"kod", "long"}};
+    const QStringList before = rowTexts(table, table.layout().names());
+    for (const auto& [field, text] : entries) {
+        typeInCell(grid, 0, field, text);
+        press(grid, "Down");
+        EXPECT_EQ(desktop.takeMessages().size(), 1) << text.toStdString();
+        EXPECT_EQ(grid.current().position, 0);
+        EXPECT_EQ(find<QLineEdit>(grid, "cellEntry").text(), text);
+        press(grid, "Esc");
+    }
+
+    Table other = Table::open(table.path());
+    auto lock = other.tryLockRecord(1);
+    typeInCell(grid, 0, "sum", "5");
+    press(grid, "Return");
+    EXPECT_EQ(desktop.takeMessages().size(), 1);
+    EXPECT_EQ(rowTexts(table, table.layout().names()), before);
+
+    lock.reset();
+    other.modify(1, [](Row& row) { row.set("im", "чужое"); });
+    press(grid, "Return");
+    EXPECT_EQ(rowTexts(table, {"im", "sum"}).first(), "чужое|5");
+}
+
+TEST_F(Grid, ReadOnlyRulesHoldForEveryKindOfCell)
+{
+    formgrid& grid = open({{.field = "kod", .kind = CellKind::List, .items = fixedList({"x", "y"})},
+                           {.field = "sum", .kind = CellKind::Spinner, .readOnlyIf = [](const Row& row) { return row.logical("calc_mark"); }},
+                           {.field = "calc_mark", .editing = Editing::Always}});
+    chooseInCell(grid, 0, "kod", "y");
+    typeInCell(grid, 1, "sum", "7");
+    typeInCell(grid, 2, "sum", "7");
+    grid.setReadOnly(true);
+    typeInCell(grid, 0, "sum", "8");
+    press(grid, "Del");
+    clickCell(grid, 0, "calc_mark");
+    EXPECT_THAT(rowTexts(table, {"kod", "sum", "calc_mark"}), ElementsAre("y|1234567.5|Да", "c|7|Нет", "a|700|Да"));
+
+    Table readOnly = Table::open(table.path(), Access::ReadOnly);
+    grid.setSource(readOnly, {{.field = "calc_mark", .editing = Editing::Always}});
+    clickCell(grid, 0, "calc_mark");
+    grid.clear();
+    EXPECT_TRUE(table.read(1).logical("calc_mark"));
+    EXPECT_THAT(desktop.messages, IsEmpty());
+}
+
+TEST_F(Grid, ContentFollowsTheScreenAndKeepsMasks)
+{
+    formgrid& grid = open({{.field = "kod", .masked = true}, {.field = "im", .hidden = true}, {.field = "sum", .grouped = true}});
+    EXPECT_THAT(columnTexts(grid, "sum"), ElementsAre("1 234 567.50", "-20.00", "700.00"));
+
+    grid.panes().headerOf(2)->moveSection(2, 0);
+    grid.panes().headerOf(2)->resizeSection(2, 211);
+    Variables layout;
+    grid.saveLayout(layout, "msos");
+    grid.setSource(table, GridColumns(grid.model().columns()));
+    EXPECT_THAT(shownFields(grid), ElementsAre("kod", "sum"));
+    grid.restoreLayout(layout, "msos");
+    EXPECT_THAT(shownFields(grid), ElementsAre("sum", "kod"));
+    EXPECT_EQ(grid.panes().rectOf({0, 2}).width(), 210);
+
+    const ShownColumn code = grid.content().columns.last();
+    EXPECT_EQ(code.position, 1);
+    EXPECT_EQ(code.column.valueIn(table.read(1)), Value("*"));
+}
+
+TEST_F(Grid, TheLongTextBoxFollowsTheCurrentRow)
+{
+    formgrid& grid = open();
+    auto* box = new LongTextBox(desktop);
+    grid.parentWidget()->layout()->addWidget(box);
+    box->serve(grid);
+
+    doubleClickHeader(grid, "kod");
+    EXPECT_FALSE(box->isVisible());
+    doubleClickHeader(grid, "im");
+    EXPECT_EQ(box->toPlainText(), "ab ab");
+    fill(*box->parentWidget(), "Edit2", "новый текст");
+    clickCell(grid, 1, "sum");
+    EXPECT_EQ(table.read(1).text("im"), "новый текст");
+    EXPECT_EQ(box->toPlainText(), "xxab");
+    doubleClickHeader(grid, "im");
+    EXPECT_FALSE(box->isVisible());
+}
+
+TEST_F(Grid, FiltersCompareByTheTypeOfTheColumn)
+{
+    const std::tuple<QString, FilterEntry, QString> cases[] = {
+        {"im", {"ab"}, "bc"},         {"im", {"ab", 3}, "c"},       {"im", {"ab", 4}, ""},
+        {"im", {"\" or 1"}, ""},      {"sum", {"700", 0, '>'}, "b"}, {"sum", {"0", 0, '<'}, "c"},
+        {"sum", {"700", 0, '#'}, "bc"}, {"sum", {"1234567,5"}, "b"}, {"sum", {"abc", 0, '>'}, "ba"},
+        {"dat", {"03"}, "bc"},        {"dat", {"03", 4}, "b"},      {"calc_mark", {"Да"}, "bca"},
+    };
+    for (const auto& [field, entry, expected] : cases) {
+        const GridColumn column{.field = field};
+        QString codes;
+        for (const Row& row : table.rows(columnFilter(column, columnType(column, table), entry)))
+            codes += row.text("kod");
+        EXPECT_EQ(codes, expected) << field.toStdString() << ' ' << entry.text.toStdString();
+    }
+}
+
+TEST_F(Grid, TheFilterDialogActsAtOnceAndEscRestores)
+{
+    inView([&](QWidget& view) {
+        formgrid& grid = gridOf(view);
+        const auto filter = [&](const QString& field, const QString& text, const QString& key, const QString& whileOpen) {
+            grid.moveToField(field);
+            held.next([&](QWidget& dialog) {
+                type(dialog, text);
+                EXPECT_EQ(columnTexts(grid, "kod").join(""), whileOpen);
+                press(dialog, key);
+            });
+            click(mainWindow, "Bcfilterbutton1");
+            return columnTexts(grid, "kod").join("");
+        };
+        EXPECT_EQ(filter("im", "ab", "Return", "bc"), "bc");
+        EXPECT_EQ(filter("sum", "700", "Esc", ""), "bc");
+        EXPECT_EQ(filter("sum", "-20", "Return", "c"), "c");
+        EXPECT_FALSE(isAvailable(mainWindow, "Bcnextbutton1") || isAvailable(mainWindow, "Bcprevbutton1"));
+        EXPECT_EQ(filter("im", "", "Return", "c"), "bca");
+    });
+}
+
+TEST_F(Grid, SortSumFindAndNavigation)
+{
+    const auto steps = [&](QWidget& view) {
+        formgrid& grid = gridOf(view);
+        const auto after = [&](const char* button) {
+            click(mainWindow, button);
+            return columnTexts(grid, "kod").join("");
+        };
+        clickCell(grid, 0, "sum");
+        EXPECT_EQ(after("Bcsortvbutton1"), "cab");
+        EXPECT_EQ(after("Bcsortubutton1"), "bac");
+        EXPECT_EQ(after("Bcsortubutton1"), "abc");
+        EXPECT_EQ(after("Bcsortvbutton1"), "cab");
+        EXPECT_EQ(after("Bcbottombutton1"), "abc");
+        EXPECT_FALSE(isAvailable(mainWindow, "Bcnextbutton1"));
+
+        held.next([](QWidget& sum) { EXPECT_EQ(static_cast<QLabel&>(sum).text(), "Сумма =       1234547.50"); });
+        click(mainWindow, "Bcsummbutton1");
+
+        press(view, "Ctrl+F");
+        type(view, "итого");
+        press(view, "Return, Esc");
+        EXPECT_EQ(grid.current(), (Cell{0, 1}));
+
+        click(mainWindow, "Op");
+        click(mainWindow, "Bcnextbutton1");
+        EXPECT_EQ(grid.current(), (Cell{0, 2}));
+
+        desktop.answer("Завершить просмотр данных?", Answer::No);
+        click(mainWindow, "Bcexibutton1");
+        press(view, "Ctrl+W");
+    };
+    EXPECT_EQ(inView(steps, {.order = {{"kod"}}}), ViewExit::Accepted);
+}
+
+TEST_F(Grid, AViewRemembersFrozenColumnsAndShowsWhatOthersWrite)
+{
+    inView([&](QWidget& view) {
+        EXPECT_FALSE(isAvailable(mainWindow, "Sp"));
+        gridOf(view).panes().headerOf(5)->resizeSection(5, 2000);
+        find<QSpinBox>(mainWindow, "Sp").setValue(9);
+        settle();
+        EXPECT_EQ(gridOf(view).panes().frozen(), 4);
+    });
+    inView([&](QWidget& view) {
+        formgrid& grid = gridOf(view);
+        clickCell(grid, 1, "note");
+        EXPECT_EQ(grid.panes().rectOf({1, 0}).left(), 0);
+        EXPECT_NE(grid.panes().viewportOf({1, 0}), grid.panes().viewportOf({1, 5}));
+
+        Table::open(table.path()).markDeleted(1);
+        find<QTimer>(view, "reread").start(0);
+        settle();
+        EXPECT_THAT(columnTexts(grid, "kod"), ElementsAre("c", "a"));
+        EXPECT_EQ(grid.currentRecord(), 2);
+    });
+}
+
+} // namespace kelmgz::test
