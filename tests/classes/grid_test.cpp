@@ -5,6 +5,7 @@
 #include "support/program/empty_base.h"
 
 #include <QSpinBox>
+#include <QTimer>
 
 namespace kelmgz::test {
 
@@ -44,6 +45,7 @@ protected:
                          {.columns = columnsOfFields(table.layout()), .view = view, .layoutName = "test"});
         window.offerSum();
         window.offerTurn();
+        window.rereadPeriodically();
         held.next(steps);
         return window.run();
     }
@@ -84,7 +86,8 @@ TEST_F(Grid, ARefusedEntryStaysOpenUntilItIsMendedOrDropped)
 {
     session.rconfirm.set(true);
     formgrid& grid = open();
-    const std::pair<QString, QString> entries[] = {{"sum", "12р"}, {"sum", "12345678901"}, {"dat", "31/02/2027"}, {"kod", "long"}};
+    const std::pair<QString, QString> entries[] = {
+        {"sum", "12р"}, {"sum", "12345678901"}, {"dat", "31/02/2027"}, {"kod", "long"}};
     const QStringList before = rowTexts(table, table.layout().names());
     for (const auto& [field, text] : entries) {
         typeInCell(grid, 0, field, text);
@@ -111,7 +114,9 @@ TEST_F(Grid, ARefusedEntryStaysOpenUntilItIsMendedOrDropped)
 TEST_F(Grid, ReadOnlyRulesHoldForEveryKindOfCell)
 {
     formgrid& grid = open({{.field = "kod", .kind = CellKind::List, .items = fixedList({"x", "y"})},
-                           {.field = "sum", .kind = CellKind::Spinner, .readOnlyIf = [](const Row& row) { return row.logical("calc_mark"); }},
+                           {.field = "sum",
+                            .kind = CellKind::Spinner,
+                            .readOnlyIf = [](const Row& row) { return row.logical("calc_mark"); }},
                            {.field = "calc_mark", .editing = Editing::Always}});
     chooseInCell(grid, 0, "kod", "y");
     typeInCell(grid, 1, "sum", "7");
@@ -132,7 +137,8 @@ TEST_F(Grid, ReadOnlyRulesHoldForEveryKindOfCell)
 
 TEST_F(Grid, ContentFollowsTheScreenAndKeepsMasks)
 {
-    formgrid& grid = open({{.field = "kod", .masked = true}, {.field = "im", .hidden = true}, {.field = "sum", .grouped = true}});
+    formgrid& grid =
+        open({{.field = "kod", .masked = true}, {.field = "im", .hidden = true}, {.field = "sum", .grouped = true}});
     EXPECT_THAT(columnTexts(grid, "sum"), ElementsAre("1 234 567.50", "-20.00", "700.00"));
 
     grid.panes().headerOf(2)->moveSection(2, 0);
@@ -172,10 +178,10 @@ TEST_F(Grid, TheLongTextBoxFollowsTheCurrentRow)
 TEST_F(Grid, FiltersCompareByTheTypeOfTheColumn)
 {
     const std::tuple<QString, FilterEntry, QString> cases[] = {
-        {"im", {"ab"}, "bc"},         {"im", {"ab", 3}, "c"},       {"im", {"ab", 4}, ""},
-        {"im", {"\" or 1"}, ""},      {"sum", {"700", 0, '>'}, "b"}, {"sum", {"0", 0, '<'}, "c"},
-        {"sum", {"700", 0, '#'}, "bc"}, {"sum", {"1234567,5"}, "b"}, {"sum", {"abc", 0, '>'}, "ba"},
-        {"dat", {"03"}, "bc"},        {"dat", {"03", 4}, "b"},      {"calc_mark", {"Да"}, "bca"},
+        {"im", {"ab"}, "bc"},           {"im", {"ab", 3}, "c"},        {"im", {"ab", 4}, ""},
+        {"im", {"\" or 1"}, ""},        {"sum", {"700", 0, '>'}, "b"}, {"sum", {"0", 0, '<'}, "c"},
+        {"sum", {"700", 0, '#'}, "bc"}, {"sum", {"1234567,5"}, "b"},   {"sum", {"abc", 0, '>'}, "ba"},
+        {"dat", {"03"}, "bc"},          {"dat", {"03", 4}, "b"},       {"calc_mark", {"Да"}, "bca"},
     };
     for (const auto& [field, entry, expected] : cases) {
         const GridColumn column{.field = field};
@@ -190,7 +196,8 @@ TEST_F(Grid, TheFilterDialogActsAtOnceAndEscRestores)
 {
     inView([&](QWidget& view) {
         formgrid& grid = gridOf(view);
-        const auto filter = [&](const QString& field, const QString& text, const QString& key, const QString& whileOpen) {
+        const auto filter = [&](const QString& field, const QString& text, const QString& key,
+                                const QString& whileOpen) {
             grid.moveToField(field);
             held.next([&](QWidget& dialog) {
                 type(dialog, text);

@@ -15,7 +15,8 @@ void BrowserTest::pickNext(const QString& text, const QString& field)
     });
 }
 
-directories::BrowseResult BrowserTest::browse(const QString& name, const Steps& steps, directories::BrowseRequest request)
+directories::BrowseResult BrowserTest::browse(const QString& name, const Steps& steps,
+                                              directories::BrowseRequest request)
 {
     request.table = name;
     request.pole = table(name).key().join('+');
@@ -25,7 +26,8 @@ directories::BrowseResult BrowserTest::browse(const QString& name, const Steps& 
 
 Row BrowserTest::addScheme(const FieldValues& values, const QString& templateRow, const QString& name)
 {
-    const FieldValues columns{{"c_1", "№"}, {"c_2", "Наименование"}, {"c_3", "Сумма"}, {"t_3", "N,16.2,"}, {"c_kol", 3}};
+    const FieldValues columns{
+        {"c_1", "№"}, {"c_2", "Наименование"}, {"c_3", "Сумма"}, {"t_3", "N,16.2,"}, {"c_kol", 3}};
     const Row scheme = table(name).read(add(name, columns + values));
     if (!templateRow.isEmpty()) {
         const QString path = templatePath(session.folders.puth, scheme, schemeRegisterKind(name));

@@ -24,7 +24,11 @@ protected:
         add("gspgu", {{"kod", "S1"}, {"kod_ved", "A"}, {"kod_kuo", "K1,K10,K1"}});
         for (const QString place : {"1AG", "2AG", "3A", "4BG"}) {
             const QString code = place.left(1);
-            add("gsporg", {{"kod", code}, {"kod_ved", place.mid(1, 1)}, {"kod_gru", place.mid(2)}, {"kod_gu", "S10,S1"}, {"kod_kud", "K1"}});
+            add("gsporg", {{"kod", code},
+                           {"kod_ved", place.mid(1, 1)},
+                           {"kod_gru", place.mid(2)},
+                           {"kod_gu", "S10,S1"},
+                           {"kod_kud", "K1"}});
             add("gz_gu", {{"kod_org", code}, {"kod_gu", "S1"}, {"kod_kuo", "K1"}});
             add("gu_tab", {{"kod_org", code}, {"kod_gu", "S1"}, {"kod_ku", "K1"}});
         }

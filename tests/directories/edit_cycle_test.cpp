@@ -37,7 +37,8 @@ TEST_F(EditCycle, AChangeIsWrittenOnlyWhenAcceptedAndHoldsTheUserUntilThen)
 
         type(grid, "Физкультура");
         press(grid, "Up, Ctrl+W, Esc");
-        EXPECT_THAT(desktop.takeMessages(), ElementsAre(HasText("Подтвердите изменения"), HasText("Подтвердите изменения")));
+        EXPECT_THAT(desktop.takeMessages(),
+                    ElementsAre(HasText("Подтвердите изменения"), HasText("Подтвердите изменения")));
         EXPECT_THAT(desktop.takeNotices(), ElementsAre("ЗАВЕРШИТЕ КОРРЕКТИРОВКУ КЛАССИФИКАТОРА. "));
         EXPECT_THAT(departments(), ElementsAre("A1|Культура", "B1|Спорт"));
 
@@ -51,7 +52,8 @@ TEST_F(EditCycle, AChangeIsWrittenOnlyWhenAcceptedAndHoldsTheUserUntilThen)
         press(grid, "Ctrl+Left");
         EXPECT_THAT(columnTexts(grid, "kod"), ElementsAre("A1", "B1"));
     });
-    EXPECT_THAT(readWithDbfread(session.tablePath("gspved"), {"kod", "im"}), ElementsAre("A1|Культура", "B1|Физкультура"));
+    EXPECT_THAT(readWithDbfread(session.tablePath("gspved"), {"kod", "im"}),
+                ElementsAre("A1|Культура", "B1|Физкультура"));
     EXPECT_THAT(rows("gspved", {"klient"}), ElementsAre("", HasText("PC # user")));
     EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
 }
@@ -66,7 +68,8 @@ TEST_F(EditCycle, ALockedOrChangedRowIsReportedAndNothingTypedIsLost)
             const auto lock = other.tryLockRecord(1);
             click(mainWindow, "Bcdelebutton1");
             press(grid, "Ctrl+E");
-            EXPECT_THAT(desktop.takeMessages(), ElementsAre("Не удается блокировать запись для удаления.", HasText("gspved")));
+            EXPECT_THAT(desktop.takeMessages(),
+                        ElementsAre("Не удается блокировать запись для удаления.", HasText("gspved")));
         }
         other.modify(1, [](Row& row) { row.set("imp", "Чужое"); });
         press(grid, "Ctrl+E");

@@ -74,7 +74,7 @@ TEST_F(Pickers, AChoiceReplacesACodeAndExtendsAList)
 {
     const QString full = QString("X,").repeated(126) + "Y";
     const std::tuple<QString, QString, QString> cases[] = {
-        {"kod_ved", "B", "A"},      {"kod_kuo", "", "K1"},         {"kod_kuo", "*", "K1"},
+        {"kod_ved", "B", "A"},        {"kod_kuo", "", "K1"},         {"kod_kuo", "*", "K1"},
         {"kod_kuo", "K10", "K10,K1"}, {"kod_kuo", "K1,K2", "K1,K2"}, {"kod_kuo", full, full},
     };
     for (const auto& [field, before, after] : cases) {
@@ -148,8 +148,9 @@ TEST_F(Pickers, ADepartmentalListTakesServicesInstitutionsAndUnits)
         pickNext("22001");
         press(grid, "F1, Ctrl+E");
     });
-    EXPECT_THAT(rows("gspervmz", {"kod", "c_5", "c_18_mem", "npa", "im_org", "koded_18", "imed_18"}),
-                ElementsAre("11|Первая строка|||||", "22001|Уход|Число граждан|Свой акт|Школа|642,792|Единица,Человек"));
+    EXPECT_THAT(
+        rows("gspervmz", {"kod", "c_5", "c_18_mem", "npa", "im_org", "koded_18", "imed_18"}),
+        ElementsAre("11|Первая строка|||||", "22001|Уход|Число граждан|Свой акт|Школа|642,792|Единица,Человек"));
 }
 
 TEST_F(Pickers, ScreenSettingsHideAColumnFromTheNextOpeningOn)

@@ -22,7 +22,8 @@ protected:
     QStringList fieldsOf(const QString& name, const BrowseRequest& request = {})
     {
         QStringList fields;
-        browse(name, [&](formgrid& grid) { fields = shownFields(grid); }, request);
+        browse(
+            name, [&](formgrid& grid) { fields = shownFields(grid); }, request);
         return fields;
     }
 
@@ -33,7 +34,8 @@ protected:
         for (const char* name : {"lich", "inn", "kpp", "rk", "org", "korg", "imp", "im", "iskl"})
             fields << Field::character(name, 20);
         Table accounts = Table::create(folder.path("budget/BSPL.DBF"), fields);
-        for (const QString account : {"209 77 902 Музей", "201 77 902 Музей", "011 55 901 Комитет", "305 66 901 Школа"}) {
+        for (const QString account :
+             {"209 77 902 Музей", "201 77 902 Музей", "011 55 901 Комитет", "305 66 901 Школа"}) {
             const QStringList parts = account.split(' ');
             appendRow(accounts, {{"lich", parts[0]}, {"inn", parts[1]}, {"rk", parts[2]}, {"korg", parts[3]}});
         }
@@ -66,14 +68,16 @@ TEST_F(RegisterBrowser, ShowsTheColumnsOfEachRegister)
     EXPECT_EQ(fieldsOf("gspbas").mid(0, 12).join(' '), "kod im kod_org c_1 f_1 c_2 f_2 c_3 f_3 c_4 f_4 p_formul");
 
     const BrowseRequest signatures{.title = "Подписи под документами.", .purpose = BrowsePurpose::EditInPlace};
-    EXPECT_EQ(fieldsOf("ustprint", signatures).join(' '), "kod_org dolg1 fio1 dolg2 fio2 dolg3 fio3 dolg4 fio4 dolg5 fio5");
+    EXPECT_EQ(fieldsOf("ustprint", signatures).join(' '),
+              "kod_org dolg1 fio1 dolg2 fio2 dolg3 fio3 dolg4 fio4 dolg5 fio5");
     EXPECT_THAT(fieldsOf("ustprint", {.purpose = BrowsePurpose::EditInPlace}), Not(Contains("fio1")));
 }
 
 TEST_F(RegisterBrowser, PutsRegistersRightOnOpeningAndClosing)
 {
     session.settings.vvvbud = 1;
-    add("gspfgz", {{"ur1", "1"}, {"ur2", "3"}, {"im", "Муниципальное и МУНИЦИПАЛЬНОГО"}, {"imsxem", "K1"}, {"imcol", "im"}});
+    add("gspfgz",
+        {{"ur1", "1"}, {"ur2", "3"}, {"im", "Муниципальное и МУНИЦИПАЛЬНОГО"}, {"imsxem", "K1"}, {"imcol", "im"}});
     add("gspved", {{"kod", "A"}});
     add("gspgu", {{"kod", "S1"}});
     add("gspkp", {{"kod", "1"}, {"im", "Дети"}});
@@ -86,15 +90,16 @@ TEST_F(RegisterBrowser, PutsRegistersRightOnOpeningAndClosing)
     const auto openAll = [&] {
         for (const QString& name : names)
             fieldsOf(name);
-        return rows("gspfgz", {"im", "imtab", "imcol"}) + rows("gspgu", {"kod_ved", "kod_gz"}) + rows("gspkp", {"opi_mem"})
-            + rows("gsporg", {"org_mem"}) + rows("gspnpa", {"kod", "im"}) + rows("gspif", {"kod"});
+        return rows("gspfgz", {"im", "imtab", "imcol"}) + rows("gspgu", {"kod_ved", "kod_gz"})
+               + rows("gspkp", {"opi_mem"}) + rows("gsporg", {"org_mem"}) + rows("gspnpa", {"kod", "im"})
+               + rows("gspif", {"kod"});
     };
 
     session.workplace.grparol = "MIRHALR";
     EXPECT_THAT(openAll(), ElementsAre("Муниципальное и МУНИЦИПАЛЬНОГО||im", "|", "", ""));
     session.workplace.grparol = "MIRHAL";
-    EXPECT_THAT(openAll(), ElementsAre("Государственное и ГОСУДАРСТВЕННОГО|gspku13|", "A|1", "Дети", "Школа", "001|order",
-                                       "002|plan.xlsx", "07"));
+    EXPECT_THAT(openAll(), ElementsAre("Государственное и ГОСУДАРСТВЕННОГО|gspku13|", "A|1", "Дети", "Школа",
+                                       "001|order", "002|plan.xlsx", "07"));
     EXPECT_THAT(desktop.takeMessages(), IsEmpty());
 }
 
@@ -150,7 +155,9 @@ TEST_F(RegisterBrowser, AWorkingFormGetsTheRowThatWasChosen)
     const BrowseResult result = browse("gspkp", saveNext, request);
     EXPECT_TRUE(result.chosen);
     EXPECT_EQ(result.row->text("kod"), "3");
-    EXPECT_FALSE(browse("gspkp", [](formgrid& grid) { press(grid, "Esc"); }, request).chosen);
+    EXPECT_FALSE(browse(
+                     "gspkp", [](formgrid& grid) { press(grid, "Esc"); }, request)
+                     .chosen);
 }
 
 TEST_F(RegisterBrowser, TheColumnCountIsSetForAllSchemesUnlessTheyAreFiltered)

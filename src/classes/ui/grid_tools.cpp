@@ -33,7 +33,7 @@ public:
         connect(m_value, &QLineEdit::textChanged, this, &FilterDialog::apply);
         connect(m_position, &QLineEdit::textChanged, this, &FilterDialog::apply);
         connect(m_sign, &QComboBox::currentIndexChanged, this, &FilterDialog::apply);
-        setFocusProxy(m_value);
+        m_value->setFocus();
     }
 
     bool isKept() const { return m_kept; }
