@@ -38,6 +38,8 @@ Workspace::~Workspace()
 WindowFrame* Workspace::addFrame(QWidget& window, Size size)
 {
     const QSize asked = window.testAttribute(Qt::WA_Resized) ? window.size() : QSize();
+    // Putting the window into its frame makes it forget where it wanted the focus.
+    const QPointer<QWidget> firstFocus = window.focusWidget() ? window.focusWidget() : window.focusProxy();
     auto* frame = new WindowFrame(window);
     m_area->addSubWindow(frame);
     m_frames.append(frame);
@@ -55,6 +57,8 @@ WindowFrame* Workspace::addFrame(QWidget& window, Size size)
     else
         frame->show();
     m_area->setActiveSubWindow(frame);
+    if (firstFocus)
+        firstFocus->setFocus();
     emit windowsChanged();
     return frame;
 }
