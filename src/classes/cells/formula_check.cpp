@@ -1,5 +1,7 @@
 #include "classes/cells/formula_check.h"
 
+#include "platform/values/error.h"
+
 namespace kelmgz {
 
 namespace {
@@ -55,11 +57,11 @@ QStringList formulaProblems(const QString& text)
     return problems;
 }
 
-bool checkFormula(Desktop& desktop, const QString& text)
+void requireSoundFormula(const QString& text)
 {
     const QStringList problems = formulaProblems(text);
     if (problems.isEmpty())
-        return true;
+        return;
     const QStringList help{"Поле может принимать следующие значения:",
                            "пусто -символьное значение",
                            "",
@@ -77,8 +79,7 @@ bool checkFormula(Desktop& desktop, const QString& text)
                            "Условиe расчета относительно колонки \"c\" определяет",
                            "одно из выражений: {с=0},{с#0},{с<0},{с>0}",
                            "Деление на 0 проверяется автоматически"};
-    desktop.stop(problems.join('\n') + "\n\n" + help.join('\n'), "Прерывание.");
-    return false;
+    throw Error(problems.join('\n') + "\n\n" + help.join('\n'), "Прерывание.");
 }
 
 } // namespace kelmgz

@@ -51,6 +51,7 @@ struct GridColumn {
     QString caption;
     std::function<Value(const Row&)> compute; ///< a computed column is read-only unless it has a `store`
     CellKind kind = CellKind::ByType;
+    std::function<CellKind(const Row&)> kindIn; ///< takes the place of `kind` where that differs from row to row
 
     int width = 0;       ///< in pixels; 0: by the field's width and the caption's longest word
     int characters = 20; ///< the most characters that such a width makes room for
@@ -68,9 +69,8 @@ struct GridColumn {
     /// (Cancelled when it has told the user itself) to refuse the value. The entry then stays open.
     std::function<void(Row&, const Value&)> store;
 
-    std::function<bool(const Row&)> typedIf; ///< rows in which a list gives way to a plain text
-    ListSource items;                        ///< of a list; asked each time the list opens
-    int minimum = 0;                         ///< of a spinner
+    ListSource items; ///< of a list; asked each time the list opens
+    int minimum = 0;  ///< of a spinner
     int maximum = 99;
     QString buttonIcon;
     QString buttonText;

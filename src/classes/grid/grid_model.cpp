@@ -12,8 +12,8 @@ constexpr int sortedCharacters = 100;
 
 CellKind resolvedKind(const GridColumn& column, const Row& row)
 {
-    if (column.typedIf && column.typedIf(row))
-        return CellKind::Text;
+    if (column.kindIn)
+        return column.kindIn(row);
     if (column.kind != CellKind::ByType)
         return column.kind;
     const Field* field = column.fieldIn(row.layout());

@@ -56,7 +56,7 @@ GridColumn typeColumn()
 GridColumn rowResultColumn()
 {
     GridColumn column = list("rezult", "Результат в строке", fixedList({"Сумма", "Сред.ариф.", "Искл. итог"}));
-    column.typedIf = isText;
+    column.kindIn = [](const Row& line) { return isText(line) ? CellKind::Text : CellKind::List; };
     return column;
 }
 

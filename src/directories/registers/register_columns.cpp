@@ -3,6 +3,7 @@
 #include "base/catalogue.h"
 #include "base/code_list.h"
 #include "base/schemes/scheme.h"
+#include "classes/cells/formula_check.h"
 #include "directories/registers/sphere_columns.h"
 
 #include <QRegularExpression>
@@ -133,6 +134,14 @@ void fitCodeList(const Session& session, const Register& reg, GridColumn& column
     };
 }
 
+void fitFormula(GridColumn& column)
+{
+    column.store = [field = column.field](Row& row, const Value& formula) {
+        requireSoundFormula(formula.text());
+        row.set(field, formula.text().trimmed());
+    };
+}
+
 void fitButton(GridColumn& column, CellKind kind, const QString& iconName)
 {
     column.kind = kind;
@@ -172,6 +181,11 @@ GridColumns registerColumns(const Session& session, const Register& reg, PrintSe
     return columns;
 }
 
+bool buttonsWorkWhileEditing(const QString& table)
+{
+    return QStringList{"gspnpa", "gsporg", "gspgu", "gspku", "gspved", "gspkp", "gspervm"}.contains(familyOf(table));
+}
+
 void cmgrbrow(const Session& session, const Register& reg, GridColumns& columns, const std::function<bool()>& isEditing)
 {
     const QString family = familyOf(reg.name);
@@ -187,6 +201,11 @@ void cmgrbrow(const Session& session, const Register& reg, GridColumns& columns,
         else if (name.startsWith("brw_") || name.startsWith("comm_"))
             fitButton(column, CellKind::Button, name.startsWith("brw_") ? "folder" : "document");
 
+        // While it may not open, a long text is a button like the others, which say so.
+        if (name.contains("_mem") && !buttonsWorkWhileEditing(reg.name))
+            column.kindIn = [isEditing](const Row&) { return isEditing() ? CellKind::Button : CellKind::LongText; };
+        if (isSchemeRegister(family) && name == formulaField(columnOfField(name)))
+            fitFormula(column);
         if (family == "gspfgz" && outlineLists.contains(name)) {
             column.kind = CellKind::List;
             column.items = fixedList(outlineLists[name]);

@@ -16,6 +16,9 @@ GridColumns captionedColumns(const Session& session, const QString& table, const
 GridColumns registerColumns(const Session& session, const Register& reg,
                             PrintSettingsPart part = PrintSettingsPart::All);
 
+/// In the other registers the buttons and long texts of a row work only outside edit mode.
+bool buttonsWorkWhileEditing(const QString& table);
+
 /// Gives the columns their lists, buttons and header pictures by the names of their fields.
 /// The lists that only show the codes of a row refuse a choice while `isEditing` holds.
 void cmgrbrow(const Session& session, const Register& reg, GridColumns& columns,

@@ -16,12 +16,12 @@ namespace {
 /// Lives as long as the view, and so do the lists that it has read from the budget department's base.
 class TemplateTools : public QObject {
 public:
-    TemplateTools(TableView& view, const TemplateOwner& owner, TemplateAccess access, Handler rowsMoved)
+    TemplateTools(TableView& view, const TemplateOwner& owner, Handler rowsMoved)
         : QObject(&view)
         , m_view(view)
         , m_grid(view.grid())
         , m_owner(owner)
-        , m_writable(access == TemplateAccess::Change && owner.session.rights().write)
+        , m_writable(!view.table().isReadOnly())
         , m_rowsMoved(std::move(rowsMoved))
         , m_budget(owner.session.settings.vvvbot)
     {
@@ -61,8 +61,8 @@ private:
             take(*row, pickBudgetCode(m_budget, *row, field, chooser));
         else if (field.startsWith("t_") && m_writable)
             take(*row, pickLink(m_owner, m_budget, *row, field, chooser));
-        else if (m_grid.model().kindOf(m_grid.current()) != CellKind::Tick)
-            m_grid.openCell();
+        else
+            m_grid.openEntry();
     }
 
     /// Another workstation may have changed the row while the list was open.
@@ -117,15 +117,12 @@ bool buildTemplateOfCurrentRow(TableView& schemes, SchemeRegisterKind kind)
         view.offerChanges();
         view.run();
     };
-    if (!buildTemplate({schemes.session(), Scheme(*row), kind}, addRowsByHand))
-        return false;
-    forgetViewLayout(schemes.session(), "tab");
-    return true;
+    return buildTemplate({schemes.session(), Scheme(*row), kind}, addRowsByHand);
 }
 
-void fitTemplateTools(TableView& view, const TemplateOwner& owner, TemplateAccess access, Handler rowsMoved)
+void fitTemplateTools(TableView& view, const TemplateOwner& owner, Handler rowsMoved)
 {
-    new TemplateTools(view, owner, access, std::move(rowsMoved));
+    new TemplateTools(view, owner, std::move(rowsMoved));
 }
 
 } // namespace kelmgz

@@ -10,10 +10,8 @@ namespace kelmgz {
 /// The build button of a scheme register's view, on its current row. Returns whether a new template is in place.
 bool buildTemplateOfCurrentRow(TableView& schemes, SchemeRegisterKind kind);
 
-enum class TemplateAccess { Read, Change };
-
 /// Offers the calculation and takes over the double and the right click of the view's cells. `rowsMoved` runs after
 /// pasted lines have renumbered rows.
-void fitTemplateTools(TableView& view, const TemplateOwner& owner, TemplateAccess access, Handler rowsMoved = {});
+void fitTemplateTools(TableView& view, const TemplateOwner& owner, Handler rowsMoved = {});
 
 } // namespace kelmgz

@@ -1,6 +1,7 @@
 #include "directories/editing/ui/add_view.h"
 
 #include "directories/pickers/ui/code_picker.h"
+#include "directories/registers/ui/command_cells.h"
 
 #include <QAction>
 
@@ -66,6 +67,8 @@ AddedRows addRows(const Browsing& browsing, GridColumns columns, const std::opti
         if (!pick())
             grid.openEntry();
     }));
+
+    connectCommandCells(browsing, grid, [] { return true; });
 
     AddedRows added;
     view.mayClose = [&](ViewExit exit) {

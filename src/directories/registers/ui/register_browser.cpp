@@ -5,6 +5,7 @@
 #include "directories/registers/register_columns.h"
 #include "directories/registers/register_filling.h"
 #include "directories/registers/register_upkeep.h"
+#include "directories/registers/ui/command_cells.h"
 #include "directories/registers/ui/maintenance_view.h"
 #include "directories/registers/ui/register_tools.h"
 #include "directories/registers/ui/transfer_marking.h"
@@ -121,6 +122,7 @@ private:
         m_view.offerTurn();
         m_editor.offer();
         m_transfer.offer();
+        connectCommandCells(m_browsing, grid(), [this] { return m_editor.isEditing(); });
         offerRegisterTools(m_browsing, m_view, [this] { return m_editor.isEditing(); });
         grid().bindKey(Qt::ALT | Qt::Key_F3, [this] { grid().model().setFilter({}); });
         if (m_request.purpose == BrowsePurpose::Choose) {

@@ -1,7 +1,10 @@
 #include "directories/registers/ui/register_tools.h"
 
+#include "classes/templates/ui/template_tools.h"
+#include "directories/designer/ui/fgz_calc.h"
 #include "directories/pickers/ui/code_picker.h"
 #include "directories/registers/register_upkeep.h"
+#include "directories/templates/ui/template_editor.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 
@@ -53,6 +56,24 @@ void offerColumnCount(const Browsing& browsing, TableView& view, const std::func
     view.toolbar().allow({Tool::SchemeColumns}, !browsing.reg.table.isReadOnly());
 }
 
+void offerSchemeTools(const Browsing& browsing, TableView& view)
+{
+    formgrid& grid = view.grid();
+    view.offer(Tool::Designer, [browsing, &grid] {
+        if (const std::optional<Row> scheme = grid.currentRow()) {
+            designScheme(
+                browsing.session, browsing.workspace, *scheme,
+                [&, record = grid.currentRecord()](const auto& change) { grid.model().change(record, change); });
+        }
+    });
+    view.offer(Tool::Build, [browsing, &view, &grid] {
+        if (!buildTemplateOfCurrentRow(view, schemeRegisterKind(browsing.reg.name)))
+            return;
+        forgetViewLayout(browsing.session, templateLayoutName);
+        editRowTemplate(browsing, *grid.currentRow());
+    });
+}
+
 void offerScreenSettings(const Browsing& browsing, TableView& view)
 {
     view.offer(Tool::ScreenSettings, [browsing, &view] {
@@ -69,8 +90,7 @@ void offerRegisterTools(const Browsing& browsing, TableView& view, const std::fu
     offerUpdate(browsing, view);
     if (isSchemeRegister(family)) {
         offerColumnCount(browsing, view, isEditing);
-        view.offer(Tool::Designer, {});
-        view.offer(Tool::Build, {});
+        offerSchemeTools(browsing, view);
     }
     if (isOneOf({"gspgu", "gsporg"}))
         offerScreenSettings(browsing, view);

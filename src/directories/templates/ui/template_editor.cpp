@@ -1,6 +1,7 @@
 #include "directories/templates/ui/template_editor.h"
 
 #include "classes/templates/template_rows.h"
+#include "classes/templates/ui/template_tools.h"
 #include "directories/templates/row_check.h"
 #include "directories/templates/template_columns.h"
 #include "directories/templates/ui/row_check_views.h"
@@ -38,6 +39,8 @@ public:
         offerViewing();
         if (browsing.session.rights().write)
             offerChanges();
+        fitTemplateTools(m_view, {browsing.session, m_scheme, schemeRegisterKind(browsing.reg.name)},
+                         [this] { m_reshaped = true; });
     }
 
     void run()
@@ -94,12 +97,11 @@ private:
         m_view.offer(Tool::Carry, [] {});
         QAction& carry = toolbar().member(Tool::Carry);
         carry.setToolTip(carry.toolTip() + "\nЗапомнить значение поля для переноса ПрКнМыши");
-        m_view.offer(Tool::Calculate, {});
         m_view.offer(Tool::Import, {});
 
         const bool writable = !m_table.isReadOnly();
         const bool reshapable = m_browsing.templateShape == TemplateShape::Free || m_scheme.svod_gor();
-        toolbar().allow({Tool::Calculate, Tool::Import, Tool::Turn}, writable);
+        toolbar().allow({Tool::Import, Tool::Turn}, writable);
         toolbar().allow({Tool::Add, Tool::AddRow, Tool::Delete}, writable && reshapable);
     }
 
