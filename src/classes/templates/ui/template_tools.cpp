@@ -45,6 +45,11 @@ private:
         TableView view(m_owner.session, m_view.workspace(), list.table,
                        {.name = list.name, .title = list.title, .columns = list.columns});
         view.offerChoice();
+        view.offer(Tool::Exit, [&] { view.finish(ViewExit::Abandoned); });
+        if (m_writable) {
+            view.offer(Tool::Save, [&] { view.finish(ViewExit::Accepted); });
+            view.toolbar().show(Tool::Choose, false);
+        }
         if (view.run() != ViewExit::Accepted || !view.grid().currentRow())
             return std::nullopt;
         return Choice{*view.grid().currentRow(), view.grid().currentField()};

@@ -136,7 +136,7 @@ void fgz_calc::restoreLayout()
     m_pages->setCurrentIndex(layout.integer(setting("activepage"), 1) - 1);
 
     const QSize natural =
-        sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 170, fontMetrics().height() * 36));
+        sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 200, fontMetrics().height() * 42));
     resize(layout.integer(setting("formwidth"), natural.width()),
            layout.integer(setting("formheight"), natural.height()));
 }
