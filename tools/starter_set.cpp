@@ -61,6 +61,7 @@ std::vector<StarterScheme> starterSchemes()
     // Marked alike, the whole set is copied into a department when one of its schemes is.
     for (StarterScheme& starter : schemes)
         starter.scheme.set("c_kol", widest).set("umol", true);
+    std::ranges::sort(schemes, {}, [](const StarterScheme& starter) { return starter.scheme.value("kod"); });
     return schemes;
 }
 

@@ -1,3 +1,4 @@
+#include "base/container.h"
 #include "directories/designer/ui/fgz_calc.h"
 #include "directories/registers/ui/register_browser.h"
 #include "platform/files/file_system.h"
@@ -140,6 +141,18 @@ TEST_F(SchemeDesign, FromAnEmptySchemeToAComputedTemplate)
                 ElementsAre("1|Бумага|3|10.05||36.18", "2|Услуги|2|100.5|N_OT,4,1|241.2", "3|Скидка|1|5||6",
                             "4|Итого|4|35.18||271.38"));
     EXPECT_THAT(desktop.messages, ElementsAre());
+}
+
+TEST_F(SchemeDesign, ANewBaseFillsItselfFromTheAdminFolder)
+{
+    createDatabase(session.folders.puth);
+    for (const auto& [table, sampleCode] : {std::pair{"gspedizm", "792"}, {"gspbas", "PFXD4"}}) {
+        browse(table, "", [](QWidget&) {});
+        EXPECT_TRUE(session.open(table).find({sampleCode})) << table;
+    }
+    held.next([](QWidget&) {});
+    gzmprbrw(session, workspace, {.table = "gspfgz", .pole = "ur1+ur2+ur3+ur4"});
+    EXPECT_EQ(session.open("gspfgz").find({"3", "3"}).value().text("imtab"), "gspkuf");
 }
 
 TEST_F(SchemeDesign, AnyEditIsAskedAboutAndTheWorkbenchsDesignerClosesOnSaving)

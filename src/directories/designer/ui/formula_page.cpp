@@ -116,7 +116,10 @@ QLayout* FormulaPage::makeBoxes(Handler save)
     m_orderLabel->setWordWrap(true);
     m_order = makeBox("p_formul");
     connect(m_order, &QLineEdit::textEdited, this, [this] { m_changed = true; });
-    connect(m_order, &QLineEdit::editingFinished, this, [this] { isVisible() && checkOrder(); });
+    connect(m_order, &QLineEdit::editingFinished, this, [this] {
+        if (isVisible())
+            checkOrder();
+    });
 
     QPushButton* add = button(desktop, this, "addFormula", {}, "+", [this] { addFormula(); });
     add->setToolTip("Добавить формулу");
@@ -234,13 +237,14 @@ void FormulaPage::showComposer()
     for (int row = 0; row < operands.size(); ++row) {
         QTreeWidgetItem* item =
             row < m_operands->topLevelItemCount() ? m_operands->topLevelItem(row) : new QTreeWidgetItem(m_operands);
+        item->setSizeHint(LabelColumn, {0, fontMetrics().height() * 3 / 2});
         item->setText(OperatorColumn, m_composer.operatorOf(row));
         item->setText(LabelColumn, operands[row].label);
         item->setText(FormulaColumn, operands[row].formula);
         item->setText(ConditionColumn, m_composer.conditionItemOf(row));
     }
     const int result = m_composer.resultRow();
-    m_result->setText(result < 0 ? QString() : operands[result].label + " =");
+    m_result->setText(result < 0 ? "Выражение" : operands[result].label + " =");
     m_expression->setText(m_composer.expression());
     m_condition->setText(m_composer.condition());
 }
