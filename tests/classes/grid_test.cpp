@@ -1,4 +1,5 @@
 #include "classes/grid/grid_queries.h"
+#include "classes/grid/tick_cascade.h"
 #include "classes/ui/long_text_box.h"
 #include "classes/ui/table_view.h"
 #include "platform/files/variable_file.h"
@@ -271,6 +272,23 @@ TEST_F(Grid, AViewRemembersFrozenColumnsAndShowsWhatOthersWrite)
         EXPECT_THAT(columnTexts(grid, "kod"), ElementsAre("c", "a"));
         EXPECT_EQ(grid.currentRecord(), 2);
     });
+}
+
+TEST(TickCascade, PassesDownTheOutlineWithinTheOwner)
+{
+    Fields fields{Field::logical("vkl")};
+    for (const char* name : {"ur1", "ur2", "ur3", "ur4", "kod_org", "kod_gu", "kod_ku"})
+        fields << Field::character(name, 1);
+    const auto tickedAfter = [&](RecordNumber clicked) {
+        Table list = Table::inMemory(fields);
+        for (const QString row : {"  A", "1 A", "12A", "12B", "2 A"})
+            appendRow(list, {{"ur1", row.left(1)}, {"ur2", row.mid(1, 1)}, {"kod_org", row.right(1)}});
+        list.modify(clicked, [](Row& row) { row.set("vkl", true); });
+        cascadeTick(list, clicked, "vkl");
+        return list.select({.filter = [](const Row& row) { return row.logical("vkl"); }});
+    };
+    EXPECT_THAT(tickedAfter(2), ElementsAre(2, 3));
+    EXPECT_THAT(tickedAfter(1), ElementsAre(1));
 }
 
 } // namespace kelmgz::test

@@ -94,6 +94,7 @@ public:
         const auto found = std::ranges::find(m_items, present, &ListItem::value);
         control().setCurrentIndex(found == m_items.end() ? -1 : static_cast<int>(found - m_items.begin()));
         control().setMaxVisibleItems(20);
+        control().view()->installEventFilter(this);
         connect(&control(), &QComboBox::activated, this, [this, writable] {
             m_picked = writable;
             emit chosen();
@@ -111,6 +112,15 @@ public:
     Value value() const override { return m_items[control().currentIndex()].value; }
     bool needs(const QKeyEvent&) const override { return false; }
 
+protected:
+    /// A list that closes without a choice ends the entry too. A choice is announced after the list has closed.
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            QMetaObject::invokeMethod(this, &CellEditor::chosen, Qt::QueuedConnection);
+        return false;
+    }
+
 private:
     QList<ListItem> m_items;
     bool m_picked = false;
@@ -120,6 +130,7 @@ class LongTextEditor : public EditorOf<QPlainTextEdit> {
 public:
     LongTextEditor(const QString& text, bool writable)
     {
+        control().setStyleSheet("QPlainTextEdit { border: 2px solid palette(highlight) }");
         control().setPlainText(text);
         control().setReadOnly(!writable);
         control().moveCursor(writable ? QTextCursor::End : QTextCursor::Start);

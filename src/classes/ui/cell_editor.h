@@ -31,7 +31,7 @@ public:
     virtual bool endsWith(const QKeyEvent&) const { return false; }
 
 signals:
-    /// An item of a list was picked.
+    /// A list has closed, with or without a choice.
     void chosen();
     /// Typing has reached the end of the field.
     void filled();

@@ -237,7 +237,7 @@ bool formgrid::step(Step step)
 
 bool formgrid::attempt(const std::function<void()>& operation)
 {
-    return guarded(m_session.desktop, operation);
+    return guarded(m_session.desktop, operation, "Возврат");
 }
 
 void formgrid::openCell()

@@ -73,6 +73,9 @@ public:
     /// Stores a value in the current cell, if that is writable, and tells the user of a failure.
     bool enter(const Value& value);
 
+    /// Opens the line in which the user looks for a text.
+    void find();
+
     /// Runs `action` for the key while the grid or its entry has the focus, whatever the menu has on that key.
     /// An empty action frees the key.
     void bindKey(QKeyCombination key, std::function<void()> action);
@@ -82,17 +85,10 @@ public:
     void saveLayout(Variables& variables, const QString& prefix) const;
     void restoreLayout(const Variables& variables, const QString& prefix);
 
-    /// Runs an operation on the grid's table and tells the user when it fails.
+    /// `terr`: runs an operation on the grid's table and tells the user when it fails.
     bool attempt(const std::function<void()>& operation);
 
     QSize sizeHint() const override;
-
-public slots:
-    /// The commands of the edit menu.
-    void find();
-    void cut();
-    void copy();
-    void paste();
 
 signals:
     /// The user changed a cell or a deletion mark (then `field` is empty), and the table or the row buffer holds it.
@@ -131,6 +127,9 @@ private:
     bool filterEntryKey(const QKeyEvent& key);
     void openEditor();
     void clearCell();
+    void cut();
+    void copy();
+    void paste();
 
     Session& m_session;
     GridModel* m_model;

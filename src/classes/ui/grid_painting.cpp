@@ -67,7 +67,7 @@ void paintButton(QPainter& painter, const QRect& rect, const GridColumn& column,
             .paint(&painter, centred(rect, iconSide), Qt::AlignCenter, nothingBehind ? QIcon::Disabled : QIcon::Normal);
 }
 
-void paintText(QPainter& painter, const QRect& rect, const CellLook& look)
+void paintText(QPainter& painter, const QRect& rect, const CellLook& look, bool atLeft)
 {
     const bool isNumber = look.value.type() == Value::Type::Number;
     const QFontMetrics metrics = painter.fontMetrics();
@@ -78,7 +78,8 @@ void paintText(QPainter& painter, const QRect& rect, const CellLook& look)
     else if (!isNumber)
         text = metrics.elidedText(text, Qt::ElideRight, rect.width());
     painter.setPen(look.deleted ? deletedText : look.style.text.isValid() ? look.style.text : QColor(Qt::black));
-    painter.drawText(rect, Qt::AlignVCenter | Qt::TextDontClip | (isNumber ? Qt::AlignRight : Qt::AlignLeft), text);
+    painter.drawText(rect, Qt::AlignVCenter | Qt::TextDontClip | (isNumber && !atLeft ? Qt::AlignRight : Qt::AlignLeft),
+                     text);
 }
 
 void paintCursor(QPainter& painter, const QRect& rect, const CellState& state)
@@ -167,26 +168,31 @@ void paintCell(QPainter& painter, const QRect& rect, const QWidget& grid, const 
     font.setStrikeOut(look.deleted || look.style.struckOut);
     painter.setFont(font);
 
+    const QRect control = controlRect(rect, column, look.kind, state.inRecordLine);
     if (look.kind == CellKind::Tick) {
-        paintTick(painter, rect, grid, look.value.logical());
+        paintTick(painter, control, grid, look.value.logical());
     } else if (isDrawnAsButton(column, look.kind)) {
-        paintButton(painter, rect, column, look);
+        paintButton(painter, control, column, look);
     } else {
-        paintText(painter, rect.adjusted(cellPadding, 0, state.offersList ? -arrowRoom : -cellPadding, 0), look);
+        const int rightRoom = state.offersList ? arrowRoom : cellPadding;
+        paintText(painter, rect.adjusted(cellPadding, 0, -rightRoom, 0), look, state.inRecordLine);
         if (state.offersList)
-            paintTriangle(painter, QRectF(controlRect(rect, column, look.kind)).center(), {0, 2.2}, inactiveFrame);
+            paintTriangle(painter, QRectF(control).center(), {0, 2.2}, inactiveFrame);
     }
     paintCursor(painter, rect, state);
     painter.restore();
 }
 
-QRect controlRect(const QRect& cell, const GridColumn& column, CellKind kind)
+QRect controlRect(const QRect& cell, const GridColumn& column, CellKind kind, bool inRecordLine)
 {
-    if (kind == CellKind::Tick)
-        return centred(cell, 22);
     if (kind == CellKind::List)
         return cell.adjusted(cell.width() - arrowRoom - 2, 0, 0, 0);
-    return isDrawnAsButton(column, kind) ? cell : QRect();
+    const QRect room = inRecordLine && column.buttonText.isEmpty()
+                           ? QRect(cell.topLeft(), QSize(narrowestColumn, cell.height()))
+                           : cell;
+    if (kind == CellKind::Tick)
+        return centred(room, 22);
+    return isDrawnAsButton(column, kind) ? room : QRect();
 }
 
 void paintHeader(QPainter& painter, const QRect& rect, const GridColumn& column, SortMark sort, bool current)

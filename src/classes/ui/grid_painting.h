@@ -15,6 +15,7 @@ struct CellState {
     bool inCurrentRow = false;
     bool gridHasFocus = false;
     bool offersList = false;
+    bool inRecordLine = false; ///< of the one-record layout, where everything stands at the left
 };
 
 /// The free space on each side of a cell's text.
@@ -23,7 +24,7 @@ constexpr int cellPadding = 4;
 void paintCell(QPainter& painter, const QRect& rect, const QWidget& grid, const GridColumn& column,
                const CellLook& look, const CellState& state);
 /// The part of a cell on which a single click flips the tick, presses the button or opens the list.
-QRect controlRect(const QRect& cell, const GridColumn& column, CellKind kind);
+QRect controlRect(const QRect& cell, const GridColumn& column, CellKind kind, bool inRecordLine);
 
 enum class SortMark { None, Ascending, Descending };
 

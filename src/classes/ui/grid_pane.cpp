@@ -52,7 +52,8 @@ public:
             {.current = cell == current,
              .inCurrentRow = cell.position == current.position && !m_panes.showsOneRecord() && model.rowCount() > 1,
              .gridHasFocus = m_panes.isActive(),
-             .offersList = look.kind == CellKind::List && listOpens});
+             .offersList = look.kind == CellKind::List && listOpens,
+             .inRecordLine = m_panes.showsOneRecord()});
         if (!m_pane.showGrid())
             painter->fillRect(option.rect.right(), option.rect.top(), 1, option.rect.height(), lineColour);
     }
@@ -227,8 +228,9 @@ void GridPane::mousePressEvent(QMouseEvent* event)
     bool onControl = false;
     if (cell.isValid()) {
         const GridModel& model = m_panes.model();
-        onControl =
-            controlRect(visualRect(index), model.columns()[cell.column], model.look(cell).kind).contains(event->pos());
+        onControl = controlRect(visualRect(index), model.columns()[cell.column], model.look(cell).kind,
+                                m_panes.showsOneRecord())
+                        .contains(event->pos());
     } else if (cell.column >= 0) {
         cell.position = m_panes.current().position;
     }

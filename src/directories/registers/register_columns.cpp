@@ -14,6 +14,9 @@ namespace {
 
 constexpr int browsedCharacters = 20;
 
+/// Names differ only after their first words, so they start wider than other columns.
+const QStringList nameFields{"im", "imp", "org", "korg"};
+
 /// A rule for the fields that match `fields` in the registers whose families match `registers`.
 struct FieldRule {
     FieldRule(const QString& registerPattern, const QString& fieldPattern)
@@ -156,7 +159,7 @@ GridColumns captionedColumns(const Session& session, const QString& table, const
     GridColumns columns = columnsOfFields(layout);
     for (GridColumn& column : columns) {
         column.caption = captions.value(column.field, column.caption);
-        column.characters = characters;
+        column.characters = nameFields.contains(column.field) ? std::max(characters, nameCharacters) : characters;
     }
     return columns;
 }

@@ -24,6 +24,8 @@ bool buttonsWorkWhileEditing(const QString& table);
 void cmgrbrow(const Session& session, const Register& reg, GridColumns& columns,
               const std::function<bool()>& isEditing);
 
+inline constexpr int nameCharacters = 40;
+
 /// The grey of rows that stand out: marked nodes of the outline, total rows of a template.
 inline const QColor shadedRow(242, 241, 238);
 

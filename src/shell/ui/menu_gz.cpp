@@ -118,7 +118,7 @@ void menu_gz::addEditPad()
         {"Отменить", QKeySequence::Undo},  {"Повторить", QKeySequence::Redo},
         {"Вырезать", QKeySequence::Cut},   {"Копировать", QKeySequence::Copy},
         {"Вставить", QKeySequence::Paste}, {"Выделить всё", QKeySequence::SelectAll},
-        {"Найти", QKeySequence::Find}};
+        {"Найти...", QKeySequence::Find}};
     QMenu* pad = addMenu("Правка");
     for (const auto& [prompt, key] : commands) {
         addItem(pad, {}, QString(prompt) + '\t' + QKeySequence(key).toString(), {}, Locked::Never,

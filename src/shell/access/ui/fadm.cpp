@@ -23,7 +23,7 @@ public:
         setObjectName("fadm");
         setWindowTitle("Управление доступом");
         setWindowIcon(icon("access"));
-        resize(fontMetrics().averageCharWidth() * 135, fontMetrics().height() * 30);
+        resize(fontMetrics().averageCharWidth() * 150, fontMetrics().height() * 30);
 
         m_pages->setObjectName("pages");
         m_pages->addTab(new SessionPage(session), "Текущий сеанс");

@@ -1,0 +1,12 @@
+// Passing a tick down a list whose rows form an outline, such as the list of the exchange form.
+#pragma once
+
+#include "platform/tables/table.h"
+
+namespace kelmgz {
+
+/// Gives the tick of a record to every row below it in the outline `ur1` to `ur4` that agrees with its institution,
+/// service and table code, as far as it has them. A row outside the outline passes nothing on.
+void cascadeTick(Table& list, RecordNumber clicked, const QString& field);
+
+} // namespace kelmgz
