@@ -68,11 +68,15 @@ private:
     QLineEdit* m_display;
 };
 
-void makeFloating(QWidget& accessory, const QString& name, const QString& title)
+/// Makes it a small window of its own in a right-hand corner of the main one, where it covers no toolbar.
+void makeFloating(QWidget& accessory, const QString& name, const QString& title, Qt::Alignment corner)
 {
     accessory.setObjectName(name);
     accessory.setWindowFlag(Qt::Tool);
     accessory.setWindowTitle(title);
+    const QSize size = accessory.sizeHint().expandedTo(accessory.minimumSize());
+    const QRect room = accessory.parentWidget()->geometry().adjusted(0, 70, -30, -70);
+    accessory.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignRight | corner, size, room));
     QObject::connect(new QShortcut(Qt::Key_Escape, &accessory), &QShortcut::activated, &accessory, &QWidget::hide);
 }
 
@@ -107,10 +111,11 @@ void Accessories::toggleCalendar()
 {
     if (!m_calendar) {
         m_calendar = new QCalendarWidget(&m_mainWindow);
+        m_calendar->setMinimumSize(280, 210);
         m_calendar->setLocale(QLocale::Russian);
         m_calendar->setFirstDayOfWeek(Qt::Monday);
         m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        makeFloating(*m_calendar, "calendar", "Ежедневник");
+        makeFloating(*m_calendar, "calendar", "Ежедневник", Qt::AlignTop);
     }
     // The user's own choice stays until the working date changes.
     if (std::exchange(m_shownWorkingDate, m_session.rdv) != m_session.rdv)
@@ -136,7 +141,7 @@ void Accessories::toggleCalculator()
 {
     if (!m_calculator) {
         m_calculator = new CalculatorWindow(m_mainWindow);
-        makeFloating(*m_calculator, "calculator", "Калькулятор");
+        makeFloating(*m_calculator, "calculator", "Калькулятор", Qt::AlignBottom);
         qApp->installEventFilter(this);
     }
     toggle(*m_calculator);

@@ -1,5 +1,7 @@
 #include "platform/desktop/ui/look.h"
 
+#include "platform/desktop/ui/controls.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QPainter>
@@ -61,9 +63,12 @@ public:
 
     QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override
     {
-        // A window without an icon of its own would show the toolkit's logo.
-        return picture == SP_TitleBarMenuButton ? QIcon(":/icons/app.svg")
-                                                : QProxyStyle::standardIcon(picture, option, widget);
+        static const QHash<StandardPixmap, QString> own{{SP_MessageBoxInformation, "message-information"},
+                                                        {SP_MessageBoxQuestion, "message-question"},
+                                                        {SP_MessageBoxWarning, "message-warning"},
+                                                        {SP_MessageBoxCritical, "message-stop"},
+                                                        {SP_DirIcon, "folder"}};
+        return own.contains(picture) ? icon(own[picture]) : QProxyStyle::standardIcon(picture, option, widget);
     }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -79,6 +84,16 @@ public:
         }
     }
 
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* pad = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && pad)
+            drawPad(*pad, *painter);
+        else if (element != CE_MenuBarEmptyArea)
+            QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {
@@ -89,6 +104,15 @@ public:
     }
 
 private:
+    void drawPad(const QStyleOptionMenuItem& pad, QPainter& painter) const
+    {
+        const bool enabled = pad.state & State_Enabled;
+        const bool lit = enabled && pad.state & State_Selected;
+        painter.fillRect(pad.rect, lit ? accent : surface);
+        drawItemText(&painter, pad.rect, Qt::AlignCenter | Qt::TextShowMnemonic, pad.palette, enabled, pad.text,
+                     lit ? QPalette::HighlightedText : QPalette::WindowText);
+    }
+
     void drawTitleBar(const QStyleOptionTitleBar& title, QPainter& painter, const QWidget* widget) const
     {
         const auto placeOf = [&](SubControl part) { return subControlRect(CC_TitleBar, &title, part, widget); };
@@ -141,7 +165,7 @@ void applyLook()
 {
     QApplication::setStyle(new FlatStyle);
     QApplication::setPalette(lightPalette());
-    QApplication::setWindowIcon(QIcon(":/icons/app.svg"));
+    QApplication::setWindowIcon(icon("app"));
 
     auto* translator = new QTranslator(qApp);
     if (translator->load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

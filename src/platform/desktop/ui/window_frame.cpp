@@ -7,7 +7,8 @@ namespace kelmgz {
 WindowFrame::WindowFrame(QWidget& window)
 {
     setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+                   | Qt::WindowCloseButtonHint);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, window.maximumWidth() == QWIDGETSIZE_MAX);
     setWidget(&window);
     setWindowIcon(window.windowIcon());
 

@@ -183,12 +183,11 @@ void BasePage::chooseListedBase()
 void BasePage::offerToCreateListedBase()
 {
     const std::optional<Row> row = m_bases->currentRow();
-    if (row && row->value("dost").isEmpty() && !row->value("nputh").isEmpty()) {
-        const QString container = containerOf(*row, m_bases->tdr());
-        if (!fileExists(container) && createOnRequest(container, row->text("nputh").trimmed()))
-            chooseListedBase();
-    }
-    sprabmest();
+    if (!row || !row->value("dost").isEmpty() || row->value("nputh").isEmpty())
+        return;
+    const QString container = containerOf(*row, m_bases->tdr());
+    if (!fileExists(container) && createOnRequest(container, row->text("nputh").trimmed()))
+        chooseListedBase();
 }
 
 bool BasePage::createOnRequest(const QString& container, const QString& questionPrefix)

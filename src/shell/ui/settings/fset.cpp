@@ -51,6 +51,7 @@ public:
         addTab(new RequisitesPage(m_form), "Реквизиты");
         addTab(new CopiesPage(m_form), "Сервисные функции");
         resize(900, 590);
+        setMaximumWidth(1600);
 
         connect(this, &QTabWidget::currentChanged, this,
                 guard(session.desktop, [this] { static_cast<SettingsPage*>(currentWidget())->activate(); }));
