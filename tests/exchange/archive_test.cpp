@@ -1,5 +1,6 @@
 #include "exchange/archive/backups.h"
 #include "exchange/archive/packing.h"
+#include "platform/files/file.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "support/basics.h"
