@@ -1,0 +1,168 @@
+#include "platform/workbook/geometry.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+
+namespace kelmgz::workbook {
+namespace {
+
+/// Screens and printers draw small text wider than its design, so a line is taken as full a little early.
+constexpr double widthReserve = 1.04;
+constexpr double cellPadding = 4;
+constexpr double lineSpacing = 1.2;
+constexpr double rowPadding = 0.75;
+
+/// Widths of the characters of one typeface, in units of its size.
+class Typeface {
+public:
+    explicit Typeface(const Font& font)
+        : m_metrics(scalable(font))
+    {
+    }
+
+    double width(QChar character)
+    {
+        auto found = m_widths.find(character);
+        if (found == m_widths.end())
+            found = m_widths.insert(character, m_metrics.horizontalAdvance(character) / measuredSize);
+        return *found;
+    }
+
+private:
+    static constexpr int measuredSize = 200;
+
+    static QFont scalable(const Font& font)
+    {
+        QFont face(QString(font.name).remove(" Cyr", Qt::CaseInsensitive));
+        face.setPixelSize(measuredSize);
+        face.setBold(font.bold);
+        face.setItalic(font.italic);
+        face.setHintingPreference(QFont::PreferNoHinting);
+        return face;
+    }
+
+    QFontMetricsF m_metrics;
+    QHash<QChar, double> m_widths;
+};
+
+Typeface& typefaceOf(const Font& font)
+{
+    // Never destroyed: fonts may not outlive the application object.
+    static auto& known = *new std::map<std::tuple<QString, bool, bool>, Typeface>;
+    return known.try_emplace({font.name, font.bold, font.italic}, font).first->second;
+}
+
+/// Fills lines word by word; a word longer than a line is cut.
+class LineCounter {
+public:
+    explicit LineCounter(double limit)
+        : m_limit(limit)
+    {
+    }
+
+    void add(QChar character, double width)
+    {
+        if (character == '\n') {
+            ++m_lines;
+            m_line = m_word = 0;
+            return;
+        }
+        if (character != ' ' && m_line + width > m_limit && m_line > 0) {
+            ++m_lines;
+            m_line = m_word = m_word < m_line ? m_word : 0;
+        }
+        m_line += width;
+        m_word = character == ' ' || character == '-' ? 0 : m_word + width;
+        m_longest = std::max(m_longest, m_line);
+    }
+
+    int lines() const { return m_lines; }
+    double longest() const { return m_longest; }
+
+private:
+    double m_limit;
+    int m_lines = 1;
+    double m_line = 0;
+    double m_word = 0;
+    double m_longest = 0;
+};
+
+bool wraps(const Style& style)
+{
+    return style.wrap || style.horizontal == Horizontal::Justify;
+}
+
+} // namespace
+
+double columnsWidth(const Sheet& sheet, int left, int right)
+{
+    // A spreadsheet rounds the width of a digit to whole pixels of a 96 dpi screen.
+    const Font& normal = sheet.styles()[0].font;
+    const double digit = typefaceOf(normal).width('0') * normal.size;
+    const double unit = std::min(digit, std::round(digit / 0.75) * 0.75);
+    double digits = 0;
+    for (int column = left; column <= right; ++column)
+        digits += sheet.column(column).hidden ? 0 : sheet.column(column).width;
+    return digits * unit;
+}
+
+double textHeight(const Sheet& sheet, int row, int column, double width)
+{
+    const Style& style = sheet.style(row, column);
+    const QString text = sheet.text(row, column);
+    const TextRuns* runs = sheet.cell(row, column).runs();
+    const bool upright = style.rotation == 90 || style.rotation == 180;
+    const double indent = style.indent * style.font.size;
+    LineCounter counter(wraps(style) && !upright ? (width - cellPadding - indent) / widthReserve : HUGE_VAL);
+
+    const Font* font = &style.font;
+    Typeface* typeface = &typefaceOf(*font);
+    double largest = font->size;
+    std::size_t nextRun = 0;
+    for (int place = 0; place < text.size(); ++place) {
+        for (; runs && nextRun < runs->size() && (*runs)[nextRun].start <= place; ++nextRun) {
+            font = &(*runs)[nextRun].font;
+            typeface = &typefaceOf(*font);
+            largest = std::max(largest, font->size);
+        }
+        counter.add(text[place], typeface->width(text[place]) * font->size);
+    }
+    if (upright)
+        return counter.longest() * widthReserve + cellPadding;
+    return (wraps(style) ? counter.lines() : 1) * largest * lineSpacing + rowPadding;
+}
+
+double fittedHeight(const Sheet& sheet, int row)
+{
+    const std::vector<Range> merges = sheet.merges({row, 1, row, maxColumns});
+    double height = 0;
+    for (int column = 1; column <= sheet.cellCount(row); ++column) {
+        const auto merge
+            = std::ranges::find_if(merges, [&](const Range& range) { return range.intersects({row, column}); });
+        const Range area = merge == merges.end() ? Range{row, column} : *merge;
+        const double width = columnsWidth(sheet, area.left, area.right);
+        if (area.top == area.bottom && width > 0 && !sheet.cell(row, column).isEmpty())
+            height = std::max(height, textHeight(sheet, row, column, width));
+        column = area.right;
+    }
+    return std::min(height > 0 ? height : sheet.style(row, 1).font.size * lineSpacing + rowPadding, maxRowHeight);
+}
+
+double rowHeight(const Sheet& sheet, int row)
+{
+    const RowFormat& format = sheet.rowFormat(row);
+    if (format.hidden)
+        return 0;
+    return format.height ? *format.height : fittedHeight(sheet, row);
+}
+
+void fitMergedRows(Sheet& sheet)
+{
+    for (const Range& merge : sheet.merges()) {
+        if (merge.top == merge.bottom && !sheet.rowFormat(merge.top).height && wraps(sheet.style(merge.top, merge.left)))
+            sheet.editRow(merge.top).height = fittedHeight(sheet, merge.top);
+    }
+}
+
+} // namespace kelmgz::workbook
