@@ -54,6 +54,8 @@ struct InstallationSettings {
     QString superuserCode = "QORDANSW";
     QStringList codePrefixes{"MIRHAL", "TOSKVERN"};
     QString sheetPassword = "1";              ///< protects the sheet of an approved assignment
+    QString listPlaceDepartment; ///< the department whose printed list of services names the place of its institutions
+    QString listPlace; ///< those words
     QString schemeWorkplace = "kelm";         ///< the workplace that hands table schemes out to others
     QString vvs_pgz = "d:\\kelm_gz\\pgz.prg"; ///< stored path of the marker that opens the developer's views
 };
@@ -120,6 +122,7 @@ public:
     RunSwitch ust;         ///< main toolbar: the next register opens with its default layout
     bool egd_cop = false;  ///< no daily copy at start
     bool egd_pro = false;  ///< no database check after the daily copy
+    QString bexls = "bdg"; ///< the name under which the report generator last handed data over
 
     /// For date boxes: while the calendar is open, closes it and gives its date.
     std::function<std::optional<QDate>()> takeCalendarDate = [] { return std::nullopt; };

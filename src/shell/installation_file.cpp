@@ -17,6 +17,8 @@ const std::pair<const char*, QString InstallationSettings::*> textSettings[] = {
     {"codes/accountants_repair", &InstallationSettings::repairCode},
     {"codes/superuser", &InstallationSettings::superuserCode},
     {"print/sheet_password", &InstallationSettings::sheetPassword},
+    {"print/list_place_department", &InstallationSettings::listPlaceDepartment},
+    {"print/list_place", &InstallationSettings::listPlace},
     {"schemes/distribution_workplace", &InstallationSettings::schemeWorkplace},
     {"developer/marker", &InstallationSettings::vvs_pgz},
 };
