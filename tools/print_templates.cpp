@@ -130,7 +130,9 @@ private:
     void setPage(const QString& word, const QString& argument)
     {
         PageSetup& page = sheet().page;
-        const auto margin = [&](int index) { return argument.section(',', index, index).toDouble() * pointsPerCentimetre; };
+        const auto margin = [&](int index) {
+            return argument.section(',', index, index).toDouble() * pointsPerCentimetre;
+        };
         if (word == "landscape")
             page.landscape = true;
         else if (word == "fit")

@@ -11,7 +11,8 @@
 //     columns WIDTH...         from column A on; 12*3 stands for three columns
 //     row [HEIGHT]             starts the next row; without a height in points it fits its contents
 //     break                    the current row starts a page
-//     CELLS WORD... [| TEXT]   CELLS are B, B:K or 2:11 of the current row; the text, with \n for a line break, goes into
+//     CELLS WORD... [| TEXT]   CELLS are B, B:K or 2:11 of the current row; the text, with \n for a line break, goes
+//     into
 //                              the first of them
 //     repeat FIRST LAST        the lines up to "end", with {n} and {n+20} replaced
 //

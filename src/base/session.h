@@ -53,9 +53,9 @@ struct InstallationSettings {
     QString repairCode = "TOSKVERNSW";
     QString superuserCode = "QORDANSW";
     QStringList codePrefixes{"MIRHAL", "TOSKVERN"};
-    QString sheetPassword = "1";              ///< protects the sheet of an approved assignment
+    QString sheetPassword = "1"; ///< protects the sheet of an approved assignment
     QString listPlaceDepartment; ///< the department whose printed list of services names the place of its institutions
-    QString listPlace; ///< those words
+    QString listPlace;           ///< those words
     QString schemeWorkplace = "kelm";         ///< the workplace that hands table schemes out to others
     QString vvs_pgz = "d:\\kelm_gz\\pgz.prg"; ///< stored path of the marker that opens the developer's views
 };

@@ -169,7 +169,8 @@ bool CExportTableToExcel::OpenExcelFile(const QString& failureWords)
             m_oexel = Workbook::load(path);
         return true;
     } catch (const FileError& error) {
-        const QString problem = error.kind() == FileError::Kind::Missing ? "Нет файла шаблона  " : "Невозможно открыть шаблон  ";
+        const QString problem =
+            error.kind() == FileError::Kind::Missing ? "Нет файла шаблона  " : "Невозможно открыть шаблон  ";
         m_session.desktop.stop(problem + '"' + path + '"' + "  !!!", errorTitle);
         m_session.desktop.show({.text = failureWords + "\n(" + path + ')', .icon = Message::Icon::None});
         return false;
@@ -270,7 +271,10 @@ std::optional<QString> CExportTableToExcel::chooseSavePath()
 
     const Message question{"Файл  \"" + m_cnameexel + "\"  существует и заблокирован на удаление !!!\n\n"
                                + "Экпортировать данные во временный файл ?",
-                           " Информация", Message::Icon::Warning, {Answer::Yes, Answer::No}, Answer::No};
+                           " Информация",
+                           Message::Icon::Warning,
+                           {Answer::Yes, Answer::No},
+                           Answer::No};
     if (m_session.desktop.show(question) != Answer::Yes)
         return {};
     for (int number = 1; number <= temporaryNames; ++number) {

@@ -22,17 +22,16 @@ FontChange underlined(Underline underline)
 /// In the order in which they are applied, after the size.
 const std::vector<std::pair<QString, FontChange>>& fixedTags()
 {
-    static const std::vector<std::pair<QString, FontChange>> tags{
-        {"<Об>", weightAndSlant(false, false)},
-        {"<Кур>", weightAndSlant(false, true)},
-        {"<Ж>", weightAndSlant(true, false)},
-        {"<ЖКур>", weightAndSlant(true, true)},
-        {"<Зач>", [](Font& font) { font.struckOut = true; }},
-        {"<Под0>", underlined(Underline::None)},
-        {"<Под1>", underlined(Underline::Single)},
-        {"<Под2>", underlined(Underline::Double)},
-        {"<Под3>", underlined(Underline::SingleAccounting)},
-        {"<Под4>", underlined(Underline::DoubleAccounting)}};
+    static const std::vector<std::pair<QString, FontChange>> tags{{"<Об>", weightAndSlant(false, false)},
+                                                                  {"<Кур>", weightAndSlant(false, true)},
+                                                                  {"<Ж>", weightAndSlant(true, false)},
+                                                                  {"<ЖКур>", weightAndSlant(true, true)},
+                                                                  {"<Зач>", [](Font& font) { font.struckOut = true; }},
+                                                                  {"<Под0>", underlined(Underline::None)},
+                                                                  {"<Под1>", underlined(Underline::Single)},
+                                                                  {"<Под2>", underlined(Underline::Double)},
+                                                                  {"<Под3>", underlined(Underline::SingleAccounting)},
+                                                                  {"<Под4>", underlined(Underline::DoubleAccounting)}};
     return tags;
 }
 
@@ -97,7 +96,8 @@ void applySizeTags(StyledText& styled)
     static const QRegularExpression sizeTag("<ШрРазмер=([^>]*)>");
     for (auto match = sizeTag.match(styled.text()); match.hasMatch(); match = sizeTag.match(styled.text())) {
         const double size = match.captured(1).replace(',', '.').toDouble();
-        styled.applyFirst(match.captured(), [&](Font& font) { font.size = size >= 1 && size <= 409 ? size : font.size; });
+        styled.applyFirst(match.captured(),
+                          [&](Font& font) { font.size = size >= 1 && size <= 409 ? size : font.size; });
     }
 }
 

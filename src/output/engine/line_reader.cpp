@@ -16,7 +16,7 @@ bool mayBreakBetween(QStringView left, QStringView rest)
     if (Str_In_List(left.right(1), u"-.,:;!'\""))
         return true;
     return !left.contains('-') && Str_In_List(rest, vowels) && !Str_In_List(rest.left(1), vowels)
-        && !Str_In_List(rest.left(1), u"йыъь-");
+           && !Str_In_List(rest.left(1), u"йыъь-");
 }
 
 } // namespace
@@ -53,7 +53,8 @@ QString LineReader::hyphenatedLine(int size, int minimumPart)
         return take(wordStart - 1);
 
     const QString word = m_str_string.left(size + 10).mid(wordStart).section(' ', 0, 0).toLower();
-    for (qsizetype length = size - wordStart; length >= minimumPart && Str_In_List(word.left(length), vowels); --length) {
+    for (qsizetype length = size - wordStart; length >= minimumPart && Str_In_List(word.left(length), vowels);
+         --length) {
         if (mayBreakBetween(word.left(length), word.mid(length))) {
             const QString line = take(wordStart + length);
             return line.endsWith('-') ? line : line + '-';

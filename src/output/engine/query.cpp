@@ -116,9 +116,11 @@ public:
         m_handle.reset(handle);
         require(result == SQLITE_OK);
         sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, maxValueSize);
-        sqlite3_progress_handler(handle, maxSteps, [](void*) { return 1; }, nullptr);
+        sqlite3_progress_handler(
+            handle, maxSteps, [](void*) { return 1; }, nullptr);
         sqlite3_create_function(handle, "sum", 1, SQLITE_UTF8, nullptr, nullptr, addToSum, finishSum);
-        for (const auto& [name, function] : {std::pair{"upper", &textFunction<upper>}, {"lower", &textFunction<lower>},
+        for (const auto& [name, function] : {std::pair{"upper", &textFunction<upper>},
+                                             {"lower", &textFunction<lower>},
                                              {"alltrim", &textFunction<alltrim>}})
             sqlite3_create_function(handle, name, 1, SQLITE_UTF8, nullptr, function, nullptr, nullptr);
     }
@@ -186,8 +188,10 @@ private:
         QStringList columns;
         for (const Field& field : table.fields)
             columns += quoted(field.name) + ' ' + declaredType(field);
-        require(sqlite3_step(prepare("create table " + quoted(name) + '(' + columns.join(',') + ')').get()) == SQLITE_DONE);
-        const Statement insert = prepare("insert into " + quoted(name) + " values(" + QStringList(columns.size(), "?").join(',') + ')');
+        require(sqlite3_step(prepare("create table " + quoted(name) + '(' + columns.join(',') + ')').get())
+                == SQLITE_DONE);
+        const Statement insert =
+            prepare("insert into " + quoted(name) + " values(" + QStringList(columns.size(), "?").join(',') + ')');
         for (const DataRow& row : table.rows) {
             for (int field = 0; field < row.size(); ++field)
                 bind(insert.get(), field + 1, row[field]);
@@ -206,7 +210,11 @@ QString normalised(const QString& statement)
     static const QRegularExpression dotted(R"(\.(t|f|and|or|not|null)\.(?=(?:[^'"]*['"][^'"]*['"])*[^'"]*$))");
     static const QRegularExpression truth(" <t> "), falsehood(" <f> "), word(" <(and|or|not|null)> ");
     QString query = statement.toLower().remove("select");
-    return "select " + query.replace(dotted, R"( <\1> )").replace(truth, " 1 ").replace(falsehood, " 0 ").replace(word, R"( \1 )");
+    return "select "
+           + query.replace(dotted, R"( <\1> )")
+                 .replace(truth, " 1 ")
+                 .replace(falsehood, " 0 ")
+                 .replace(word, R"( \1 )");
 }
 
 } // namespace

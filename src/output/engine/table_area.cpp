@@ -18,7 +18,8 @@ void formatColumns(Sheet& sheet, Address tag, const AreaOptions& options)
                       [&](Style& style) { style.numberFormat = format; });
     }
     for (const int offset : options.shadedColumns)
-        sheet.restyle({tag.row, tag.column + offset, tag.row + areaRows}, [](Style& style) { style.fill = Fill::solid(shade); });
+        sheet.restyle({tag.row, tag.column + offset, tag.row + areaRows},
+                      [](Style& style) { style.fill = Fill::solid(shade); });
 }
 
 void insertRows(Sheet& sheet, int tagRow, int count, Copy copy)

@@ -58,7 +58,8 @@ Getter getterOf(const DataTable& table, const QString& text)
 {
     if (const int index = table.find(text); index >= 0)
         return [index](const DataRow& row) { return row[index]; };
-    return [&table, expression = Expression(text)](const DataRow& row) { return expression.evaluate(table.namesIn(row)); };
+    return
+        [&table, expression = Expression(text)](const DataRow& row) { return expression.evaluate(table.namesIn(row)); };
 }
 
 struct Selection {
@@ -86,7 +87,8 @@ Selection selectionOf(const DataTable& table, const QString& list)
 }
 
 /// A stable sort by each key in turn, from the last to the first, sorts by all of them.
-void sortRows(std::vector<const DataRow*>& rows, const DataTable& table, const Selection& selection, const QString& order)
+void sortRows(std::vector<const DataRow*>& rows, const DataTable& table, const Selection& selection,
+              const QString& order)
 {
     static const QRegularExpression direction(R"(\s+(asc|desc)$)", QRegularExpression::CaseInsensitiveOption);
     QStringList keys = itemsOf(order);
@@ -94,7 +96,8 @@ void sortRows(std::vector<const DataRow*>& rows, const DataTable& table, const S
         const bool descending = direction.match(key).captured(1).size() == 4;
         key.remove(direction);
         const qsizetype chosen = key.toInt() > 0 ? key.toInt() - 1 : selection.names.indexOf(key.toLower());
-        const Getter getter = chosen >= 0 && chosen < selection.getters.size() ? selection.getters[chosen] : getterOf(table, key);
+        const Getter getter =
+            chosen >= 0 && chosen < selection.getters.size() ? selection.getters[chosen] : getterOf(table, key);
         std::map<const DataRow*, Value> values;
         for (const DataRow* row : rows)
             values[row] = getter(*row);
@@ -113,7 +116,8 @@ std::optional<TableTag> takeTableTag(Sheet& sheet, const QString& suffix)
     const auto name = findTag(sheet, "Name", suffix);
     if (!name)
         return {};
-    return TableTag{name->cell, {}, name->argument, takeArgument(sheet, "Pole", suffix), takeArgument(sheet, "Sort", suffix)};
+    return TableTag{
+        name->cell, {}, name->argument, takeArgument(sheet, "Pole", suffix), takeArgument(sheet, "Sort", suffix)};
 }
 
 DataTable selectRows(const DataTable& table, const TableTag& tag, const QString& condition)

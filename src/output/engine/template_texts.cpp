@@ -12,10 +12,10 @@ using workbook::Sheet;
 /// Slots can hold each other's tags many times over; beyond this many replacements in one cell the rest stays text.
 constexpr int replacementsPerCell = 2000;
 
-const char* const m_amontharray[] = {"январь", "февраль", "март", "апрель", "май", "июнь",
-                                     "июль", "август", "сентябрь", "октябрь", "ноябрь", "декабрь"};
-const char* const m_amontharray_ok[] = {"января", "февраля", "марта", "апреля", "мая", "июня",
-                                        "июля", "августа", "сентября", "октября", "ноября", "декабря"};
+const char* const m_amontharray[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
+                                     "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
+const char* const m_amontharray_ok[] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
+                                        "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
 const char* const m_aweekarray[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
 
 bool looksLikeTableTag(const QString& text)
@@ -158,7 +158,10 @@ QString TemplateTexts::GetPropis(const Decimal& amount, ZeroKopecks zeroKopecks)
     const QString words = rounded.sign() < 0 ? "Минус " + propis(-roubles).toLower() : propis(roubles);
     if (kopecks == 0 && zeroKopecks == ZeroKopecks::LeftOut)
         return words;
-    return QString("%1 %2 копе%3").arg(words).arg(kopecks, 2, 10, QChar('0')).arg(formAfter(kopecks, {"йка", "йки", "ек"}));
+    return QString("%1 %2 копе%3")
+        .arg(words)
+        .arg(kopecks, 2, 10, QChar('0'))
+        .arg(formAfter(kopecks, {"йка", "йки", "ек"}));
 }
 
 int TemplateTexts::iGetCount(std::optional<int> value, int delta)
@@ -169,7 +172,8 @@ int TemplateTexts::iGetCount(std::optional<int> value, int delta)
 void TemplateTexts::expandTexts(Sheet& sheet) const
 {
     rewriteCellsWith(sheet, "<DATE>=", [&](const QString& mask) { return GetDateStr(mask); });
-    rewriteCellsWith(sheet, "<DATE1>=", [&](QString mask) { return GetDateStr(mask.remove("<DATE1>="), QDate::currentDate()); });
+    rewriteCellsWith(
+        sheet, "<DATE1>=", [&](QString mask) { return GetDateStr(mask.remove("<DATE1>="), QDate::currentDate()); });
     rewriteCellsWith(sheet, "<TEXT", [&](const QString& text) {
         QList<int> open;
         int budget = replacementsPerCell;

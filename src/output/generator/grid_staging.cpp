@@ -18,7 +18,8 @@ bool isLeftOut(const ShownColumn& shown, const GridContent& grid)
     if (grid.table->name().startsWith("qtab_"))
         return name.contains(ofWorkingTables);
     // A row template gives its wiring away only while the user has its link columns on screen.
-    return grid.table->name().startsWith("tab_") && name.contains(ofTemplates) && std::ranges::none_of(grid.columns, isLink);
+    return grid.table->name().startsWith("tab_") && name.contains(ofTemplates)
+           && std::ranges::none_of(grid.columns, isLink);
 }
 
 QList<StagedColumn> markedColumns(const GridContent& grid, const ColumnMarks& marks)
@@ -28,7 +29,8 @@ QList<StagedColumn> markedColumns(const GridContent& grid, const ColumnMarks& ma
     QList<StagedColumn> columns;
     int numberedSoFar = 0;
     for (const ShownColumn& shown : grid.columns) {
-        StagedColumn column{shown.column.caption, false, marks.calculated && classification.contains(shown.column.field)};
+        StagedColumn column{shown.column.caption, false,
+                            marks.calculated && classification.contains(shown.column.field)};
         if (shown.column.field.contains(numbered)) {
             column.visi = marks.hidden.value(numberedSoFar);
             column.calc_col = marks.calculated && marks.calculated->value(numberedSoFar);

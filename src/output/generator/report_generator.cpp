@@ -40,7 +40,9 @@ ReportColumn quickColumn(const DataTable& data, int index, const StagedColumn& s
 {
     const Field& field = data.fields[index];
     const bool isNumber = field.valueType() == Value::Type::Number;
-    ReportColumn column{.name = field.name + '*', .header = staged.im.trimmed(), .hidden = staged.visi,
+    ReportColumn column{.name = field.name + '*',
+                        .header = staged.im.trimmed(),
+                        .hidden = staged.visi,
                         .fill = staged.calc_col ? calculatedFill : 0};
     if (isNumber)
         column.numberFormat = field.decimals > 0 ? "0." + QString(field.decimals, '0') : "0";
@@ -100,9 +102,12 @@ QString ReportGenerator::cfile() const
 
 NameLookup ReportGenerator::names() const
 {
-    const QMap<QString, Value> values{{"zag", m_request.zagxl},          {"zagxl", m_request.zagxl},
-                                      {"rdv", m_session.rdv},            {"grgod", m_session.workplace.grgod},
-                                      {"grim", m_session.workplace.grim}, {"grarm", m_session.workplace.grarm}};
+    const QMap<QString, Value> values{{"zag", m_request.zagxl},
+                                      {"zagxl", m_request.zagxl},
+                                      {"rdv", m_session.rdv},
+                                      {"grgod", m_session.workplace.grgod},
+                                      {"grim", m_session.workplace.grim},
+                                      {"grarm", m_session.workplace.grarm}};
     return [values](const QString& name) { return values.contains(name) ? std::optional(values[name]) : std::nullopt; };
 }
 
@@ -162,7 +167,8 @@ void ReportGenerator::handOver()
 void ReportGenerator::writeTemplate()
 {
     const QString path = resolvePath(cshablon());
-    if (fileExists(path) && !m_session.desktop.confirm("Файл " + path + " уже существует в данном месте. Заменить?", {}, Answer::Yes))
+    if (fileExists(path)
+        && !m_session.desktop.confirm("Файл " + path + " уже существует в данном месте. Заменить?", {}, Answer::Yes))
         return;
     if (workbook::isOpenInSpreadsheet(path))
         throw FileError(FileError::Kind::InUse, path);

@@ -11,8 +11,8 @@ Table openOrCreate(const QString& path)
 {
     if (fileExists(path))
         return Table::open(path);
-    return Table::create(path, {Field::character("imf", keyWidth), Field::numeric("fnom", 2), Field::character("im", 40),
-                                Field::character("cshabl", 10)});
+    return Table::create(path, {Field::character("imf", keyWidth), Field::numeric("fnom", 2),
+                                Field::character("im", 40), Field::character("cshabl", 10)});
 }
 
 } // namespace

@@ -14,7 +14,9 @@ constexpr int titleSlot = 35;
 DataTable mainRows(const Session& session, const Table& list)
 {
     QHash<QString, QString> departments;
-    session.open("gspved", Access::ReadOnly).scan([&](const Row& row) { departments[row.text("kod").trimmed()] = row.text("imp"); });
+    session.open("gspved", Access::ReadOnly).scan([&](const Row& row) {
+        departments[row.text("kod").trimmed()] = row.text("imp");
+    });
     DataTable cur22 = DataTable::of(list, {.filter = [](const Row& row) { return row.value("npp").isEmpty(); }});
     cur22.fields += Field::memo("im_ved");
     const int department = list.layout().indexOf("kod_ved");
@@ -47,7 +49,8 @@ DataTable byRegistryNumber(const DataTable& cur22, const Layout& layout)
 
 QString printedTitle(QString title, const DataTable& ann, const InstallationSettings& installation)
 {
-    QString words = "Ведомственный перечень муниципальных услуг (работ), оказываемых (выполняемых) муниципальными учреждениями";
+    QString words =
+        "Ведомственный перечень муниципальных услуг (работ), оказываемых (выполняемых) муниципальными учреждениями";
     const QString department = ann.rows.empty() ? QString() : ann.rows.front()[ann.find("kod_ved")].text().trimmed();
     if (!department.isEmpty() && department == installation.listPlaceDepartment)
         words += ' ' + installation.listPlace;

@@ -176,8 +176,9 @@ DataTable printLayout(const PrintSettings& settings)
 {
     const int title = Title, body = settings.formatline(Body);
     DataTable qexl = DataTable::withFields({"im", "formatline"});
-    qexl.rows = {{settings.heading, title},   {"", title}, {"", title}, {"<TableName1>=q48", settings.formatline(Header)},
-                 {"<TableName2>=q47", body}, {"", body},  {"", body}};
+    qexl.rows = {
+        {settings.heading, title},  {"", title}, {"", title}, {"<TableName1>=q48", settings.formatline(Header)},
+        {"<TableName2>=q47", body}, {"", body},  {"", body}};
     return qexl;
 }
 
@@ -195,7 +196,8 @@ void printRegister(const Session& session, const QString& tableName, const QStri
         settings.heading = title;
     if (settings.templateName.isEmpty())
         settings.templateName = "reestr.xlt";
-    if (!fetchTemplate(session, settings.templateName, "для формирования реестра\n") || !eraseWorkFile(session, generatedTemplate))
+    if (!fetchTemplate(session, settings.templateName, "для формирования реестра\n")
+        || !eraseWorkFile(session, generatedTemplate))
         return;
     PrintedBody body = printedBody(session, table, settings);
     const QString& workFolder = session.folders.dfoxus;

@@ -14,7 +14,8 @@ class e_report {
 public:
     /// Nothing when there is no table, after a notice, and when the output file is on screen, after bringing it
     /// forward. The data must outlive the report. `names` serves the expressions of groups and templates.
-    static std::optional<e_report> Init(Desktop& desktop, const DataTable& data, const QString& xlfile, NameLookup names = {});
+    static std::optional<e_report> Init(Desktop& desktop, const DataTable& data, const QString& xlfile,
+                                        NameLookup names = {});
 
     ReportLayout layout;
 

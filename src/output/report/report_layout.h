@@ -18,8 +18,8 @@ struct ReportColumn {
 };
 
 struct ReportGroup {
-    QString header;   ///< an expression: its value on the group's first row heads the group
-    QString breakOn;  ///< an expression: a new group starts when its value changes
+    QString header;  ///< an expression: its value on the group's first row heads the group
+    QString breakOn; ///< an expression: a new group starts when its value changes
     workbook::Colour fill = 15;
     workbook::Font font{.name = "Arial Cyr", .bold = true};
 };
@@ -51,8 +51,8 @@ struct ReportPicture {
 
 struct ReportLayout {
     QString sheet_name = "Отчет";
-    bool landscape = false; ///< `page_orient`
-    int title_height = 1;   ///< the rows above the header row
+    bool landscape = false;     ///< `page_orient`
+    int title_height = 1;       ///< the rows above the header row
     double pgtitle_height = 50; ///< the least height of the header row
     std::vector<ReportColumn> column_list;
     std::vector<ReportGroup> group_list; ///< the outermost first

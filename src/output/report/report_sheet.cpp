@@ -64,8 +64,12 @@ public:
             m_sheet.editColumn(column) = {described.width, described.hidden};
             m_sheet.setValue(m_header, column, described.header);
             m_sheet.restyle({m_header, column++}, [&](Style& style) {
-                style = {.font = {.bold = true}, .horizontal = Horizontal::Centre, .vertical = Vertical::Centre, .wrap = true,
-                         .rotation = described.rotation, .fill = Fill::solid(described.fill)};
+                style = {.font = {.bold = true},
+                         .horizontal = Horizontal::Centre,
+                         .vertical = Vertical::Centre,
+                         .wrap = true,
+                         .rotation = described.rotation,
+                         .fill = Fill::solid(described.fill)};
                 style.setBorders(Line::Medium);
             });
         }
@@ -88,8 +92,8 @@ public:
         for (const ReportValue& value : m_layout.value_list)
             print_value({value.row.resolved(m_last), value.column.resolved(m_columnCount)}, value);
         for (const ReportPicture& placed : m_layout.picture_list) {
-            m_sheet.pictures.emplace_back(placed.picture).corner
-                = {std::max(placed.row.resolved(m_last), 1), std::max(placed.column.resolved(m_columnCount), 1)};
+            m_sheet.pictures.emplace_back(placed.picture).corner = {std::max(placed.row.resolved(m_last), 1),
+                                                                    std::max(placed.column.resolved(m_columnCount), 1)};
         }
     }
 
@@ -194,7 +198,8 @@ private:
     void closeGroups(std::size_t level)
     {
         for (; m_open.size() > level; m_open.pop_back())
-            print_itog(m_open.back().row, sumOf(m_open.back().row, m_open.back().innerRows, m_levels.size() - m_open.size()));
+            print_itog(m_open.back().row,
+                       sumOf(m_open.back().row, m_open.back().innerRows, m_levels.size() - m_open.size()));
     }
 
     /// The sum of what stands below the row `above`, with "$" for the column.

@@ -13,6 +13,7 @@ constexpr auto reportDateFormat = "dd/mm/yyyy";
 constexpr auto reportMoneyFormat = "## ### ### ##0.00";
 
 /// `names` serves the expressions of the groups beside the fields. Throws Error for a bad formula or expression.
-workbook::Workbook buildReport(Desktop& desktop, const ReportLayout& layout, const DataTable& data, const NameLookup& names);
+workbook::Workbook buildReport(Desktop& desktop, const ReportLayout& layout, const DataTable& data,
+                               const NameLookup& names);
 
 } // namespace kelmgz::output

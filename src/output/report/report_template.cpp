@@ -19,7 +19,8 @@ public:
         : m_sheet(sheet)
         , m_names(names)
         , m_header(markedRow("PGHEAD", 1, lastMarkerRow, "Не найден заголовок страницы !!!"))
-        , m_detail(markedRow("DETAL", m_header + 1, std::max(m_header + 1, lastDetailRow), "Не найдена полоса detal !!!"))
+        , m_detail(
+              markedRow("DETAL", m_header + 1, std::max(m_header + 1, lastDetailRow), "Не найдена полоса detal !!!"))
     {
     }
 
@@ -61,7 +62,8 @@ private:
     {
         const Value value = m_sheet.value(row, column);
         try {
-            return value.text().contains('$') ? Expression(value.text().remove('$').trimmed()).evaluate(m_names) : value;
+            return value.text().contains('$') ? Expression(value.text().remove('$').trimmed()).evaluate(m_names)
+                                              : value;
         } catch (const ExpressionError&) {
             return value;
         }
@@ -84,8 +86,14 @@ private:
         for (int column = firstColumn; column < firstColumn + std::ssize(m_layout.column_list); ++column) {
             const Style& style = m_sheet.style(row, column);
             if (!textAt(row, column).isEmpty()) {
-                m_layout.value_list.push_back({place, {column - 1}, evaluatedAt(row, column), style.shrink, style.wrap,
-                                               style.font.bold, style.font.size, style.font.name});
+                m_layout.value_list.push_back({place,
+                                               {column - 1},
+                                               evaluatedAt(row, column),
+                                               style.shrink,
+                                               style.wrap,
+                                               style.font.bold,
+                                               style.font.size,
+                                               style.font.name});
             }
         }
     }
@@ -93,7 +101,8 @@ private:
     void readGroup(int row)
     {
         const Style& style = m_sheet.style(row, firstColumn);
-        ReportGroup group{.header = textAt(row, firstColumn), .breakOn = textAt(row, firstColumn + 1), .font = style.font};
+        ReportGroup group{
+            .header = textAt(row, firstColumn), .breakOn = textAt(row, firstColumn + 1), .font = style.font};
         if (style.fill.colour > 0)
             group.fill = style.fill.colour;
         m_layout.group_list.push_back(group);
@@ -138,7 +147,8 @@ Workbook newReportTemplate(const QString& title, const Fields& fields, const QSt
     Workbook book;
     Sheet& sheet = book.addSheet("Лист1");
     sheet.setValue(1, firstColumn, title);
-    sheet.restyle({1, firstColumn}, [](Style& style) { style.font = {.size = 14, .bold = true, .underline = Underline::Single}; });
+    sheet.restyle({1, firstColumn},
+                  [](Style& style) { style.font = {.size = 14, .bold = true, .underline = Underline::Single}; });
     sheet.editColumn(1).width = 10;
     sheet.setValue(header, 1, "PgHead");
     sheet.setValue(detail, 1, "detal");
@@ -146,7 +156,8 @@ Workbook newReportTemplate(const QString& title, const Fields& fields, const QSt
     sheet.restyle({end, 1}, [](Style& style) { style.font.colour = 8; });
     sheet.restyle({end, 1, end, 26}, [](Style& style) { style.fill = Fill::solid(39); });
 
-    const QMap<Value::Type, QString> formats{{Value::Type::Date, reportDateFormat}, {Value::Type::Number, reportMoneyFormat}};
+    const QMap<Value::Type, QString> formats{{Value::Type::Date, reportDateFormat},
+                                             {Value::Type::Number, reportMoneyFormat}};
     for (int index = 0; index < fields.size(); ++index) {
         const int column = firstColumn + index;
         const Field& field = fields[index];
@@ -155,7 +166,8 @@ Workbook newReportTemplate(const QString& title, const Fields& fields, const QSt
         sheet.editColumn(column).width = static_cast<double>(std::max(caption.size(), field.name.size()) + 3);
         sheet.setValue(header, column, caption);
         sheet.setValue(detail, column, field.name + '*');
-        sheet.restyle({detail, column}, [&](Style& style) { style.numberFormat = formats.value(field.valueType(), "General"); });
+        sheet.restyle({detail, column},
+                      [&](Style& style) { style.numberFormat = formats.value(field.valueType(), "General"); });
     }
     return book;
 }

@@ -122,8 +122,8 @@ private:
     QRegularExpressionMatch take(const QRegularExpression& form)
     {
         skipBlanks();
-        auto match = form.match(m_text, m_place, QRegularExpression::NormalMatch,
-                                QRegularExpression::AnchorAtOffsetMatchOption);
+        auto match =
+            form.match(m_text, m_place, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         m_place += match.capturedLength();
         return match;
     }
@@ -264,7 +264,8 @@ void Formula::follow(RowShift shift, SheetId changed, SheetId home)
 {
     for (Token& token : tokens) {
         auto& reference = token.reference;
-        if (reference && !reference->wholeColumns && (reference->sheet == ownSheet ? home : reference->sheet) == changed)
+        if (reference && !reference->wholeColumns
+            && (reference->sheet == ownSheet ? home : reference->sheet) == changed)
             reference->lost |= !shift.apply(reference->range.top, reference->range.bottom);
     }
 }

@@ -138,8 +138,9 @@ double fittedHeight(const Sheet& sheet, int row)
     const std::vector<Range> merges = sheet.merges({row, 1, row, maxColumns});
     double height = 0;
     for (int column = 1; column <= sheet.cellCount(row); ++column) {
-        const auto merge
-            = std::ranges::find_if(merges, [&](const Range& range) { return range.intersects({row, column}); });
+        const auto merge = std::ranges::find_if(merges, [&](const Range& range) {
+            return range.intersects({row, column});
+        });
         const Range area = merge == merges.end() ? Range{row, column} : *merge;
         const double width = columnsWidth(sheet, area.left, area.right);
         if (area.top == area.bottom && width > 0 && !sheet.cell(row, column).isEmpty())
@@ -160,7 +161,8 @@ double rowHeight(const Sheet& sheet, int row)
 void fitMergedRows(Sheet& sheet)
 {
     for (const Range& merge : sheet.merges()) {
-        if (merge.top == merge.bottom && !sheet.rowFormat(merge.top).height && wraps(sheet.style(merge.top, merge.left)))
+        if (merge.top == merge.bottom && !sheet.rowFormat(merge.top).height
+            && wraps(sheet.style(merge.top, merge.left)))
             sheet.editRow(merge.top).height = fittedHeight(sheet, merge.top);
     }
 }

@@ -25,7 +25,8 @@ public:
 
     QString html() const
     {
-        QString html = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" style=\"border-collapse:collapse\">\n";
+        QString html =
+            "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" style=\"border-collapse:collapse\">\n";
         for (int column = m_area.left; column <= m_area.right; ++column) {
             if (!m_sheet.column(column).hidden)
                 html += QString("<col width=\"%1*\">").arg(qRound(columnsWidth(m_sheet, column, column)));
@@ -74,7 +75,7 @@ private:
             return area;
         const auto isFree = [&](int next) {
             return m_sheet.cell(row, next).isEmpty() && m_sheet.style(row, next).bottom.line == Line::None
-                && m_sheet.merges({row, next}).empty();
+                   && m_sheet.merges({row, next}).empty();
         };
         while (area.right < m_area.right && isFree(area.right + 1))
             ++area.right;
@@ -95,13 +96,14 @@ private:
         const Style& first = m_sheet.style(area.top, area.left);
         const Style& last = m_sheet.style(area.bottom, area.right);
         const QString borders = border("top", first.top) + border("left", first.left) + border("right", last.right)
-            + border("bottom", last.bottom);
+                                + border("bottom", last.bottom);
         const QString fill = first.fill.pattern ? " bgcolor=\"" + colour(first.fill.colour) + '"' : QString();
         return QString("<td colspan=\"%1\" rowspan=\"%2\" valign=\"%3\"%4 style=\"%5\">"
                        "<p align=\"%6\" style=\"margin:0\">%7</p></td>")
             .arg(visibleColumns(area))
             .arg(area.bottom - area.top + 1)
-            .arg(vertical[std::min(static_cast<int>(first.vertical), 4)], fill, borders, alignment(area), content(area));
+            .arg(vertical[std::min(static_cast<int>(first.vertical), 4)], fill, borders, alignment(area),
+                 content(area));
     }
 
     QString alignment(const Range& area) const
@@ -131,10 +133,11 @@ private:
     QString span(const Font& font, const QString& text) const
     {
         static const QRegularExpression notOfAName(R"([^\p{L}\d ])");
-        const std::pair<bool, const char*> traits[] = {{font.bold, "font-weight:bold;"},
-                                                       {font.italic, "font-style:italic;"},
-                                                       {font.struckOut, "text-decoration:line-through;"},
-                                                       {font.underline != Underline::None, "text-decoration:underline;"}};
+        const std::pair<bool, const char*> traits[] = {
+            {font.bold, "font-weight:bold;"},
+            {font.italic, "font-style:italic;"},
+            {font.struckOut, "text-decoration:line-through;"},
+            {font.underline != Underline::None, "text-decoration:underline;"}};
         QString css = QString("font-family:'%1';font-size:%2pt;color:%3;")
                           .arg(QString(font.name).remove(notOfAName), QString::number(font.size), colour(font.colour));
         for (const auto& [present, rule] : traits)
@@ -180,8 +183,8 @@ void saveAsHtml(const Workbook& book, const QString& path)
     }
     const QString page = "<!DOCTYPE html>\n<html lang=\"ru\"><head>\n"
                          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n<style>\n"
-        + pageRules(book.sheet(1).page) + "</style></head>\n<body><div class=\"Sheets\">\n"
-        + tables.join("<p style=\"page-break-before:always\"></p>\n") + "</div></body></html>\n";
+                         + pageRules(book.sheet(1).page) + "</style></head>\n<body><div class=\"Sheets\">\n"
+                         + tables.join("<p style=\"page-break-before:always\"></p>\n") + "</div></body></html>\n";
     writeFile(path, page.toUtf8());
 }
 

@@ -33,7 +33,10 @@ struct Font {
     Script script = Script::Normal;
     Colour colour = 0;
 
-    auto key() const { return std::tie(size, bold, italic, struckOut, outline, shadow, underline, script, colour, name); }
+    auto key() const
+    {
+        return std::tie(size, bold, italic, struckOut, outline, shadow, underline, script, colour, name);
+    }
     bool operator==(const Font&) const = default;
     bool operator<(const Font& other) const { return key() < other.key(); }
 };

@@ -66,7 +66,7 @@ bool isOpenInSpreadsheet(const QString& path)
     const QString folder = folderOf(real);
     const QString name = fileNameOf(real);
     return fileExists(real)
-        && (isInUse(real) || fileExists(folder + ".~lock." + name + '#') || fileExists(folder + "~$" + name));
+           && (isInUse(real) || fileExists(folder + ".~lock." + name + '#') || fileExists(folder + "~$" + name));
 }
 
 } // namespace kelmgz::workbook

@@ -5,6 +5,8 @@
 #include "directories/pickers/ui/code_picker.h"
 #include "directories/registers/register_upkeep.h"
 #include "directories/templates/ui/template_editor.h"
+#include "output/registers/list_print.h"
+#include "output/registers/register_print.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 
@@ -74,10 +76,24 @@ void offerSchemeTools(const Browsing& browsing, TableView& view)
     });
 }
 
-void offerScreenSettings(const Browsing& browsing, TableView& view)
+/// The view in which the user chooses the shown and the printed columns.
+void browseFieldSettings(const Browsing& browsing, TableView& view)
 {
-    view.offer(Tool::ScreenSettings, [browsing, &view] {
-        gzfrmbrw(browsing, view.grid(), {.field = browsing.reg.name == "gspgu" ? "im" : "org"});
+    gzfrmbrw(browsing, view.grid(), {.field = browsing.reg.name == "gspgu" ? "im" : "org"});
+}
+
+void offerPrint(const Browsing& browsing, TableView& view)
+{
+    if (familyOf(browsing.reg.name) == "gspervm") {
+        view.offer(Tool::Print, [browsing, &view] {
+            output::printDepartmentalList(browsing.session, browsing.reg.name, view.exportTitle());
+        });
+        view.toolbar().offerRightClick(Tool::Print, [browsing] { output::editListTemplate(browsing.session); });
+        return;
+    }
+    view.offer(Tool::Print, [browsing, &view] {
+        browseFieldSettings(browsing, view);
+        output::printRegister(browsing.session, browsing.reg.name, view.exportTitle());
     });
 }
 
@@ -93,9 +109,9 @@ void offerRegisterTools(const Browsing& browsing, TableView& view, const std::fu
         offerSchemeTools(browsing, view);
     }
     if (isOneOf({"gspgu", "gsporg"}))
-        offerScreenSettings(browsing, view);
+        view.offer(Tool::ScreenSettings, [browsing, &view] { browseFieldSettings(browsing, view); });
     if (isOneOf({"gspgu", "gsporg", "gspervm"})) {
-        view.offer(Tool::Print, {});
+        offerPrint(browsing, view);
         view.offer(Tool::Synchronise, {});
     }
     if (isOneOf({"gsperb", "gspervm"}))

@@ -30,8 +30,9 @@ formexl::formexl(Session& session, Workspace& workspace, ReportRequest request)
     m_templates->setObjectName("Combo1");
     m_templates->setMinimumContentsLength(43);
     explain(m_templates, "Список шаблонов. Добавить в список - <ПрКнМыши>");
-    connect(m_templates, &QComboBox::currentIndexChanged, this,
-            [this](int index) { m_generator.chooseTemplate(index >= 0 ? m_entries[index].text("cshabl") : QString()); });
+    connect(m_templates, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_generator.chooseTemplate(index >= 0 ? m_entries[index].text("cshabl") : QString());
+    });
     onRightClick(session.desktop, m_templates,
                  [this] { browseCatalogue("Список отчетов для файла.Ctrl-N -добавить запись", NewRows::Allowed); });
     listTemplates(0);
@@ -48,8 +49,8 @@ formexl::formexl(Session& session, Workspace& workspace, ReportRequest request)
 QLayout* formexl::operationButtons()
 {
     auto* grid = new QGridLayout;
-    const auto add = [&](int row, int column, const char* name, const char* iconName, const char* caption, const char* tip,
-                         const Handler& handler) {
+    const auto add = [&](int row, int column, const char* name, const char* iconName, const char* caption,
+                         const char* tip, const Handler& handler) {
         QPushButton* made = button(m_session.desktop, this, name, iconName, caption, handler);
         explain(made, tip);
         grid->addWidget(made, row, column);

@@ -26,7 +26,10 @@ public:
 
     qsizetype size() const { return m_bytes.size(); }
     void clear() { m_bytes.resize(0); }
-    void setU32(qsizetype place, qint64 number) { qToLittleEndian(static_cast<quint32>(number), m_bytes.data() + place); }
+    void setU32(qsizetype place, qint64 number)
+    {
+        qToLittleEndian(static_cast<quint32>(number), m_bytes.data() + place);
+    }
     operator const QByteArray&() const { return m_bytes; }
     QByteArrayView view() const { return m_bytes; }
 

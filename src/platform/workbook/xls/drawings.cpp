@@ -9,9 +9,21 @@ namespace {
 
 /// A drawing is a tree of parts, each with a header of version, instance, type and length.
 enum Type {
-    Group = 0xF000, ImageStore = 0xF001, Drawing = 0xF002, ShapeGroup = 0xF003, Shape = 0xF004, GroupInfo = 0xF006,
-    ImageEntry = 0xF007, DrawingInfo = 0xF008, GroupBounds = 0xF009, ShapeInfo = 0xF00A, Properties = 0xF00B,
-    Anchor = 0xF010, ClientData = 0xF011, FirstImage = 0xF018, PngImage = 0xF01E,
+    Group = 0xF000,
+    ImageStore = 0xF001,
+    Drawing = 0xF002,
+    ShapeGroup = 0xF003,
+    Shape = 0xF004,
+    GroupInfo = 0xF006,
+    ImageEntry = 0xF007,
+    DrawingInfo = 0xF008,
+    GroupBounds = 0xF009,
+    ShapeInfo = 0xF00A,
+    Properties = 0xF00B,
+    Anchor = 0xF010,
+    ClientData = 0xF011,
+    FirstImage = 0xF018,
+    PngImage = 0xF01E,
 };
 constexpr int container = 0xF;
 constexpr int headerSize = 8;
@@ -47,7 +59,15 @@ QByteArray imageEntry(const QByteArray& image)
 {
     const int kind = Cursor(image).skip(2).u16() - FirstImage;
     return part(ImageEntry, 2, kind,
-                Bytes().u8(kind).u8(kind).raw(image.mid(headerSize, 16)).u16(0xFF).u32(image.size()).u32(1).zeros(8).raw(image));
+                Bytes()
+                    .u8(kind)
+                    .u8(kind)
+                    .raw(image.mid(headerSize, 16))
+                    .u16(0xFF)
+                    .u32(image.size())
+                    .u32(1)
+                    .zeros(8)
+                    .raw(image));
 }
 
 Picture placed(Cursor anchor, const Sheet& sheet)
@@ -80,11 +100,12 @@ QByteArray anchorOf(const Picture& picture, const StoredSheet& stored)
     constexpr int movesWithoutResizing = 2;
     const Sheet& sheet = *stored.sheet;
     Bytes anchor = Bytes().u16(movesWithoutResizing);
-    for (const QPointF point : {picture.offset, picture.offset + QPointF(picture.size.width(), picture.size.height())}) {
-        const auto [column, x]
-            = walk(picture.corner.column, maxColumns, point.x(), [&](int at) { return columnsWidth(sheet, at, at); });
-        const auto [row, y]
-            = walk(picture.corner.row, stored.range().bottom, point.y(), [&](int at) { return rowHeight(sheet, at); });
+    for (const QPointF point :
+         {picture.offset, picture.offset + QPointF(picture.size.width(), picture.size.height())}) {
+        const auto [column, x] =
+            walk(picture.corner.column, maxColumns, point.x(), [&](int at) { return columnsWidth(sheet, at, at); });
+        const auto [row, y] =
+            walk(picture.corner.row, stored.range().bottom, point.y(), [&](int at) { return rowHeight(sheet, at); });
         anchor.u16(column - 1).u16(qint64(x * widthParts)).u16(row - stored.range().top).u16(qint64(y * heightParts));
     }
     return anchor;
@@ -118,9 +139,18 @@ QByteArray pictureObject(int number)
 {
     constexpr int picture = 8, lockedAndPrinted = 0x6011;
     return Bytes()
-        .u16(0x15).u16(18).u16(picture).u16(number).u16(lockedAndPrinted).zeros(12) // the common data
-        .u16(7).u16(2).u16(0xFFFF)                                                  // the clipboard format
-        .u16(8).u16(2).u16(1)                                                       // the picture's flags
+        .u16(0x15)
+        .u16(18)
+        .u16(picture)
+        .u16(number)
+        .u16(lockedAndPrinted)
+        .zeros(12) // the common data
+        .u16(7)
+        .u16(2)
+        .u16(0xFFFF) // the clipboard format
+        .u16(8)
+        .u16(2)
+        .u16(1) // the picture's flags
         .u32(0);
 }
 

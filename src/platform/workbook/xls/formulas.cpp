@@ -8,10 +8,30 @@ namespace {
 
 /// From Array on, the codes come in three classes; these are the ones of the reference class.
 enum Code {
-    FirstOperator = 0x03, MissingArgument = 0x16, Text = 0x17, Attribute = 0x19, ErrorValue = 0x1C, Logical = 0x1D,
-    Integer = 0x1E, Number = 0x1F, Array = 0x20, FixedCall = 0x21, VariableCall = 0x22, CellRef = 0x24, Area = 0x25,
-    AreaHint = 0x26, ErrorHint = 0x27, MemoryHint = 0x28, FunctionHint = 0x29, LostCell = 0x2A, LostArea = 0x2B,
-    SharedCell = 0x2C, SharedArea = 0x2D, ForeignCell = 0x3A, ForeignArea = 0x3B, LostForeignCell = 0x3C,
+    FirstOperator = 0x03,
+    MissingArgument = 0x16,
+    Text = 0x17,
+    Attribute = 0x19,
+    ErrorValue = 0x1C,
+    Logical = 0x1D,
+    Integer = 0x1E,
+    Number = 0x1F,
+    Array = 0x20,
+    FixedCall = 0x21,
+    VariableCall = 0x22,
+    CellRef = 0x24,
+    Area = 0x25,
+    AreaHint = 0x26,
+    ErrorHint = 0x27,
+    MemoryHint = 0x28,
+    FunctionHint = 0x29,
+    LostCell = 0x2A,
+    LostArea = 0x2B,
+    SharedCell = 0x2C,
+    SharedArea = 0x2D,
+    ForeignCell = 0x3A,
+    ForeignArea = 0x3B,
+    LostForeignCell = 0x3C,
     LostForeignArea = 0x3D,
 };
 constexpr int valueClass = 0x20;
@@ -39,8 +59,8 @@ public:
 private:
     bool readToken()
     {
-        static const std::map<int, int> constantSizes{{ErrorValue, 1}, {Logical, 1}, {Integer, 2}, {Number, 8},
-                                                      {FixedCall, 2}, {VariableCall, 3}, {LostCell, 4}, {LostArea, 8}};
+        static const std::map<int, int> constantSizes{{ErrorValue, 1}, {Logical, 1},      {Integer, 2},  {Number, 8},
+                                                      {FixedCall, 2},  {VariableCall, 3}, {LostCell, 4}, {LostArea, 8}};
         static const std::map<int, int> hintSizes{{AreaHint, 6}, {ErrorHint, 6}, {MemoryHint, 6}, {FunctionHint, 2}};
         const qsizetype start = m_cursor.place();
         const int stored = m_cursor.u8();
@@ -142,8 +162,8 @@ int writeReference(Bytes& bytes, const Reference& reference, const StoredSheet& 
     int parts = 0;
     for (int index = 0; index < std::ssize(sheets) && !reference.lost; ++index) {
         const StoredSheet& stored = sheets[index];
-        const auto part = stored.partOf(reference.wholeColumns ? Range{1, reference.range.left, INT_MAX, reference.range.right}
-                                                               : reference.range);
+        const auto part = stored.partOf(
+            reference.wholeColumns ? Range{1, reference.range.left, INT_MAX, reference.range.right} : reference.range);
         if (stored.sheet->id() == target && part) {
             writePart(bytes, reference, *part, &stored == &home ? std::nullopt : std::optional(index));
             ++parts;
@@ -156,7 +176,8 @@ int writeReference(Bytes& bytes, const Reference& reference, const StoredSheet& 
 
 } // namespace
 
-std::optional<Formula> readFormula(QByteArrayView bytes, Address home, const std::vector<std::optional<SheetId>>& sheets)
+std::optional<Formula> readFormula(QByteArrayView bytes, Address home,
+                                   const std::vector<std::optional<SheetId>>& sheets)
 {
     return TokenReader(bytes, home, sheets).formula();
 }

@@ -7,7 +7,8 @@ namespace kelmgz::workbook::xls {
 
 /// `home` is the formula's cell. `sheets` gives the sheet for each index that a reference can name, or nothing for one
 /// of another workbook. Nothing for a formula with names, arrays or other workbooks, which we cannot carry along.
-std::optional<Formula> readFormula(QByteArrayView bytes, Address home, const std::vector<std::optional<SheetId>>& sheets);
+std::optional<Formula> readFormula(QByteArrayView bytes, Address home,
+                                   const std::vector<std::optional<SheetId>>& sheets);
 
 /// The rows of a sheet that make one sheet of the file.
 struct StoredSheet {

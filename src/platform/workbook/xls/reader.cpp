@@ -94,7 +94,10 @@ private:
         }
     }
 
-    Sheet* sheetOfTab(int index) const { return index >= 0 && index < std::ssize(m_tabs) ? m_tabs[index].sheet : nullptr; }
+    Sheet* sheetOfTab(int index) const
+    {
+        return index >= 0 && index < std::ssize(m_tabs) ? m_tabs[index].sheet : nullptr;
+    }
 
     void readTab(Cursor body)
     {

@@ -9,7 +9,8 @@ namespace {
 
 double unpackedNumber(quint32 packed)
 {
-    const double number = packed & 2 ? static_cast<qint32>(packed) >> 2 : std::bit_cast<double>(quint64(packed & ~3U) << 32);
+    const double number =
+        packed & 2 ? static_cast<qint32>(packed) >> 2 : std::bit_cast<double>(quint64(packed & ~3U) << 32);
     return packed & 1 ? number / 100 : number;
 }
 
@@ -72,7 +73,8 @@ private:
 
     void readBlank(Cursor& body)
     {
-        if (const StyleId own = style(body.u16()); m_at.column <= maxColumns && own != m_sheet.styleId(m_at.row, m_at.column))
+        if (const StyleId own = style(body.u16());
+            m_at.column <= maxColumns && own != m_sheet.styleId(m_at.row, m_at.column))
             m_sheet.touch(m_at.row, m_at.column).style = own;
     }
 

@@ -82,7 +82,9 @@ private:
     void writePage()
     {
         const PageSetup& page = m_sheet.page;
-        const auto text = [](const QString& text) { return text.isEmpty() ? Bytes() : Bytes().longText(text.left(255)); };
+        const auto text = [](const QString& text) {
+            return text.isEmpty() ? Bytes() : Bytes().longText(text.left(255));
+        };
         const auto inches = [](double points) { return Bytes().f64(points / pointsPerInch); };
         m_records.add(Id::Header, text(page.header));
         m_records.add(Id::Footer, text(page.footer));
@@ -140,7 +142,8 @@ private:
     {
         const RowFormat& format = m_sheet.rowFormat(row);
         const bool styled = format.style != noStyle;
-        const int twips = format.height ? qRound(std::clamp(*format.height, 0.1, maxRowHeight) * twipsPerPoint) : defaultRowTwips;
+        const int twips =
+            format.height ? qRound(std::clamp(*format.height, 0.1, maxRowHeight) * twipsPerPoint) : defaultRowTwips;
         m_body.clear();
         m_body.u16(row - m_top).u16(0).u16(m_sheet.cellCount(row)).u16(twips).u32(0);
         m_body.u16(0x100 | format.hidden << 5 | format.height.has_value() << 6 | styled << 7);

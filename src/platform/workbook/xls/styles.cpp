@@ -17,12 +17,32 @@ constexpr int automaticLine = 64, automaticBackground = 65, automaticText = 0x7F
 /// Those that follow the locale are given as a Russian spreadsheet shows them.
 const std::map<int, QString>& builtInNumberFormats()
 {
-    static const std::map<int, QString> formats{
-        {0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"},
-        {11, "0.00E+00"}, {12, "# ?/?"}, {14, "dd.mm.yyyy"}, {15, "d-mmm-yy"}, {16, "d-mmm"}, {17, "mmm-yy"},
-        {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"}, {20, "h:mm"}, {21, "h:mm:ss"}, {22, "dd.mm.yyyy h:mm"},
-        {37, "#,##0;-#,##0"}, {38, "#,##0;[Red]-#,##0"}, {39, "#,##0.00;-#,##0.00"},
-        {40, "#,##0.00;[Red]-#,##0.00"}, {45, "mm:ss"}, {46, "[h]:mm:ss"}, {47, "mm:ss.0"}, {49, "@"}};
+    static const std::map<int, QString> formats{{0, "General"},
+                                                {1, "0"},
+                                                {2, "0.00"},
+                                                {3, "#,##0"},
+                                                {4, "#,##0.00"},
+                                                {9, "0%"},
+                                                {10, "0.00%"},
+                                                {11, "0.00E+00"},
+                                                {12, "# ?/?"},
+                                                {14, "dd.mm.yyyy"},
+                                                {15, "d-mmm-yy"},
+                                                {16, "d-mmm"},
+                                                {17, "mmm-yy"},
+                                                {18, "h:mm AM/PM"},
+                                                {19, "h:mm:ss AM/PM"},
+                                                {20, "h:mm"},
+                                                {21, "h:mm:ss"},
+                                                {22, "dd.mm.yyyy h:mm"},
+                                                {37, "#,##0;-#,##0"},
+                                                {38, "#,##0;[Red]-#,##0"},
+                                                {39, "#,##0.00;-#,##0.00"},
+                                                {40, "#,##0.00;[Red]-#,##0.00"},
+                                                {45, "mm:ss"},
+                                                {46, "[h]:mm:ss"},
+                                                {47, "mm:ss.0"},
+                                                {49, "@"}};
     return formats;
 }
 
@@ -215,7 +235,8 @@ void StyleWriter::write(Records& records)
     for (const Font& font : std::as_const(m_fonts))
         records.add(Id::Font, fontRecord(font));
     for (int place = 0; place < m_numberFormats.size(); ++place)
-        records.add(Id::NumberFormat, Bytes().u16(firstOwnNumberFormat + place).longText(m_numberFormats[place].left(255)));
+        records.add(Id::NumberFormat,
+                    Bytes().u16(firstOwnNumberFormat + place).longText(m_numberFormats[place].left(255)));
     records.raw(cellFormats.view());
     records.add(Id::NamedStyle, Bytes().u16(0x8000).u8(0).u8(0xFF)); // the built-in normal style
 }

@@ -76,7 +76,8 @@ void writeName(Records& head, BuiltInName name, int sheet, const std::optional<R
     constexpr int builtIn = 0x20, areaOfSheet = 0x3B;
     if (!range)
         return;
-    const Bytes area = Bytes().u8(areaOfSheet).u16(sheet).u16(range->top).u16(range->bottom).u16(range->left).u16(range->right);
+    const Bytes area =
+        Bytes().u8(areaOfSheet).u16(sheet).u16(range->top).u16(range->bottom).u16(range->left).u16(range->right);
     Bytes body = Bytes().u16(builtIn).u8(0).u8(1).u16(area.size()).u16(0).u16(sheet + 1).zeros(5);
     head.add(Id::Name, body.u8(static_cast<int>(name)).raw(area.view()));
 }
