@@ -10,6 +10,7 @@
 #include "shell/base_list.h"
 #include "shell/path_fields.h"
 #include "shell/settings_table.h"
+#include "tools/print_templates.h"
 #include "tools/row_text.h"
 #include "tools/starter_set.h"
 
@@ -52,6 +53,7 @@ void copyFiles(const QString& source, const QString& mask, const QString& target
 void makeStructurePackage(const Installation& installation, const QString& databaseFolder)
 {
     createDatabase(databaseFolder);
+    writePrintTemplates(TemplateFolder::Data, databaseFolder);
     ZipWriter package(installation.programFolder + packageName);
     for (const QString& file : filesIn(databaseFolder)) {
         if (!isTransientFile(file))
@@ -104,6 +106,7 @@ std::map<QString, std::vector<Row>> supply(const Installation& installation, con
     auto tables = starterRows(year);
     tables["gspbas"] = schemeRows(schemes);
     writeReferenceCopies(installation, tables);
+    writePrintTemplates(TemplateFolder::Admin, installation.adminFolder);
     distributeYear(installation, year, schemes);
     return tables;
 }

@@ -224,7 +224,7 @@ TEST_F(ExportEngine, TheWordProcessorGetsAWebPage)
     const QString path = folder.path("work/zadanie3.xls.html");
     EXPECT_EQ(desktop.programs.value(0).last(), path);
     EXPECT_THAT(QString(readFile(convertWithOffice(path, "txt:Text (encoded):UTF8"))),
-                AllOf(HasText("<b>Задание</b>"), HasText("1\u00A0234,50")));
+                testing::AllOf(HasText("<b>Задание</b>"), HasText("1\u00A0234,50")));
 }
 
 } // namespace

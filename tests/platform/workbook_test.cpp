@@ -165,8 +165,8 @@ TEST_F(WorkbookFile, RowsBeyondASheetGoOnInTheNextAndSumsCoverBoth)
     for (const int row : {1, 65536, 65537})
         sheet.setValue(row, 1, row);
     sheet.setFormula(65538, 1, Formula::parse("=СУММ(A1:A65537)"));
-    sheet.setFormula(65538, 2, Formula::parse("-A1+2*(A65537-1)^1&\"р\"\"\""));
-    EXPECT_THAT(calculatedRows(saved(book), 2), ElementsAre("65537", "131074|131071р\""));
+    sheet.setFormula(65538, 2, Formula::parse("-A1+2*(A65537-2)^1+LEN(1&\"р\"\"\")"));
+    EXPECT_THAT(calculatedRows(saved(book), 2), ElementsAre("65537", "131074|131072"));
 }
 
 TEST_F(WorkbookFile, BadFilesAreRefusedWithTheirName)

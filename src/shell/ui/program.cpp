@@ -4,6 +4,7 @@
 #include "base/registration.h"
 #include "classes/ui/bccolor.h"
 #include "exchange/archive/backups.h"
+#include "output/generator/ui/formexl.h"
 #include "platform/desktop/machine.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
@@ -31,6 +32,7 @@ Program::Program(QMainWindow& window, Desktop& desktop, const QString& programFo
     m_session.workplace.r_sys0 = loginName();
     m_session.workplace.machine = networkIdentity();
 
+    output::connectReportGenerator(m_workspace);
     window.setWindowIcon(icon("app"));
     window.statusBar();
     window.installEventFilter(this);
