@@ -187,12 +187,20 @@ TEST_F(SchemeDesign, AnyEditIsAskedAboutAndTheWorkbenchsDesignerClosesOnSaving)
         click(designer, "removeColumn");
         EXPECT_TRUE(lookOf(lines, 3, "im").style.struckOut);
         click(designer, "Bcust");
+        click(designer, "Bcexl");
         click(designer, "saveColumns");
         EXPECT_TRUE(designer.isHidden());
     }));
     EXPECT_THAT(cellsOf(std::vector{scheme("PFXD4")}, {"f_4", "c_5", "t_5", "p_formul"}),
                 ElementsAre("6+7+8+9|Субсидии на иные цели|N,16.2,.T.,Сумма,Сумма,0,.F.,.F.,0,СИЦ, , , ,|4"));
     EXPECT_TRUE(fileExists(session.folders.dfoxus + "sfgz_calc.mem"));
+    const QString exported = runPython(R"(
+import sys, xlrd
+sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+print(sum('№ п/п' in sheet.row_values(row) for row in range(sheet.nrows)))
+)",
+                                       desktop.documents);
+    EXPECT_EQ(exported.trimmed(), "1");
 }
 
 TEST_F(SchemeDesign, TypedFormulasAreCheckedAndTheDesignerWritesIntoTheEditedRow)

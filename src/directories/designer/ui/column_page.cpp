@@ -2,6 +2,7 @@
 
 #include "classes/ui/table_view.h"
 #include "directories/designer/line_columns.h"
+#include "output/generator/report_generator.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -67,7 +68,8 @@ QLayout* ColumnPage::makeButtons(const Owner& owner)
     addButton(*row, "freeze", "columns", "Закрепить колонки на экране", [this] {
         m_grid->panes().setFrozen(m_grid->panes().frozen() > 0 ? 0 : 2);
     })->setCheckable(true);
-    addButton(*row, "Bcexl", "spreadsheet", "Передать в Excel", [] {})->setEnabled(false);
+    addButton(*row, "Bcexl", "spreadsheet", "Передать в Excel",
+              [this, title = owner.exportTitle] { exportLines(title); });
     onRightClick(m_session.desktop, addButton(*row, "Bcust", "layout", "Сохранить установки", owner.saveLayout),
                  owner.eraseLayout);
     row->addStretch();
@@ -116,6 +118,19 @@ void ColumnPage::restructured()
 {
     m_changed = m_needsRebuild = true;
     m_grid->model().reload();
+}
+
+void ColumnPage::exportLines(QString title)
+{
+    GridContent content = m_grid->content();
+    // The export drops the rows that a column of this name marks; here the mark is about a column in print.
+    for (ShownColumn& shown : content.columns) {
+        if (shown.column.field == "iskl_exl")
+            shown.column = {.field = "unprinted", .caption = shown.column.caption, .compute = [](const Row& line) {
+                                return line.value("iskl_exl");
+                            }};
+    }
+    output::quickReport(m_session, {output::grid_exl(content), title.remove(" +"), "qsxem"});
 }
 
 void ColumnPage::showWorkTable()

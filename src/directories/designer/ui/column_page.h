@@ -42,6 +42,7 @@ private:
     void insertLine();
     void removeLine();
     void restructured();
+    void exportLines(QString title);
     void showWorkTable();
     void enableButtons();
 
