@@ -19,7 +19,10 @@ endfunction()
 
 # kelmgz_library(NAME PRECOMPILED FILE...) makes a static library that finds headers from src/.
 function(kelmgz_library name precompiled)
-    file(CONFIGURE OUTPUT ${name}.cpp CONTENT "") # a library needs a source even when its folder has only headers
+    # A library needs a source even when its folder has only headers. This one changes with the list of files, which
+    # makes AUTOMOC look at a header that was only added.
+    string(MD5 listed "${ARGN}")
+    file(CONFIGURE OUTPUT ${name}.cpp CONTENT "// ${listed}\n")
     add_library(${name} STATIC ${ARGN} ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
