@@ -45,8 +45,7 @@ protected:
     QStringList printed()
     {
         printRegister(session, "gspgu", "Услуги");
-        return readWithXlrd(desktop.documents.value(desktop.documents.size() - 1))
-            .replaceInStrings(QString(50, ' '), "; ");
+        return readWithXlrd(desktop.documents.value(desktop.documents.size() - 1)).replaceInStrings("\n", "; ");
     }
 };
 

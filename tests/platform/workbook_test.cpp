@@ -207,13 +207,14 @@ TEST(WorkbookSheet, MergesBreaksAndPrintRangesMoveWithTheRows)
     EXPECT_EQ(sheet.page.printArea, Range::parse("A1:C5"));
 }
 
-TEST(WorkbookSheet, WrappedTextIsMeasuredInTheWidthOfItsMerge)
+TEST_F(WorkbookFile, WrappedTextGetsItsHeightInTheWidthOfItsMerge)
 {
-    Workbook book;
-    Sheet& sheet = book.addSheet("a");
     sheet.setValue(1, 1, "000000 000000 000000\n0"); // a column takes one such word, three take all
     sheet.restyle({1, 1}, [](Style& style) { style.wrap = true; });
-    EXPECT_EQ(fittedHeight(sheet, 1), 4 * 12 + 0.75);
+    const QString storedHeight =
+        "import sys, xlrd\n"
+        "print(xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0).rowinfo_map[0].height / 20)";
+    EXPECT_EQ(runPython(storedHeight, {saved(book)}).toDouble(), 4 * 12 + 0.75);
     sheet.merge({1, 1, 1, 3});
     fitMergedRows(sheet);
     EXPECT_EQ(sheet.rowFormat(1).height, 2 * 12 + 0.75);

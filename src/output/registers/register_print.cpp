@@ -73,7 +73,7 @@ public:
 
     bool exists() const { return m_exists; }
 
-    /// In the order of the register. The long gap makes each name start a line of a wrapped cell.
+    /// One on each line, in the order of the register.
     QString of(const QString& codes) const
     {
         const CodeList list(codes);
@@ -82,7 +82,7 @@ public:
             if (list.contains(code) && !names.contains(name))
                 names += name;
         }
-        return names.join(QString(50, ' '));
+        return names.join('\n');
     }
 
 private:

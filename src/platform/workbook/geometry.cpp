@@ -1,6 +1,7 @@
 #include "platform/workbook/geometry.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 
 #include <cmath>
 
@@ -17,40 +18,42 @@ constexpr double rowPadding = 0.75;
 class Typeface {
 public:
     explicit Typeface(const Font& font)
-        : m_metrics(scalable(font))
     {
-    }
-
-    double width(QChar character)
-    {
-        auto found = m_widths.find(character);
-        if (found == m_widths.end())
-            found = m_widths.insert(character, m_metrics.horizontalAdvance(character) / measuredSize);
-        return *found;
-    }
-
-private:
-    static constexpr int measuredSize = 200;
-
-    static QFont scalable(const Font& font)
-    {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
         QFont face(QString(font.name).remove(" Cyr", Qt::CaseInsensitive));
         face.setPixelSize(measuredSize);
         face.setBold(font.bold);
         face.setItalic(font.italic);
         face.setHintingPreference(QFont::PreferNoHinting);
-        return face;
+        m_metrics.emplace(face);
     }
 
-    QFontMetricsF m_metrics;
-    QHash<QChar, double> m_widths;
+    double width(QChar character)
+    {
+        if (character.unicode() >= m_widths.size())
+            m_widths.resize(character.unicode() + 1, -1);
+        double& width = m_widths[character.unicode()];
+        if (width < 0)
+            width = m_metrics ? m_metrics->horizontalAdvance(character) / measuredSize : averageWidth;
+        return width;
+    }
+
+private:
+    static constexpr int measuredSize = 200;
+    static constexpr double averageWidth = 0.55;
+
+    std::optional<QFontMetricsF> m_metrics;
+    std::vector<double> m_widths; ///< by character; negative until measured
 };
 
 Typeface& typefaceOf(const Font& font)
 {
     // Never destroyed: fonts may not outlive the application object.
-    static auto& known = *new std::map<std::tuple<QString, bool, bool>, Typeface>;
-    return known.try_emplace({font.name, font.bold, font.italic}, font).first->second;
+    static auto& known = *new std::map<std::tuple<bool, bool, QString>, Typeface, std::less<>>;
+    const auto key = std::tie(font.bold, font.italic, font.name);
+    const auto found = known.find(key);
+    return (found != known.end() ? found : known.emplace(key, font).first)->second;
 }
 
 /// Fills lines word by word; a word longer than a line is cut.
@@ -68,7 +71,8 @@ public:
             m_line = m_word = 0;
             return;
         }
-        if (character != ' ' && m_line + width > m_limit && m_line > 0) {
+        const bool endsWord = character == ' ' && m_word > 0; // such a blank may hang over the edge
+        if (!endsWord && m_line + width > m_limit && m_line > 0) {
             ++m_lines;
             m_line = m_word = m_word < m_line ? m_word : 0;
         }
@@ -93,24 +97,40 @@ bool wraps(const Style& style)
     return style.wrap || style.horizontal == Horizontal::Justify;
 }
 
+/// The points of one unit of column width. A spreadsheet rounds it to whole pixels of a 96 dpi screen.
+double digitWidth(const Sheet& sheet)
+{
+    const Font& normal = sheet.styles()[0].font;
+    const double digit = typefaceOf(normal).width('0') * normal.size;
+    return std::min(digit, std::round(digit / 0.75) * 0.75);
+}
+
+double digitsOf(const Sheet& sheet, int left, int right)
+{
+    double digits = 0;
+    for (int column = left; column <= right; ++column)
+        digits += sheet.column(column).hidden ? 0 : sheet.column(column).width;
+    return digits;
+}
+
+double linesHeight(int lines, double fontSize)
+{
+    return lines * fontSize * lineSpacing + rowPadding;
+}
+
 } // namespace
 
 double columnsWidth(const Sheet& sheet, int left, int right)
 {
-    // A spreadsheet rounds the width of a digit to whole pixels of a 96 dpi screen.
-    const Font& normal = sheet.styles()[0].font;
-    const double digit = typefaceOf(normal).width('0') * normal.size;
-    const double unit = std::min(digit, std::round(digit / 0.75) * 0.75);
-    double digits = 0;
-    for (int column = left; column <= right; ++column)
-        digits += sheet.column(column).hidden ? 0 : sheet.column(column).width;
-    return digits * unit;
+    return digitsOf(sheet, left, right) * digitWidth(sheet);
 }
 
 double textHeight(const Sheet& sheet, int row, int column, double width)
 {
     const Style& style = sheet.style(row, column);
     const QString text = sheet.text(row, column);
+    if (text.isEmpty())
+        return linesHeight(1, style.font.size);
     const TextRuns* runs = sheet.cell(row, column).runs();
     const bool upright = style.rotation == 90 || style.rotation == 180;
     const double indent = style.indent * style.font.size;
@@ -130,24 +150,25 @@ double textHeight(const Sheet& sheet, int row, int column, double width)
     }
     if (upright)
         return counter.longest() * widthReserve + cellPadding;
-    return (wraps(style) ? counter.lines() : 1) * largest * lineSpacing + rowPadding;
+    return linesHeight(wraps(style) ? counter.lines() : 1, largest);
 }
 
 double fittedHeight(const Sheet& sheet, int row)
 {
     const std::vector<Range> merges = sheet.merges({row, 1, row, maxColumns});
+    const double digit = digitWidth(sheet);
     double height = 0;
     for (int column = 1; column <= sheet.cellCount(row); ++column) {
         const auto merge = std::ranges::find_if(merges, [&](const Range& range) {
             return range.intersects({row, column});
         });
         const Range area = merge == merges.end() ? Range{row, column} : *merge;
-        const double width = columnsWidth(sheet, area.left, area.right);
+        const double width = digitsOf(sheet, area.left, area.right) * digit;
         if (area.top == area.bottom && width > 0 && !sheet.cell(row, column).isEmpty())
             height = std::max(height, textHeight(sheet, row, column, width));
         column = area.right;
     }
-    return std::min(height > 0 ? height : sheet.style(row, 1).font.size * lineSpacing + rowPadding, maxRowHeight);
+    return std::min(height > 0 ? height : linesHeight(1, sheet.style(row, 1).font.size), maxRowHeight);
 }
 
 double rowHeight(const Sheet& sheet, int row)

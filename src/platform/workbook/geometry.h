@@ -1,4 +1,5 @@
-// Sizes on a sheet in points, with wrapped texts measured by real font metrics. Needs a QGuiApplication.
+// Sizes on a sheet in points, with wrapped texts measured by real font metrics. A tool that has no
+// QGuiApplication, and so no fonts, gets estimates.
 #pragma once
 
 #include "platform/workbook/sheet.h"
@@ -21,7 +22,7 @@ double fittedHeight(const Sheet& sheet, int row);
 /// The row's own height, else the fitted one; 0 for a hidden row.
 double rowHeight(const Sheet& sheet, int row);
 
-/// Gives a height to the self-fitting rows with wrapped text in merged cells, which no spreadsheet fits by itself.
+/// Fixes the height of the self-fitting rows with wrapped text in merged cells, which a spreadsheet would collapse.
 void fitMergedRows(Sheet& sheet);
 
 } // namespace kelmgz::workbook

@@ -99,7 +99,7 @@ private:
                                 + border("bottom", last.bottom);
         const QString fill = first.fill.pattern ? " bgcolor=\"" + colour(first.fill.colour) + '"' : QString();
         return QString("<td colspan=\"%1\" rowspan=\"%2\" valign=\"%3\"%4 style=\"%5\">"
-                       "<p align=\"%6\" style=\"margin:0\">%7</p></td>")
+                       "<p align=\"%6\" style=\"margin-top:0cm;margin-bottom:0cm\">%7</p></td>")
             .arg(visibleColumns(area))
             .arg(area.bottom - area.top + 1)
             .arg(vertical[std::min(static_cast<int>(first.vertical), 4)], fill, borders, alignment(area),
@@ -169,7 +169,7 @@ QString pageRules(const PageSetup& page)
                              .arg(qRound(page.margins.right))
                              .arg(qRound(page.margins.bottom))
                              .arg(qRound(page.margins.left));
-    return "@page " + rule + "\n@page Sheets " + rule + "\ndiv.Sheets {page:Sheets}\n";
+    return "td p {margin-bottom:0cm}\n@page " + rule + "\n@page Sheets " + rule + "\ndiv.Sheets {page:Sheets}\n";
 }
 
 } // namespace
@@ -181,7 +181,7 @@ void saveAsHtml(const Workbook& book, const QString& path)
         if (!book.sheet(number).view.hidden)
             tables += SheetTable(book.sheet(number), book.palette).html();
     }
-    const QString page = "<!DOCTYPE html>\n<html lang=\"ru\"><head>\n"
+    const QString page = "<!DOCTYPE html>\n<html><head>\n"
                          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n<style>\n"
                          + pageRules(book.sheet(1).page) + "</style></head>\n<body><div class=\"Sheets\">\n"
                          + tables.join("<p style=\"page-break-before:always\"></p>\n") + "</div></body></html>\n";

@@ -142,8 +142,9 @@ private:
     {
         const RowFormat& format = m_sheet.rowFormat(row);
         const bool styled = format.style != noStyle;
-        const int twips =
-            format.height ? qRound(std::clamp(*format.height, 0.1, maxRowHeight) * twipsPerPoint) : defaultRowTwips;
+        // Not every spreadsheet fits the rows when it opens a file.
+        const double height = format.height ? *format.height : fittedHeight(m_sheet, row);
+        const int twips = qRound(std::clamp(height, 0.1, maxRowHeight) * twipsPerPoint);
         m_body.clear();
         m_body.u16(row - m_top).u16(0).u16(m_sheet.cellCount(row)).u16(twips).u32(0);
         m_body.u16(0x100 | format.hidden << 5 | format.height.has_value() << 6 | styled << 7);
