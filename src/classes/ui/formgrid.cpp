@@ -3,6 +3,7 @@
 #include "base/session.h"
 #include "classes/ui/cell_editor.h"
 #include "classes/ui/find_bar.h"
+#include "classes/ui/grid_keys.h"
 #include "platform/files/variable_file.h"
 
 #include <QApplication>
@@ -13,27 +14,6 @@
 #include <QScopedValueRollback>
 
 namespace kelmgz {
-
-namespace {
-
-int keyCode(const QKeyEvent& key)
-{
-    const int code = key.key() == Qt::Key_Enter ? Qt::Key_Return : key.key();
-    return code | static_cast<int>(key.modifiers() & ~Qt::KeypadModifier);
-}
-
-bool isTab(const QKeyEvent& key)
-{
-    return (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && !(key.modifiers() & Qt::ControlModifier);
-}
-
-bool isPrintable(const QKeyEvent& key)
-{
-    return !key.text().isEmpty() && key.text().front().isPrint()
-           && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
-} // namespace
 
 formgrid::formgrid(Session& session, QWidget* parent)
     : QWidget(parent)
@@ -277,8 +257,8 @@ void formgrid::openEditor()
             dropEntry();
     });
     connect(m_editor, &CellEditor::filled, this, [this] {
-        if (!m_session.rconfirm.isOn() && neighbour(1).position == m_current.position)
-            moveTo(neighbour(1));
+        if (!m_session.rconfirm.isOn() && neighbour(*m_panes, 1).position == m_current.position)
+            moveTo(neighbour(*m_panes, 1));
     });
     m_editor->start();
 }
@@ -416,63 +396,6 @@ bool formgrid::runBoundKey(const QKeyEvent& key)
     return action != nullptr;
 }
 
-/// The next or the previous cell in reading order; the current one at either end of the grid.
-Cell formgrid::neighbour(int offset) const
-{
-    const QList<int> columns = m_panes->shownColumns();
-    const qsizetype place = columns.indexOf(m_current.column) + offset;
-    if (place >= 0 && place < columns.size())
-        return {m_current.position, columns[place]};
-    if (columns.isEmpty() || m_panes->showsOneRecord() || m_model->recordAt(m_current.position + offset) == 0)
-        return m_current;
-    return {m_current.position + offset, offset > 0 ? columns.first() : columns.last()};
-}
-
-std::optional<Cell> formgrid::targetOfKey(const QKeyEvent& key) const
-{
-    const QList<int> columns = m_panes->shownColumns();
-    if (columns.isEmpty())
-        return std::nullopt;
-    const bool turned = m_panes->showsOneRecord();
-    const auto rowsAway = [&](int offset) { return Cell{m_current.position + offset, m_current.column}; };
-    const auto columnsAway = [&](int offset) {
-        return Cell{m_current.position, columns.value(columns.indexOf(m_current.column) + offset, m_current.column)};
-    };
-    const int page = turned ? 1 : m_panes->rowsPerPage();
-
-    switch (keyCode(key)) {
-    case Qt::Key_Return:
-    case Qt::Key_Tab:
-        return neighbour(1);
-    case (Qt::SHIFT | Qt::Key_Return).toCombined():
-    case (Qt::SHIFT | Qt::Key_Backtab).toCombined():
-    case Qt::Key_Backtab:
-        return neighbour(-1);
-    case Qt::Key_Up:
-        return turned ? columnsAway(-1) : rowsAway(-1);
-    case Qt::Key_Down:
-        return turned ? columnsAway(1) : rowsAway(1);
-    case Qt::Key_Left:
-        return turned ? rowsAway(-1) : columnsAway(-1);
-    case Qt::Key_Right:
-        return turned ? rowsAway(1) : columnsAway(1);
-    case Qt::Key_PageUp:
-        return rowsAway(-page);
-    case Qt::Key_PageDown:
-        return rowsAway(page);
-    case Qt::Key_Home:
-        return Cell{m_current.position, columns.first()};
-    case Qt::Key_End:
-        return Cell{m_current.position, columns.last()};
-    case (Qt::CTRL | Qt::Key_Home).toCombined():
-        return Cell{0, m_current.column};
-    case (Qt::CTRL | Qt::Key_End).toCombined():
-        return Cell{m_model->rowCount() - 1, m_current.column};
-    default:
-        return std::nullopt;
-    }
-}
-
 bool formgrid::typeIntoCell(const QKeyEvent& key)
 {
     if (!isPrintable(key) || !m_current.isValid())
@@ -495,7 +418,7 @@ void formgrid::keyPressEvent(QKeyEvent* event)
     }
     if (runBoundKey(*event) || typeIntoCell(*event))
         return;
-    if (const auto target = targetOfKey(*event))
+    if (const auto target = targetOfKey(*m_panes, *event))
         moveTo(*target);
     else if (event->key() == Qt::Key_F2 || event->key() == Qt::Key_Backspace)
         openCell();
@@ -519,7 +442,7 @@ bool formgrid::event(QEvent* event)
     }
     if (event->type() == QEvent::KeyPress && isTab(*static_cast<QKeyEvent*>(event))) {
         // At either end of the grid Tab goes on to the next control of the form.
-        const auto target = targetOfKey(*static_cast<QKeyEvent*>(event));
+        const auto target = targetOfKey(*m_panes, *static_cast<QKeyEvent*>(event));
         if (target && (*target != m_current || m_editor)) {
             moveTo(*target);
             return true;
@@ -540,7 +463,7 @@ bool formgrid::filterEntryKey(const QKeyEvent& key)
     }
     if (runBoundKey(key))
         return true;
-    const auto target = targetOfKey(key);
+    const auto target = targetOfKey(*m_panes, key);
     if (!target || m_editor->needs(key))
         return false;
     moveTo(*target);

@@ -121,8 +121,6 @@ private:
     void press(const Cell& cell, Qt::MouseButton button, bool onControl);
     void doubleClick(const Cell& cell);
     bool runBoundKey(const QKeyEvent& key);
-    std::optional<Cell> targetOfKey(const QKeyEvent& key) const;
-    Cell neighbour(int offset) const;
     bool typeIntoCell(const QKeyEvent& key);
     bool filterEntryKey(const QKeyEvent& key);
     void openEditor();
