@@ -282,6 +282,24 @@ void TableView::resizeEvent(QResizeEvent* event)
     refreshFreezeSpinner();
 }
 
+void TableView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_fillsWorkspace && parentWidget() && parentWidget()->parentWidget())
+        parentWidget()->parentWidget()->installEventFilter(this);
+}
+
+/// A view that fills the workspace goes on doing so when the main window is resized or a toolbar docks elsewhere.
+bool TableView::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && parentWidget()) {
+        const auto& room = *static_cast<QResizeEvent*>(event);
+        if (parentWidget()->size() == room.oldSize())
+            parentWidget()->resize(room.size());
+    }
+    return false;
+}
+
 QString TableView::columnSignature() const
 {
     QStringList fields;
