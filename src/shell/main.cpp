@@ -4,11 +4,34 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScopedValueRollback>
+#include <QThread>
 #include <QTimer>
+
+namespace {
+
+/// The last net: a failure that escapes a slot ends that event with a message, not the program.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (QThread::currentThread() != thread() || !desktop)
+            return QApplication::notify(receiver, event);
+        bool handled = true;
+        kelmgz::guarded(*desktop, [&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+
+    kelmgz::Desktop* desktop = nullptr;
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     QApplication::setApplicationName("kelmgz");
     QApplication::clipboard()->clear();
     kelmgz::applyLook();
@@ -21,5 +44,6 @@ int main(int argc, char* argv[])
     window.resize(1280, 700);
     window.showMaximized();
     QTimer::singleShot(0, &program, &kelmgz::shell::Program::pgz);
+    const QScopedValueRollback<kelmgz::Desktop*> reporting(application.desktop, &desktop);
     return QApplication::exec();
 }

@@ -32,10 +32,10 @@ bool isUsableContainer(const QString& container)
     return isFullPath(container) && samePath(fileNameOf(container), "gz_data.dbc") && fileExists(container);
 }
 
-int yearOfContainer(const QString& container)
+int yearOfContainer(const QString& container, int fallback)
 {
     const int year = folderOf(container).right(5).left(4).toInt();
-    return year > 2000 ? year : 0;
+    return year > 2000 ? year : fallback;
 }
 
 bool hasOurCodePage(const QString& dataFolder)
@@ -50,6 +50,8 @@ bool hasOurCodePage(const QString& dataFolder)
 
 void enterBase(Session& session)
 {
+    if (int& year = session.workplace.grgod; year == 0)
+        year = yearOfContainer(session.folders.basebdg(), QDate::currentDate().year());
     session.settings = readBaseSettings(session);
     session.rdv = session.defaultWorkingDate();
     guarded(session.desktop, [&] { proto(session); });

@@ -8,8 +8,8 @@ namespace kelmgz::shell {
 /// Whether the path is a full one and names an existing container gz_data.dbc.
 bool isUsableContainer(const QString& container);
 
-/// The year with which the name of the container's folder ends; 0 when it ends with none.
-int yearOfContainer(const QString& container);
+/// The year with which the name of the container's folder ends, if it ends with one.
+int yearOfContainer(const QString& container, int fallback);
 
 /// False when the base's table of departments opens and is marked with another code page than 1251.
 bool hasOurCodePage(const QString& dataFolder);

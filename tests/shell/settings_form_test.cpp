@@ -92,6 +92,22 @@ TEST_F(SettingsFormTest, AListedBaseIsCreatedOnRequestAndStartsFromItsOwnSetting
     EXPECT_TRUE(fileExists(session.folders.puth + "Copy/vdbf1.zip"));
 }
 
+TEST_F(SettingsFormTest, APathTypedIntoTheListIsOfferedForCreationWhenTheListIsLeft)
+{
+    inForm(Bases, [&] {
+        doubleClickHeader(bases(), "nputh");
+        EXPECT_FALSE(bases().model().isWritable({0, 0}));
+        doubleClickHeader(bases(), "nputh");
+        EXPECT_FALSE(bases().model().isWritable({0, 1}));
+        typeInCell(bases(), 0, "nputh", "своя\\gz_data.dbc");
+        press(window, "Return");
+        desktop.answer("своя\\gz_data.dbcБаза данных " + folders.programFolder + "своя/gz_data.dbc не существует.",
+                       Answer::Yes);
+        clickCell(workplaces(), 0, "otdel");
+    });
+    EXPECT_EQ(session.folders.puth, folders.programFolder + "своя/");
+}
+
 TEST_F(SettingsFormTest, ABrowsedBaseIsJudgedByItself)
 {
     list("пропавшая", 2020);

@@ -214,7 +214,7 @@ void BasePage::browseForBase()
     } else if (!isUsableContainer(container)) {
         m_desktop.noticeAndWait(notChosen);
     } else {
-        const int year = yearOfContainer(container) > 0 ? yearOfContainer(container) : m_session.workplace.grgod;
+        const int year = yearOfContainer(container, m_session.workplace.grgod);
         if (!m_bases->moveToBase(container))
             m_bases->addbas(container, year);
         commit(container, year);
