@@ -43,6 +43,7 @@ YearBase copyToNextYear(const Session& session, const QString& target)
         return YearBase::NotMade;
 
     UnpackedBase copy(session.desktop, backup, target);
+    session.desktop.notice("Создание базы данных на следующий год.");
     forgetLinkedBases(copy.folder() + "stust8.mem");
     for (const char* table : {"gz_gu.dbf", "gu_tab.dbf", "protokol.dbf"}) {
         if (fileExists(copy.folder() + table))

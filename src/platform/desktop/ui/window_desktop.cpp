@@ -73,6 +73,7 @@ protected:
 
 QString chosenPath(QFileDialog& dialog)
 {
+    dialog.setViewMode(QFileDialog::List); // the details are not translated
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
@@ -142,7 +143,10 @@ QString WindowDesktop::chooseFileToSave(const FileRequest& request)
 
 QString WindowDesktop::chooseFolder(const FileRequest& request)
 {
-    return resolveFolder(QFileDialog::getExistingDirectory(&m_mainWindow, request.title, resolvePath(request.start)));
+    QFileDialog dialog(&m_mainWindow, request.title, resolvePath(request.start));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return resolveFolder(chosenPath(dialog));
 }
 
 std::optional<QColor> WindowDesktop::chooseColour(const QColor& initial)
