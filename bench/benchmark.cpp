@@ -1,6 +1,7 @@
 #include "benchmark.h"
 
 #include "platform/values/error.h"
+#include "support/windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -112,6 +113,7 @@ void plainRead(const QString& path)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    kelmgz::test::silenceOffscreenPlatform();
     QApplication application(argc, argv);
     try {
         return kelmgz::bench::runNamed(QApplication::arguments().mid(1));

@@ -180,6 +180,14 @@ void HeldWindows::visit(QWidget& window)
     }
 }
 
+void silenceOffscreenPlatform()
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (!text.startsWith("This plugin does not support"))
+            std::cerr << text.toStdString() << '\n';
+    });
+}
+
 void showActive(QWidget& window)
 {
     window.resize(1366, 730);

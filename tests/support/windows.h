@@ -62,6 +62,9 @@ private:
     QList<Step> m_steps;
 };
 
+/// The offscreen platform complains of every window that it shows.
+void silenceOffscreenPlatform();
+
 /// Shows the window at the size of a small screen and gives it the keyboard.
 void showActive(QWidget& window);
 
