@@ -8,7 +8,7 @@ namespace kelmgz::shell {
 namespace {
 
 constexpr int lastCopy = 9;
-constexpr int accessDeniedNumber = 1705; ///< the number by which the support desk knows a file that is in use
+constexpr int accessDeniedNumber = 1705; ///< shown in the title: the file is in use
 
 std::optional<File> tryClaim(const QString& folder)
 {
