@@ -1,5 +1,6 @@
 #include "shell/calculator.h"
 
+#include "base/schemes/column_formula.h"
 #include "platform/values/error.h"
 
 namespace kelmgz::shell {
@@ -8,22 +9,6 @@ namespace {
 
 constexpr int longestEntry = 18;
 constexpr int shownDecimals = 10;
-
-Decimal apply(const Decimal& left, QChar operation, const Decimal& right)
-{
-    switch (operation.unicode()) {
-    case '+':
-        return left + right;
-    case '-':
-        return left - right;
-    case '*':
-        return left * right;
-    case '/':
-        return left / right;
-    default:
-        return right;
-    }
-}
 
 } // namespace
 
@@ -65,8 +50,12 @@ void Calculator::enter(QChar key)
 
 void Calculator::operate(QChar next)
 {
-    if (!m_entry.isEmpty())
-        m_result = apply(m_result, m_operation, shownNumber());
+    const Decimal operand = shownNumber();
+    if (!m_entry.isEmpty()) {
+        const std::optional<Decimal> result = m_operation == '=' ? operand : combine(m_result, m_operation, operand);
+        m_failed = !result;
+        m_result = result.value_or(0);
+    }
     m_entry.clear();
     m_operation = next;
 }
