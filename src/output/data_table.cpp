@@ -5,8 +5,7 @@ namespace kelmgz::output {
 DataTable DataTable::of(const Table& table, const View& view)
 {
     DataTable data{table.layout().fields()};
-    for (const RecordNumber record : table.select(view)) {
-        const Row row = table.read(record);
+    for (const Row& row : table.rows(view)) {
         DataRow& values = data.rows.emplace_back();
         for (int field = 0; field < data.fieldCount(); ++field)
             values += row.value(field);

@@ -174,12 +174,15 @@ TEST_F(WorkbookFile, BadFilesAreRefusedWithTheirName)
     fillSheet();
     const QByteArray good = readFile(saved(book));
     const QByteArray stream = *xls::workbookStreamOf(good);
-    const QByteArray encrypted = QByteArray(stream).insert(20, QByteArray::fromHex("2f0002000000"));
-    for (const QByteArray& bytes :
-         {QByteArray(), QByteArray("PK\3\4"), good.left(600), xls::compoundFileOf(stream.chopped(30))})
+    const auto loadStream = [&](const QByteArray& bytes) {
+        xls::writeCompoundFile(folder.path("bad.xls"), bytes);
+        return Workbook::load(folder.path("bad.xls"));
+    };
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("PK\3\4"), good.left(600)})
         EXPECT_THAT(errorOf([&] { Workbook::load(folder.write("bad.xls", bytes)); }), HasText("bad.xls"));
-    EXPECT_THAT(errorOf([&] { Workbook::load(folder.write("bad.xls", xls::compoundFileOf(encrypted))); }),
-                HasText("зашифрована"));
+    EXPECT_THAT(errorOf([&] { loadStream(stream.chopped(30)); }), HasText("bad.xls"));
+    const QByteArray encrypted = QByteArray(stream).insert(20, QByteArray::fromHex("2f0002000000"));
+    EXPECT_THAT(errorOf([&] { loadStream(encrypted); }), HasText("зашифрована"));
 
     // Whatever is damaged, loading and saving end, at worst with an Error.
     QRandomGenerator random(1);
@@ -187,7 +190,7 @@ TEST_F(WorkbookFile, BadFilesAreRefusedWithTheirName)
         QByteArray damaged = stream;
         for (int count = 0; count < 3; ++count)
             damaged[random.bounded(damaged.size())] = static_cast<char>(random.bounded(256));
-        errorOf([&] { saved(Workbook::load(folder.write("bad.xls", xls::compoundFileOf(damaged)))); });
+        errorOf([&] { saved(loadStream(damaged)); });
     }
 }
 

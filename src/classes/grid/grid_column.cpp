@@ -2,6 +2,7 @@
 
 #include "platform/values/dates.h"
 #include "platform/values/error.h"
+#include "platform/workbook/number_format.h"
 
 namespace kelmgz {
 
@@ -63,12 +64,7 @@ Value parseEntry(const QString& text, Value::Type type)
 
 QString groupedNumber(const Decimal& number, int decimals)
 {
-    QString text = number.toString(decimals);
-    const qsizetype firstDigit = text.startsWith('-') ? 1 : 0;
-    const qsizetype wholeEnd = decimals > 0 ? text.indexOf('.') : text.size();
-    for (qsizetype place = wholeEnd - 3; place > firstDigit; place -= 3)
-        text.insert(place, ' ');
-    return text;
+    return workbook::groupedNumber(number, decimals, ".", " ");
 }
 
 } // namespace kelmgz

@@ -133,6 +133,10 @@ DataTable selectRows(const DataTable& table, const TableTag& tag, const QString&
 
     DataTable result = DataTable::withFields(selection.names);
     for (const DataRow* row : rows) {
+        if (tag.fields.isEmpty()) {
+            result.rows.push_back(*row); // shared, not copied
+            continue;
+        }
         DataRow& values = result.rows.emplace_back();
         values.reserve(selection.getters.size());
         for (const Getter& getter : selection.getters)

@@ -69,6 +69,25 @@ Field stagedField(const ShownColumn& shown, const Layout& layout, const Value& s
     return sample.type() == Value::Type::Date ? Field::date(name) : Field::character(name, 2);
 }
 
+/// Visits the grid's rows, each with its place, in any order. Many rows are read faster in one pass over the table.
+void visitRows(const GridContent& grid, const std::function<void(std::size_t place, const Row&)>& visit)
+{
+    const bool areFew = std::ssize(grid.records) < grid.table->recordCount() / 20;
+    QHash<RecordNumber, std::size_t> places;
+    for (std::size_t place = 0; place < grid.records.size(); ++place) {
+        if (areFew)
+            visit(place, grid.table->read(grid.records[place]));
+        else
+            places.insert(grid.records[place], place);
+    }
+    if (areFew)
+        return;
+    grid.table->scan([&](const Row& row) {
+        if (const auto found = places.constFind(row.recordNumber()); found != places.cend())
+            visit(*found, row);
+    });
+}
+
 } // namespace
 
 StagedGrid grid_exl(const GridContent& grid, const ColumnMarks& marks)
@@ -93,15 +112,15 @@ StagedGrid grid_exl(const GridContent& grid, const ColumnMarks& marks)
     }
 
     std::vector<DataRow>& rows = staged.qgridexl.rows;
-    for (const RecordNumber record : grid.records) {
-        const Row row = grid.table->read(record);
+    rows.resize(grid.records.size());
+    visitRows(grid, [&](std::size_t place, const Row& row) {
         if (row.isDeleted() || (exclusionMark >= 0 && row.logical(exclusionMark)))
-            continue;
-        DataRow& values = rows.emplace_back();
-        values.reserve(std::ssize(sources));
+            return;
+        rows[place].reserve(std::ssize(sources));
         for (const Source& source : sources)
-            values += source.valueIn(row);
-    }
+            rows[place] += source.valueIn(row);
+    });
+    std::erase(rows, DataRow());
     for (int index = 0; const ShownColumn* shown : included) {
         const auto sample = std::ranges::find_if(rows, [&](const DataRow& row) { return !row[index].isEmpty(); });
         staged.qgridexl.fields += stagedField(*shown, layout, sample == rows.end() ? Value() : (*sample)[index]);

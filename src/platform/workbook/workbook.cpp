@@ -33,7 +33,7 @@ bool Workbook::isOwnFormat(const QByteArray& bytes)
 void Workbook::save(const QString& path) const
 {
     const auto kind = path.endsWith(".xlt", Qt::CaseInsensitive) ? xls::FileKind::Template : xls::FileKind::Workbook;
-    writeFile(path, xls::compoundFileOf(xls::writeStream(*this, kind)));
+    xls::writeCompoundFile(path, xls::writeStream(*this, kind));
 }
 
 int Workbook::numberOf(const Sheet& sheet) const

@@ -4,18 +4,17 @@
 
 namespace kelmgz::workbook::xls {
 
-Bytes& Bytes::raw(QByteArrayView bytes)
+char* Bytes::grown(qsizetype count)
 {
-    m_bytes.append(bytes);
-    return *this;
+    const qsizetype start = size();
+    m_bytes.resize(start + count);
+    return m_bytes.data() + start;
 }
 
 Bytes& Bytes::characters(QStringView text)
 {
-    const qsizetype start = size();
-    m_bytes.resize(start + 2 * text.size());
     if (!text.isEmpty())
-        qToLittleEndian<quint16>(text.utf16(), text.size(), m_bytes.data() + start);
+        qToLittleEndian<quint16>(text.utf16(), text.size(), grown(2 * text.size()));
     return *this;
 }
 

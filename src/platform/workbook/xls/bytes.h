@@ -16,7 +16,11 @@ public:
     Bytes& u16(qint64 number) { return append(static_cast<quint16>(number)); }
     Bytes& u32(qint64 number) { return append(static_cast<quint32>(number)); }
     Bytes& f64(double number) { return append(number); }
-    Bytes& raw(QByteArrayView bytes);
+    Bytes& raw(QByteArrayView bytes)
+    {
+        std::ranges::copy(bytes, grown(bytes.size()));
+        return *this;
+    }
     Bytes& zeros(int count) { return raw(QByteArray(count, 0)); }
     /// Two bytes each, without a length.
     Bytes& characters(QStringView text);
@@ -25,6 +29,8 @@ public:
     Bytes& longText(QStringView text) { return u16(text.size()).u8(1).characters(text); }
 
     qsizetype size() const { return m_bytes.size(); }
+    /// Spares a large stream the copies of growing.
+    void reserve(qsizetype size) { m_bytes.reserve(size); }
     void clear() { m_bytes.resize(0); }
     void setU32(qsizetype place, qint64 number)
     {
@@ -34,12 +40,14 @@ public:
     QByteArrayView view() const { return m_bytes; }
 
 private:
+    /// Adds so many bytes and returns the first of them.
+    char* grown(qsizetype count);
+
     template <typename Number>
     Bytes& append(Number number)
     {
-        char bytes[sizeof number];
-        qToLittleEndian(number, bytes);
-        return raw({bytes, sizeof bytes});
+        qToLittleEndian(number, grown(sizeof number));
+        return *this;
     }
 
     QByteArray m_bytes;

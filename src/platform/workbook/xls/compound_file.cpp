@@ -1,6 +1,10 @@
 #include "platform/workbook/xls/compound_file.h"
 
-#include "platform/values/error.h"
+#include "platform/files/file_system.h"
+
+#include <QFile>
+
+#include <cstdio>
 
 #undef signals // a member's name in the headers below
 #include <gsf/gsf.h>
@@ -19,6 +23,17 @@ auto owned(Object* object)
 const guint8* dataOf(const QByteArray& bytes)
 {
     return reinterpret_cast<const guint8*>(bytes.constData());
+}
+
+bool writeInto(std::FILE* file, const QByteArray& name, const QByteArray& stream)
+{
+    static const guint8 workbookClass[16] = {0x20, 0x08, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+    const auto output = owned(gsf_output_stdio_new_FILE(name.constData(), file, true));
+    const auto folder = owned(gsf_outfile_msole_new(output.get()));
+    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(folder.get()), workbookClass);
+    const auto child = owned(gsf_outfile_new_child(folder.get(), streamName, false));
+    return gsf_output_write(child.get(), stream.size(), dataOf(stream)) && gsf_output_close(child.get())
+           && gsf_output_close(GSF_OUTPUT(folder.get())) && !std::ferror(file);
 }
 
 } // namespace
@@ -41,18 +56,15 @@ std::optional<QByteArray> workbookStreamOf(const QByteArray& file)
     return bytes;
 }
 
-QByteArray compoundFileOf(const QByteArray& stream)
+void writeCompoundFile(const QString& path, const QByteArray& stream)
 {
-    static const guint8 workbookClass[16] = {0x20, 0x08, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
-    const auto output = owned(gsf_output_memory_new());
-    const auto folder = owned(gsf_outfile_msole_new(output.get()));
-    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(folder.get()), workbookClass);
-    const auto child = owned(gsf_outfile_new_child(folder.get(), streamName, false));
-    if (!gsf_output_write(child.get(), stream.size(), dataOf(stream)) || !gsf_output_close(child.get())
-        || !gsf_output_close(GSF_OUTPUT(folder.get())))
-        throw Error("Не удалось собрать файл книги.");
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(output.get()));
-    return {reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(gsf_output_size(output.get()))};
+    Replacement replacement(path);
+    const QByteArray name = QFile::encodeName(replacement.path());
+    std::FILE* file = std::fopen(name.constData(), "wb");
+    const bool written = file && writeInto(file, name, stream);
+    if (!file || std::fclose(file) != 0 || !written)
+        throw FileError(FileError::Kind::Failed, path);
+    replacement.commit();
 }
 
 } // namespace kelmgz::workbook::xls

@@ -1,7 +1,7 @@
 // The compound file around the stream of a workbook.
 #pragma once
 
-#include <QByteArray>
+#include <QString>
 
 #include <optional>
 
@@ -10,6 +10,7 @@ namespace kelmgz::workbook::xls {
 /// Nothing when the bytes are no sound compound file with an Excel 97-2003 workbook in it.
 std::optional<QByteArray> workbookStreamOf(const QByteArray& file);
 
-QByteArray compoundFileOf(const QByteArray& stream);
+/// Replaces the file whole or throws Error.
+void writeCompoundFile(const QString& path, const QByteArray& stream);
 
 } // namespace kelmgz::workbook::xls

@@ -100,13 +100,21 @@ int SharedStringWriter::indexOf(const Cell& cell)
             if (run.start < text.size())
                 runs.u16(run.start).u16(m_styles.indexOf(run.font));
         }
-    } else if (const int known = m_plainIndexes.value(text, next); known != next) {
-        return known;
+    } else if (int& known = m_plainNumbers[text]; known > 0) {
+        return known - 1;
     } else {
-        m_plainIndexes.insert(text, next);
+        known = next + 1;
     }
     m_entries.push_back({text, runs});
     return next;
+}
+
+qsizetype SharedStringWriter::sizeBound() const
+{
+    qsizetype size = maxRecordSize;
+    for (const Entry& entry : m_entries)
+        size += 2 * entry.text.size() + entry.runs.size() + 8;
+    return size;
 }
 
 void SharedStringWriter::write(Records& records) const

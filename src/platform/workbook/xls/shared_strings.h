@@ -17,6 +17,8 @@ public:
 
     /// The cell holds a text. What is longer than the 32,767 characters of a stored cell is cut.
     int indexOf(const Cell& cell);
+    /// A little more than write() adds.
+    qsizetype sizeBound() const;
     void write(Records& records) const;
 
 private:
@@ -26,8 +28,8 @@ private:
     };
 
     StyleWriter& m_styles;
-    std::vector<Entry> m_entries;
-    QHash<QString, int> m_plainIndexes;
+    std::deque<Entry> m_entries;
+    QHash<QString, int> m_plainNumbers; ///< from 1
     int m_uses = 0;
 };
 

@@ -35,6 +35,18 @@ std::vector<StoredSheet> storedSheets(const Workbook& book)
     return stored;
 }
 
+/// Of the records of all sheets.
+qsizetype usualSize(const Workbook& book)
+{
+    constexpr qsizetype recordSize = 20;
+    qsizetype size = maxRecordSize;
+    for (int number = 1; number <= book.sheetCount(); ++number) {
+        for (int row = 1; row <= book.sheet(number).rowCount(); ++row)
+            size += (book.sheet(number).cellCount(row) + 1) * recordSize;
+    }
+    return size;
+}
+
 void writeSettings(Records& head, const Workbook& book, const SharedWriters& shared)
 {
     constexpr int authorSize = 112, scrollBarsAndTabs = 0x38;
@@ -111,6 +123,7 @@ QByteArray writeStream(const Workbook& book, FileKind kind)
 
     // The sheets come first, since they tell which styles, texts and images the head must list.
     Records sheets;
+    sheets.reserve(usualSize(book));
     std::vector<qsizetype> sheetStarts;
     for (const StoredSheet& stored : shared.sheets) {
         sheetStarts.push_back(sheets.size());
@@ -134,6 +147,7 @@ QByteArray writeStream(const Workbook& book, FileKind kind)
     head.add(Id::Country, Bytes().u16(russia).u16(russia));
     writeLinks(head, shared.sheets);
     shared.drawings.writeGroup(head);
+    head.reserve(head.size() + shared.strings.sizeBound() + sheets.size());
     shared.strings.write(head);
     head.add(Id::End);
 
