@@ -33,6 +33,7 @@ public:
 
     /// In physical order.
     std::vector<Row> rowsOf(const QString& code) const { return m_rows.value(code.trimmed().toUpper()); }
+    bool has(const QString& code) const { return m_rows.contains(code.trimmed().toUpper()); }
 
     /// `selection` may lack the institution, or the institution and the group.
     ResolvedScheme resolve(const QString& code, const SchemeScope& selection, const BaseSettings& settings) const;

@@ -198,11 +198,11 @@ bool Row::sameContent(const Row& other) const
     return true;
 }
 
-RowCopier::RowCopier(const Layout& source, const Layout& target)
+RowCopier::RowCopier(const Layout& source, const Layout& target, const std::function<bool(const Field&)>& takes)
 {
     for (int index = 0; index < target.count(); ++index) {
         const Field& field = target.field(index);
-        if (const int found = source.find(field.name); found >= 0)
+        if (const int found = source.find(field.name); found >= 0 && (!takes || takes(field)))
             m_pairs.push_back({found, index, source.field(found) == field && source.codePage() == target.codePage()});
     }
 }

@@ -5,6 +5,8 @@
 
 #include <QMap>
 
+#include <functional>
+
 namespace kelmgz {
 
 class MemoFile;
@@ -105,7 +107,8 @@ private:
 /// Row::copyFrom for many rows: the fields are matched once.
 class RowCopier {
 public:
-    RowCopier(const Layout& source, const Layout& target);
+    /// `takes`, when given, chooses among the fields of the target.
+    RowCopier(const Layout& source, const Layout& target, const std::function<bool(const Field&)>& takes = {});
     void copy(const Row& source, Row& target) const;
 
 private:

@@ -1,0 +1,118 @@
+#include "workbench/calculation/linked_values.h"
+
+#include "base/schemes/table_layout.h"
+#include "workbench/calculation/expansion.h"
+#include "workbench/calculation/table_link.h"
+#include "workbench/calculation/value_columns.h"
+
+namespace kelmgz::workbench {
+namespace {
+
+class ColumnLinks {
+public:
+    ColumnLinks(const Scheme& scheme, const ValueColumn& column, LinkSources& sources, const TableContext& context,
+                LinkMode mode, LinkReport& report)
+        : m_scheme(scheme)
+        , m_column(column)
+        , m_sources(sources)
+        , m_context(context)
+        , m_mode(mode)
+        , m_report(report)
+        , m_tables(sources, context, column.described.descriptor.versionRule(), column.field.valueType())
+    {
+    }
+
+    void treat(Row& row)
+    {
+        const QString text = row.text(m_column.link);
+        if (text.isEmpty())
+            return;
+        const CellLink link = CellLink::parse(text);
+        if (link.kind == CellLink::Kind::DifferenceMark)
+            row.set(m_column.link, "");
+        else if (link.isBudgetBase())
+            treatBudgetBase(row, link);
+        else if (link.kind == CellLink::Kind::BudgetFile)
+            apply(row, m_sources.budgetFileValue(row, link, m_column.field.valueType()), m_mode);
+        else if (link.kind == CellLink::Kind::Table)
+            treatTable(row, link, text);
+    }
+
+private:
+    void treatTable(Row& row, const CellLink& link, const QString& text)
+    {
+        if (!m_sources.hasScheme(link.source) || link.column < 1 || link.column > schemeColumnCount) {
+            m_report.deadLinks << text;
+            return;
+        }
+        // A view over several institutions is never saved, so there is nothing to compare it with.
+        const LinkMode mode = m_context.version.kod_org.isEmpty() ? LinkMode::Fill : m_mode;
+        apply(row, m_tables.valueOf(link, serviceOfCondition(row.text("usltab"))), mode);
+    }
+
+    void treatBudgetBase(Row& row, const CellLink& link)
+    {
+        if (!m_context.readsBudgetBase || !m_scheme.vkl_bd() || !m_scheme.vkl_bk())
+            return;
+        const auto sum = m_sources.budgetBaseSum(row, link);
+        if (!sum)
+            return;
+        if (!m_column.isNumber()) {
+            const Problem problem{"Для записи данных бюджетных учреждений\nвыбрана нечисловая колонка.\nСмотрите схему.",
+                                  "Прерывание" + m_column.field.name.toUpper()};
+            if (!m_report.problems.contains(problem))
+                m_report.problems << problem;
+            return;
+        }
+        const auto hasCode = [&](const QString& field) { return !textOf(row, field).isEmpty(); };
+        if (m_mode == LinkMode::Fill || std::ranges::any_of(budgetCodeFields(), hasCode))
+            apply(row, *sum, m_mode);
+    }
+
+    void apply(Row& row, const std::optional<Value>& source, LinkMode mode)
+    {
+        if (!source || source->type() != m_column.field.valueType())
+            return;
+        // As the cell would hold it; the whole text stays in its source.
+        const Value value = m_column.isNumber() ? Value(source->number().rounded(m_column.field.decimals))
+                                                : Value(source->text().left(m_column.field.width));
+        if (row.value(m_column.value) == value)
+            return;
+        if (mode == LinkMode::Check) {
+            row.set(m_column.link, "*");
+            return;
+        }
+        row.set(m_column.value, value);
+        m_report.changedValues = true;
+    }
+
+    const Scheme& m_scheme;
+    const ValueColumn& m_column;
+    LinkSources& m_sources;
+    const TableContext& m_context;
+    LinkMode m_mode;
+    LinkReport& m_report;
+    TableLinkReader m_tables;
+};
+
+} // namespace
+
+LinkReport drugie_tab(const Scheme& scheme, std::vector<Row>& rows, LinkSources& sources, const TableContext& context,
+                      LinkMode mode)
+{
+    LinkReport report;
+    if (rows.empty())
+        return report;
+    const QList<ValueColumn> columns = valueColumns(scheme, rows.front().layout());
+    if (scheme.svod_gor())
+        expandPerService(rows, columns, sources.services());
+    for (const ValueColumn& column : columns) {
+        ColumnLinks links(scheme, column, sources, context, mode, report);
+        for (Row& row : rows)
+            links.treat(row);
+    }
+    report.deadLinks.removeDuplicates();
+    return report;
+}
+
+} // namespace kelmgz::workbench

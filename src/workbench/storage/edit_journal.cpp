@@ -1,0 +1,175 @@
+#include "workbench/storage/edit_journal.h"
+
+#include "base/code_list.h"
+#include "platform/values/dates.h"
+
+namespace kelmgz::workbench {
+namespace {
+
+bool isJournalled(const VersionKey& version)
+{
+    return version.dv.isValid() && !version.kod_gu.isEmpty() && !version.kod_org.isEmpty();
+}
+
+bool isVisitTo(const Row& row, const VersionKey& version)
+{
+    return textOf(row, "kod_gu") == version.kod_gu && textOf(row, "kod_org") == version.kod_org
+        && row.date("dv") == version.dv;
+}
+
+bool covers(const Row& row, const VersionKey& version)
+{
+    return row.logical("regim") && (textOf(row, "kod_ku").isEmpty() || sameCode(textOf(row, "kod_ku"), version.kod_ku));
+}
+
+void close(Table& protokol, std::vector<Row> rows)
+{
+    for (Row& row : rows)
+        protokol.update(row.set("timk", formatTime(QTime::currentTime())).set("regim", false));
+}
+
+const char* listOf(EditJournal::Event event)
+{
+    switch (event) {
+    case EditJournal::Event::Created:
+        return "pri_soz";
+    case EditJournal::Event::Corrected:
+        return "pri_kor";
+    case EditJournal::Event::Deleted:
+        break;
+    }
+    return "pri_del";
+}
+
+} // namespace
+
+EditJournal::EditJournal(const Session& session)
+    : m_session(session)
+{
+}
+
+Table EditJournal::open() const
+{
+    return m_session.openJournal("protokol");
+}
+
+bool EditJournal::isOwn(const Row& row) const
+{
+    return textOf(row, "klient") == m_session.workplace.sys0_.left(row.layout().field("klient").width).trimmed();
+}
+
+std::vector<Row> EditJournal::openRowsOfToday(const Table& protokol, const RowFilter& filter) const
+{
+    const QDate today = QDate::currentDate();
+    std::vector<Row> rows = protokol.key().value(0) == "td"
+        ? protokol.findAll({today})
+        : protokol.rows([&](const Row& row) { return row.date("td") == today; });
+    std::erase_if(rows, [&](const Row& row) { return !textOf(row, "timk").isEmpty() || !filter(row); });
+    return rows;
+}
+
+std::vector<Row> EditJournal::ownVisits(const Table& protokol, const VersionKey& version) const
+{
+    return openRowsOfToday(protokol, [&](const Row& row) { return isOwn(row) && isVisitTo(row, version); });
+}
+
+Row EditJournal::newVisit(const Table& protokol, const VersionKey& version) const
+{
+    return protokol.blankRow()
+        .setCut("klient", m_session.workplace.sys0_)
+        .set("td", QDate::currentDate())
+        .set("tim", formatTime(QTime::currentTime()))
+        .set("dv", version.dv)
+        .set("kod_org", version.kod_org)
+        .set("kod_gu", version.kod_gu)
+        .set("regim", false);
+}
+
+void EditJournal::openVisit(const VersionKey& version)
+{
+    if (!isJournalled(version))
+        return;
+    Table protokol = open();
+    Transaction transaction(protokol);
+    close(protokol, openRowsOfToday(protokol, [&](const Row& row) { return isOwn(row); }));
+    protokol.append(newVisit(protokol, version));
+    transaction.commit();
+}
+
+void EditJournal::closeVisit(const VersionKey& version)
+{
+    if (!isJournalled(version))
+        return;
+    Table protokol = open();
+    Transaction transaction(protokol);
+    close(protokol, ownVisits(protokol, version));
+    transaction.commit();
+}
+
+void EditJournal::closeAllVisits()
+{
+    Table protokol = open();
+    Transaction transaction(protokol);
+    close(protokol, openRowsOfToday(protokol, [&](const Row& row) { return isOwn(row); }));
+    transaction.commit();
+}
+
+void EditJournal::refuseIfLocked(const Table& protokol, const VersionKey& version, const RowFilter& conflicts) const
+{
+    const auto locks
+        = openRowsOfToday(protokol, [&](const Row& row) { return !isOwn(row) && isVisitTo(row, version) && conflicts(row); });
+    if (locks.empty())
+        return;
+    const QString what = version.kod_ku.isEmpty() ? "Услуга " + version.kod_gu : "Таблица " + version.kod_ku;
+    throw Error(what + " для учреждения " + version.kod_org + " занята.\n"
+                    + "Установлен режим корректировки на локальной станции \n" + textOf(locks.front(), "klient"),
+                "Прерывание");
+}
+
+void EditJournal::requireNotEdited(const VersionKey& version) const
+{
+    refuseIfLocked(open(), version, [](const Row& row) { return row.logical("regim"); });
+}
+
+void EditJournal::takeLock(const VersionKey& version)
+{
+    if (!isJournalled(version))
+        return;
+    Table protokol = open();
+    // The transaction keeps other writers out, so of two that ask in the same instant only one is granted.
+    Transaction transaction(protokol);
+    refuseIfLocked(protokol, version, [&](const Row& row) { return covers(row, version); });
+    // The visit may have begun before midnight, or at another date.
+    if (ownVisits(protokol, version).empty())
+        protokol.append(newVisit(protokol, version));
+    for (Row& row : ownVisits(protokol, version))
+        protokol.update(row.set("regim", true).set("kod_ku", version.kod_ku));
+    transaction.commit();
+}
+
+void EditJournal::releaseLock(const VersionKey& version)
+{
+    if (!isJournalled(version))
+        return;
+    Table protokol = open();
+    Transaction transaction(protokol);
+    for (Row& row : ownVisits(protokol, version))
+        protokol.update(row.set("regim", false).set("kod_ku", ""));
+    transaction.commit();
+}
+
+void EditJournal::record(const VersionKey& version, Event event, const QString& what)
+{
+    if (!isJournalled(version) || what.isEmpty())
+        return;
+    Table protokol = open();
+    Transaction transaction(protokol);
+    for (Row& row : ownVisits(protokol, version)) {
+        CodeList list(row.text(listOf(event)));
+        if (covers(row, version) && list.add(what))
+            protokol.update(row.setCut(listOf(event), list.codes().join(", ")));
+    }
+    transaction.commit();
+}
+
+} // namespace kelmgz::workbench

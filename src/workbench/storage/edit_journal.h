@@ -1,0 +1,41 @@
+// `protzap`: the edit journal `protokol`, by which workstations keep each other from editing the same data.
+//
+// A workstation has a row for each visit to a service of an institution at a date. The row is marked while it edits, and
+// lists the tables that it saved or deleted. Only today's open rows count. Tables without a service have no rows here.
+#pragma once
+
+#include "workbench/storage/stored_data.h"
+
+namespace kelmgz::workbench {
+
+class EditJournal {
+public:
+    explicit EditJournal(const Session& session);
+
+    void openVisit(const VersionKey& version);
+    void closeVisit(const VersionKey& version);
+    void closeAllVisits();
+
+    /// Locks a table, or without a table code the service record and with it all its tables. Throws Error, naming the
+    /// workstation that holds the lock, when it is refused.
+    void takeLock(const VersionKey& version);
+    void releaseLock(const VersionKey& version);
+    /// Throws like takeLock when another workstation edits the service or any of its tables.
+    void requireNotEdited(const VersionKey& version) const;
+
+    enum class Event { Created, Corrected, Deleted };
+    /// Adds `what` to one of the three lists of the row that holds the lock.
+    void record(const VersionKey& version, Event event, const QString& what);
+
+private:
+    Table open() const;
+    std::vector<Row> openRowsOfToday(const Table& protokol, const RowFilter& filter) const;
+    std::vector<Row> ownVisits(const Table& protokol, const VersionKey& version) const;
+    bool isOwn(const Row& row) const;
+    Row newVisit(const Table& protokol, const VersionKey& version) const;
+    void refuseIfLocked(const Table& protokol, const VersionKey& version, const RowFilter& conflicts) const;
+
+    const Session& m_session;
+};
+
+} // namespace kelmgz::workbench

@@ -1,0 +1,88 @@
+#include "workbench/storage/saving.h"
+
+#include "base/schemes/table_layout.h"
+
+namespace kelmgz::workbench {
+namespace {
+
+bool isLinkOrWiring(const Field& field)
+{
+    return field.name.startsWith("t_") || field.name.startsWith("it");
+}
+
+/// What the recalculation takes from the row template whenever the table is opened.
+bool comesFromTemplate(const Field& field)
+{
+    return isLinkOrWiring(field) || field.name == "iskl_exl" || budgetCodeFields().contains(field.name);
+}
+
+void identify(Row& row, const VersionKey& version, const QString& stamp)
+{
+    row.set("kod_org", version.kod_org).set("kod_gu", version.kod_gu).set("dv", version.dv).setCut("klient", stamp);
+}
+
+using RowIdentity = std::pair<int, int>;
+
+RowIdentity identityOf(const Row& row)
+{
+    return {row.integer("i_1"), row.integer("scst")};
+}
+
+/// Marks every record of the version and returns them all, those marked earlier too.
+std::multimap<RowIdentity, RecordNumber> markDeleted(Table& gu_tab, const VersionKey& version)
+{
+    std::multimap<RowIdentity, RecordNumber> reusable;
+    for (Row& row : rowsOfVersion(gu_tab, version, Deleted::Shown)) {
+        reusable.emplace(identityOf(row), row.recordNumber());
+        if (!row.isDeleted()) {
+            row.setDeleted(true);
+            gu_tab.update(row);
+        }
+    }
+    return reusable;
+}
+
+} // namespace
+
+void storeServiceRecord(StoredData& stored, const VersionKey& version, const Row& baseline, const Row& edited,
+                        const QString& stamp)
+{
+    const std::optional<Row> existing = stored.serviceRecord(version);
+    Row record = existing.value_or(stored.gz_gu.blankRow());
+    const auto isOursToWrite = [&](const Field& field) {
+        return !isLinkOrWiring(field) && !Approval::fields().contains(field.name)
+            && (!existing || edited.value(field.name) != baseline.value(field.name));
+    };
+    RowCopier(edited.layout(), record.layout(), isOursToWrite).copy(edited, record);
+    identify(record, version, stamp);
+    if (existing)
+        stored.gz_gu.update(record);
+    else
+        stored.gz_gu.append(record);
+}
+
+void storeVersion(StoredData& stored, const VersionKey& version, const std::vector<Row>& rows, const QString& stamp)
+{
+    Table& gu_tab = stored.gu_tab;
+    auto reusable = markDeleted(gu_tab, version);
+    const bool isFirstSave = reusable.empty();
+    const RowCopier copier(rows.front().layout(), gu_tab.layout(),
+                           [&](const Field& field) { return isFirstSave || !comesFromTemplate(field); });
+    for (const Row& row : rows) {
+        Row record = gu_tab.blankRow();
+        copier.copy(row, record);
+        identify(record, version, stamp);
+        record.set("kod_ku", version.kod_ku);
+        if (const auto reused = reusable.extract(identityOf(record)))
+            gu_tab.write(reused.mapped(), record);
+        else
+            gu_tab.append(record);
+    }
+}
+
+bool sameRows(const std::vector<Row>& left, const std::vector<Row>& right)
+{
+    return std::ranges::equal(left, right, [](const Row& a, const Row& b) { return a.sameContent(b); });
+}
+
+} // namespace kelmgz::workbench

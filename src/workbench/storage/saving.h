@@ -1,0 +1,19 @@
+// Writing a service record and a table version. The caller holds a Transaction over both tables.
+#pragma once
+
+#include "workbench/storage/stored_data.h"
+
+namespace kelmgz::workbench {
+
+/// Stores the user's copy of a service record. Of a record that exists, only the fields in which `edited` differs from
+/// `baseline` are written, so that what a colleague saved meanwhile in other fields stays.
+void storeServiceRecord(StoredData& stored, const VersionKey& version, const Row& baseline, const Row& edited,
+                        const QString& stamp);
+
+/// Replaces one stored version of an indicator table, reusing the records of the same keys.
+void storeVersion(StoredData& stored, const VersionKey& version, const std::vector<Row>& rows, const QString& stamp);
+
+/// Whether two readings of a version hold the same rows.
+bool sameRows(const std::vector<Row>& left, const std::vector<Row>& right);
+
+} // namespace kelmgz::workbench

@@ -1,0 +1,127 @@
+#include "workbench/storage/stored_data.h"
+
+namespace kelmgz::workbench {
+namespace {
+
+const QStringList recordKey{"kod_org", "kod_gu", "dv"};
+const QStringList rowKey = recordKey + QStringList{"kod_ku", "i_1", "scst"};
+
+QList<VersionKey> versionsIn(const Table& table, int fieldCount, const Key& prefix)
+{
+    QList<VersionKey> versions;
+    for (const Key& key : table.distinctKeys(fieldCount, prefix))
+        versions << VersionKey{key[0].text(), key[1].text(), key[2].date(), key.value(3).text()};
+    return versions;
+}
+
+Key prefixOf(const std::optional<QString>& kod_org)
+{
+    return kod_org ? Key{*kod_org} : Key{};
+}
+
+/// The code as the stored rows spell it.
+QString storedCode(const Table& gu_tab, const VersionKey& version)
+{
+    for (const VersionKey& stored : versionsIn(gu_tab, 4, {version.kod_org, version.kod_gu, version.dv})) {
+        if (sameCode(stored.kod_ku, version.kod_ku))
+            return stored.kod_ku;
+    }
+    return version.kod_ku;
+}
+
+} // namespace
+
+Approval Approval::of(const Row& row)
+{
+    const auto dateOf = [&](const char* field) { return row.has(field) ? row.date(field) : QDate(); };
+    return {textOf(row, "npu"), dateOf("dpu"), dateOf("gotov"), dateOf("peredan"), dateOf("postupil")};
+}
+
+const QStringList& Approval::fields()
+{
+    static const QStringList names{"npu", "dpu", "gotov", "peredan", "postupil", "zadanie"};
+    return names;
+}
+
+bool sameCode(const QString& left, const QString& right)
+{
+    return left.compare(right, Qt::CaseInsensitive) == 0;
+}
+
+QString textOf(const Row& row, const QString& field)
+{
+    const int index = row.layout().find(field);
+    return index >= 0 ? row.text(index).trimmed() : QString();
+}
+
+std::optional<QStringList> institutionsOf(const Session& session, const Selection& selection)
+{
+    if (!selection.kod_org.isEmpty())
+        return QStringList{selection.kod_org};
+    if (selection.kod_ved.isEmpty())
+        return {};
+    QStringList codes;
+    session.open("gsporg").scan([&](const Row& row) {
+        if (textOf(row, "kod_ved") == selection.kod_ved
+            && (selection.kod_gru.isEmpty() || textOf(row, "kod_gru") == selection.kod_gru))
+            codes << textOf(row, "kod");
+    });
+    codes.sort();
+    codes.removeDuplicates();
+    return codes;
+}
+
+StoredData::StoredData(const Session& session)
+    : gu_tab(session.openFile(session.tablePath("gu_tab"), rowKey))
+    , gz_gu(session.openFile(session.tablePath("gz_gu"), recordKey))
+{
+}
+
+Table StoredData::openRows(const QString& path)
+{
+    return Table::open(path, Access::ReadOnly, rowKey);
+}
+
+QList<VersionKey> StoredData::tableVersions(const std::optional<QString>& kod_org) const
+{
+    return versionsIn(gu_tab, 4, prefixOf(kod_org));
+}
+
+QList<VersionKey> StoredData::recordVersions(const std::optional<QString>& kod_org) const
+{
+    return versionsIn(gz_gu, 3, prefixOf(kod_org));
+}
+
+QList<VersionKey> StoredData::versionsOf(const QString& kod_ku, const std::optional<QStringList>& institutions) const
+{
+    QList<VersionKey> versions = institutions ? QList<VersionKey>() : tableVersions();
+    for (const QString& kod_org : institutions.value_or(QStringList()))
+        versions << tableVersions(kod_org);
+    versions.removeIf([&](const VersionKey& version) { return !sameCode(version.kod_ku, kod_ku); });
+    return versions;
+}
+
+std::optional<Row> StoredData::serviceRecord(const VersionKey& version) const
+{
+    return gz_gu.find({version.kod_org, version.kod_gu, version.dv});
+}
+
+std::vector<Row> StoredData::rowsOf(const VersionKey& version) const
+{
+    return rowsOfVersion(gu_tab, version);
+}
+
+Approval StoredData::approvalOf(const VersionKey& version) const
+{
+    const auto row = version.kod_ku.isEmpty()
+        ? serviceRecord(version)
+        : gu_tab.find({version.kod_org, version.kod_gu, version.dv, storedCode(gu_tab, version)});
+    return row ? Approval::of(*row) : Approval();
+}
+
+std::vector<Row> rowsOfVersion(const Table& gu_tab, const VersionKey& version, Deleted deleted)
+{
+    return gu_tab.findAll({version.kod_org, version.kod_gu, version.dv, storedCode(gu_tab, version)}, deleted);
+}
+
+} // namespace kelmgz::workbench
