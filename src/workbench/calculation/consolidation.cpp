@@ -4,16 +4,16 @@
 
 namespace kelmgz::workbench {
 
-Consolidator::Consolidator(const Scheme& scheme, const Layout& layout)
+Consolidator::Consolidator(const Scheme& scheme, const Layout& layout, const QString& identity)
     : m_layout(layout)
+    , m_identity(layout.has(identity) ? identity : "scst")
     , m_columns(valueColumns(scheme, layout))
 {
 }
 
 void Consolidator::add(const Row& saved)
 {
-    const int number = saved.integer(m_layout.has("i_1") ? "i_1" : "scst");
-    Group& group = m_groups[{number, textOf(saved, "usltab")}];
+    Group& group = m_groups[{saved.integer(m_identity), textOf(saved, "usltab")}];
     if (group.count++ == 0) {
         group.sums.resize(m_columns.size());
         group.place = static_cast<int>(m_groups.size());
@@ -36,7 +36,8 @@ std::vector<Row> Consolidator::rows() const
             if (column.isNumber() && rule != Consolidation::Last)
                 row.set(column.value, rule == Consolidation::Average ? group.sums[index] / group.count : group.sums[index]);
         }
-        ordered.emplace(std::pair(identity.first, group.place), std::move(row));
+        const int number = rowNumberOf(row);
+        ordered.emplace(std::pair(number, group.place), std::move(row));
     }
     std::vector<Row> rows;
     for (auto& [place, row] : ordered)

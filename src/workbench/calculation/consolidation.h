@@ -8,11 +8,11 @@ namespace kelmgz::workbench {
 /// Takes the saved rows one by one, so that those of hundreds of institutions are never in memory together.
 class Consolidator {
 public:
-    /// `layout` is that of the working table.
-    Consolidator(const Scheme& scheme, const Layout& layout);
+    /// `layout` is that of the working table. Rows of one service are one row when they agree in `identity`.
+    Consolidator(const Scheme& scheme, const Layout& layout, const QString& identity);
 
     void add(const Row& saved);
-    /// One row for each row number and service, in the order of the numbers.
+    /// In the order of their numbers.
     std::vector<Row> rows() const;
     /// The columns that show their last value, which the recalculation must not take from the template.
     QSet<int> lastValueColumns() const;
@@ -26,6 +26,7 @@ private:
     };
 
     Layout m_layout;
+    QString m_identity;
     QList<ValueColumn> m_columns;
     std::map<std::pair<int, QString>, Group> m_groups;
 };

@@ -46,13 +46,27 @@ void WorkingTable::load(const StoredData& stored)
 
 void WorkingTable::consolidate(const StoredData& stored, const QList<VersionKey>& versions)
 {
+    fold(stored, versions, {}, "i_1");
+}
+
+void WorkingTable::accumulate(const StoredData& stored, const QList<VersionKey>& earlier, const std::vector<Row>& latest)
+{
+    // The copies of an expanded table get new row codes whenever the institution's services change.
+    fold(stored, earlier, latest, m_scheme.svod_gor() ? "i_1" : "scst");
+}
+
+void WorkingTable::fold(const StoredData& stored, const QList<VersionKey>& versions, const std::vector<Row>& more,
+                        const QString& identity)
+{
     m_table.zap();
     m_table.restructure(widenedForSums(layout()));
-    Consolidator consolidator(m_scheme, layout());
+    Consolidator consolidator(m_scheme, layout(), identity);
     for (const VersionKey& version : versions) {
         for (const Row& row : stored.rowsOf(version))
             consolidator.add(row);
     }
+    for (const Row& row : more)
+        consolidator.add(row);
     m_consolidatedColumns = consolidator.lastValueColumns();
     replaceRows(consolidator.rows());
 }

@@ -15,6 +15,8 @@ public:
     void load(const StoredData& stored);
     /// Takes the saved rows of several versions, folded into one table that cannot be saved.
     void consolidate(const StoredData& stored, const QList<VersionKey>& versions);
+    /// The same for the year-to-date view: `latest` comes after the earlier versions, and rows go by their codes.
+    void accumulate(const StoredData& stored, const QList<VersionKey>& earlier, const std::vector<Row>& latest);
     /// Keeps the rows and the values of the columns that the changed scheme still has.
     void changeScheme(Scheme scheme, QString templatePath);
 
@@ -45,6 +47,9 @@ public:
     bool hasLinks = false; ///< as the last recalculation found
 
 private:
+    void fold(const StoredData& stored, const QList<VersionKey>& versions, const std::vector<Row>& more,
+              const QString& identity);
+
     Scheme m_scheme;
     QString m_templatePath;
     VersionKey m_version;

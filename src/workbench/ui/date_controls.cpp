@@ -1,0 +1,127 @@
+#include "classes/ui/table_view.h"
+#include "platform/values/dates.h"
+#include "workbench/outline/tree_dump.h"
+#include "workbench/ui/form.h"
+
+#include <QDateEdit>
+
+namespace kelmgz::workbench {
+namespace {
+
+using Group = ButtonRow::Group;
+
+class DateBox : public QDateEdit {
+public:
+    explicit DateBox(const Form& form)
+        : m_form(form)
+    {
+        setObjectName("rdv");
+        setDisplayFormat("dd/MM/yyyy");
+        setButtonSymbols(NoButtons);
+        setToolTip("Дата формирования.\nПрКнМыши -текущая дата.");
+        connect(this, &QDateEdit::editingFinished, this, [this] { take(date()); });
+        const Handler takeToday = [&form] {
+            if (QDate::currentDate().year() == form.session.workplace.grgod)
+                form.bench.setDate(QDate::currentDate());
+        };
+        onRightClick(form.session.desktop, this, [&form, takeToday] { form.buttons.run(takeToday); });
+        form.buttons.onRefresh([this] { setDate(m_form.bench.rdv()); });
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QDateEdit::focusInEvent(event);
+        if (const auto date = m_form.session.takeCalendarDate(); date && date->year() == m_form.session.workplace.grgod)
+            take(*date);
+    }
+
+private:
+    void take(QDate date)
+    {
+        Workbench& bench = m_form.bench;
+        if (date == bench.rdv() || bench.isEditing())
+            return;
+        m_form.buttons.run([&] {
+            bench.setDate(date);
+            if (!bench.treeHasWorkingDate())
+                bench.addDate();
+        });
+    }
+
+    const Form& m_form;
+};
+
+/// Only its arrow shows, beside the date box.
+class DateList : public QComboBox {
+public:
+    DateList(const Form& form, QWidget* dateBox)
+        : m_bench(form.bench)
+    {
+        setObjectName("Comb_dv");
+        setToolTip("Даты формирования");
+        setFixedWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+        setMaxVisibleItems(20);
+        connect(this, &QComboBox::activated, this, [this, &form, dateBox](int index) {
+            form.buttons.run([&] {
+                m_bench.setDate(m_bench.dates()[index].dv);
+                m_bench.refresh();
+            });
+            dateBox->setFocus();
+        });
+        form.buttons.onRefresh([this] { load(); });
+    }
+
+    void showPopup() override
+    {
+        view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * width());
+        QComboBox::showPopup();
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
+private:
+    void load()
+    {
+        const QList<DateEntry>& dates = m_bench.dates();
+        for (const DateEntry& entry : dates.mid(count()))
+            addItem(formatDate(entry.dv) + "   " + entry.im);
+        if (dates.value(currentIndex()).dv == m_bench.rdv())
+            return;
+        const auto found = std::ranges::find(dates, m_bench.rdv(), &DateEntry::dv);
+        setCurrentIndex(found == dates.end() ? count() - 1 : static_cast<int>(found - dates.begin()));
+    }
+
+    Workbench& m_bench;
+};
+
+void showTreeTables(const Form& form)
+{
+    if (!form.session.developerMode())
+        return;
+    Table qtgz = treeAsTable(form.bench.tree());
+    editRawTable(form.session, form.workspace, qtgz, "QTGZ");
+    Table qtinit = itemsAsTable(form.bench.items(), form.bench.selection().kod_org);
+    editRawTable(form.session, form.workspace, qtinit, "QTINIT");
+}
+
+} // namespace
+
+void addDateControls(const Form& form)
+{
+    Workbench& bench = form.bench;
+    const auto isIdle = [&bench] { return !bench.isEditing(); };
+    const auto canRebuild = [&bench] { return !bench.isEditing() && bench.panel != Panel::ControlStatement; };
+    auto* dateBox = new DateBox(form);
+    form.buttons.addControl(Group::Date, dateBox, isIdle);
+    form.buttons.addControl(Group::Date, new DateList(form, dateBox), isIdle);
+    form.buttons.addButton(Group::Date, {"opdat", "add-date", "Добавить дату\nДобавить услугу из реестра", canRebuild},
+                           [&bench] { bench.addDate(); });
+    QAction* refresh = form.buttons.addButton(
+        Group::Tree, {"Bcclea", "refresh", "Отменить выбор пункта задания\nОбновить меню формирования", canRebuild},
+        [&bench] { bench.refresh(); });
+    form.buttons.onRightClick(refresh, [&form] { showTreeTables(form); });
+}
+
+} // namespace kelmgz::workbench
