@@ -20,9 +20,10 @@ std::vector<Row> confirmReplacing(Workbench& bench, const VersionKey& version)
 {
     std::vector<Row> current = bench.stored().rowsOf(version);
     if (!current.empty() && !sameRows(current, bench.table()->storedRows())
-        && !bench.session().desktop.confirm(QString("Таблица %1 записана с другой станции:\n%2\nЗаменить её Вашими данными?")
-                                                .arg(version.kod_ku, textOf(current.front(), "klient")),
-                                            "Внимание!"))
+        && !bench.session().desktop.confirm(
+            QString("Таблица %1 записана с другой станции:\n%2\nЗаменить её Вашими данными?")
+                .arg(version.kod_ku, textOf(current.front(), "klient")),
+            "Внимание!"))
         throw Cancelled();
     return current;
 }
@@ -32,7 +33,8 @@ void store(Workbench& bench, const VersionKey& version, const std::vector<Row>& 
     StoredData& stored = bench.stored();
     ServiceRecord* record = bench.record();
     if (record && !record->row())
-        throw Error("Запись не выполнена: для услуги " + version.kod_gu + " нет описания в реестре или оно не единственное.");
+        throw Error("Запись не выполнена: для услуги " + version.kod_gu
+                    + " нет описания в реестре или оно не единственное.");
     const std::vector<Row> replaced = rows.empty() ? rows : confirmReplacing(bench, version);
     const QString stamp = bench.session().stamp();
 
@@ -60,7 +62,7 @@ void store(Workbench& bench, const VersionKey& version, const std::vector<Row>& 
 bool canEdit(const Workbench& bench)
 {
     return bench.session().rights().write && bench.hasInstitution() && bench.node() && (bench.record() || bench.table())
-        && !bench.isYearToDate() && !bench.approval().isApproved() && bench.panel == Panel::None;
+           && !bench.isYearToDate() && !bench.approval().isApproved() && bench.panel == Panel::None;
 }
 
 void startEditing(Workbench& bench)
@@ -85,7 +87,9 @@ void stopEditing(Workbench& bench)
 {
     bench.edit.writesBack = bench.edit.transfers = false;
     for (const bool changed : {bench.edit.recordChanged, bench.edit.tableChanged}) {
-        if (changed && bench.session().desktop.confirm("Вы не выполнили запись данных.", "Вернуть режим корректировки?", Answer::Yes))
+        if (changed
+            && bench.session().desktop.confirm("Вы не выполнили запись данных.", "Вернуть режим корректировки?",
+                                               Answer::Yes))
             return;
     }
     if (const auto locked = std::exchange(bench.edit.locked, {}))
@@ -115,7 +119,8 @@ void save(Workbench& bench)
     if (table && bench.node()->part() == part::site)
         guarded(session.desktop, [&] { writeSiteCopy(session, *table); });
     guarded(session.desktop, [&] {
-        bench.journal().record(version, rows.empty() ? EditJournal::Event::Created : EditJournal::Event::Corrected, version.kod_ku);
+        bench.journal().record(version, rows.empty() ? EditJournal::Event::Created : EditJournal::Event::Corrected,
+                               version.kod_ku);
         bench.rereadMarks();
     });
     stopEditing(bench);

@@ -17,7 +17,8 @@ SavedSources sourcesOf(const Workbench& bench)
 TableContext contextOf(const Workbench& bench, LinkMode mode)
 {
     const bool fills = mode == LinkMode::Fill || bench.table()->scheme().svod_gor();
-    return {bench.version(), part::hasServices(bench.node()->part()), !bench.edit.writesBack && (fills || bench.isEditing())};
+    return {bench.version(), part::hasServices(bench.node()->part()),
+            !bench.edit.writesBack && (fills || bench.isEditing())};
 }
 
 void tell(Desktop& desktop, const QList<Problem>& problems)
@@ -31,7 +32,9 @@ void report(Workbench& bench, const Recalculated& result, LinkMode mode)
     Desktop& desktop = bench.session().desktop;
     tell(desktop, result.links.problems + result.formulaProblems);
     if (mode == LinkMode::Fill && !result.links.deadLinks.isEmpty())
-        desktop.warn("Не найдена таблица или колонка, на которую указывает связь:\n" + result.links.deadLinks.mid(0, 10).join('\n'), "Внимание!");
+        desktop.warn("Не найдена таблица или колонка, на которую указывает связь:\n"
+                         + result.links.deadLinks.mid(0, 10).join('\n'),
+                     "Внимание!");
     for (const int number : result.rowsWithBadText)
         desktop.notice(QString("Ошибка формулы в строке %1").arg(number), 200);
     if (bench.schemeChanged && !bench.isEditing() && bench.table()->scheme().flag("korr_sxem")) {
@@ -58,8 +61,9 @@ bool recalculateTable(Workbench& bench, LinkMode mode)
     if (templateRows)
         table.makeRoomFor(*templateRows);
     SavedSources sources = sourcesOf(bench);
-    const Recalculated result = recalculate(
-        {table.scheme(), templateRows, sources, contextOf(bench, mode), mode, table.consolidatedColumns()}, table.liveRows());
+    const Recalculated result =
+        recalculate({table.scheme(), templateRows, sources, contextOf(bench, mode), mode, table.consolidatedColumns()},
+                    table.liveRows());
 
     table.replaceRows(result.rows);
     table.hasLinks = result.hasLinks;

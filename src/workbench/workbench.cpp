@@ -83,7 +83,8 @@ bool Workbench::treeHasWorkingDate() const
     return std::ranges::any_of(m_tree, [&](const OutlineNode& other) {
         const VersionKey& version = other.version;
         return version.dv == m_rdv
-            && (!open.kod_ku.isEmpty() ? version.kod_ku == open.kod_ku : open.kod_gu.isEmpty() || version.kod_gu == open.kod_gu);
+               && (!open.kod_ku.isEmpty() ? version.kod_ku == open.kod_ku
+                                          : open.kod_gu.isEmpty() || version.kod_gu == open.kod_gu);
     });
 }
 
@@ -120,7 +121,8 @@ void Workbench::rebuildTree(const std::optional<DateAddition>& addition)
     const bool takesBudgetDates = m_budget && m_session.settings.vvvung == 1;
     if (hasInstitution())
         m_items->reread(m_stored, m_selection.kod_org);
-    m_tree = tree_ras(*m_items, m_stored, {m_selection, m_rdv, addition, takesBudgetDates ? m_budget->dates() : QList<QDate>()});
+    m_tree = tree_ras(*m_items, m_stored,
+                      {m_selection, m_rdv, addition, takesBudgetDates ? m_budget->dates() : QList<QDate>()});
     emit treeRebuilt();
 }
 
@@ -129,10 +131,12 @@ void Workbench::rereadMarks()
     if (!hasInstitution())
         return;
     m_items->reread(m_stored, m_selection.kod_org);
-    const QList<VersionKey> saved = m_stored.recordVersions(m_selection.kod_org) + m_stored.tableVersions(m_selection.kod_org);
+    const QList<VersionKey> saved =
+        m_stored.recordVersions(m_selection.kod_org) + m_stored.tableVersions(m_selection.kod_org);
     for (OutlineNode& node : m_tree) {
         const auto isSaved = [&](const VersionKey& version) {
-            return version.record() == node.version.record() && (!node.isTable() || sameCode(version.kod_ku, node.version.kod_ku));
+            return version.record() == node.version.record()
+                   && (!node.isTable() || sameCode(version.kod_ku, node.version.kod_ku));
         };
         node.stored = node.isItem && std::ranges::any_of(saved, isSaved);
         node.approval = node.stored ? m_stored.approvalOf(node.version) : Approval();
@@ -180,7 +184,8 @@ void Workbench::openNode(int index)
         readApproval();
         openRecord();
         emit nodeOpened();
-        if (node()->isTable() && node()->outline.listsTables() && (m_selection != Selection() || version().kod_gu.isEmpty()))
+        if (node()->isTable() && node()->outline.listsTables()
+            && (m_selection != Selection() || version().kod_gu.isEmpty()))
             openTable();
     } catch (...) {
         // Not current, so that another click tries again; the service record stays on screen.
@@ -233,7 +238,8 @@ std::unique_ptr<WorkingTable> Workbench::emptyTable()
     const QString path = templateIn(scopeFolder(m_session.folders.puth, found.scheme.scope()), open.kod_ku);
     if (found.scheme.isNull() || !fileExists(path)) {
         throw Error("Схема " + path + " не создана.",
-                    "Прерывание." + QStringList{open.kod_gu, m_selection.kod_ved, m_selection.kod_gru, open.kod_org}.join('/'));
+                    "Прерывание."
+                        + QStringList{open.kod_gu, m_selection.kod_ved, m_selection.kod_gru, open.kod_org}.join('/'));
     }
     return std::make_unique<WorkingTable>(found.scheme, path, open);
 }
@@ -253,7 +259,8 @@ void Workbench::openTable()
     if (hasInstitution())
         table->load(m_stored);
     else
-        table->consolidate(m_stored, savedVersions([&](QDate date) { return date == m_rdv || (m_yearToDate && date < m_rdv); }));
+        table->consolidate(m_stored,
+                           savedVersions([&](QDate date) { return date == m_rdv || (m_yearToDate && date < m_rdv); }));
     replaceTable(std::move(table));
 }
 
@@ -275,13 +282,14 @@ bool Workbench::rereadOpenData()
     const auto isStale = [&](const std::vector<Row>& now, const std::vector<Row>& read, QDate dateRead) {
         return dateRead == open.dv ? !sameRows(now, read) : !now.empty();
     };
-    const bool recordIsStale
-        = m_record && isStale(asRows(m_stored.serviceRecord(open)), asRows(m_record->storedRow()), m_record->version().dv);
+    const bool recordIsStale =
+        m_record
+        && isStale(asRows(m_stored.serviceRecord(open)), asRows(m_record->storedRow()), m_record->version().dv);
     const bool tableIsStale = m_table && isStale(m_stored.rowsOf(open), m_table->storedRows(), m_table->version().dv);
     readApproval();
     if (recordIsStale) {
-        replaceRecord(std::make_unique<ServiceRecord>(m_session, m_stored, m_items->outline(), node()->part(), open.record(),
-                                                      m_selection.kod_ved));
+        replaceRecord(std::make_unique<ServiceRecord>(m_session, m_stored, m_items->outline(), node()->part(),
+                                                      open.record(), m_selection.kod_ved));
         emit nodeOpened();
     }
     if (tableIsStale) {

@@ -43,7 +43,9 @@ std::optional<BudgetSums> BudgetSums::read(const Session& session, const QString
     if (session.settings.vvvzbu == 1 || !folderExists(folder))
         return {};
     QHash<QString, QString> kindOfOperation;
-    openIn(folder, "bsp9").scan([&](const Row& row) { kindOfOperation.insert(textOf(row, "vo"), textOf(row, "vidbd")); });
+    openIn(folder, "bsp9").scan([&](const Row& row) {
+        kindOfOperation.insert(textOf(row, "vo"), textOf(row, "vidbd"));
+    });
     const auto accounts = kod_org.isEmpty() ? std::nullopt : std::optional(accountsOf(session, folder, kod_org));
 
     BudgetSums sums;
@@ -54,7 +56,8 @@ std::optional<BudgetSums> BudgetSums::read(const Session& session, const QString
             const Decimal quarters = row.number("sum1") + row.number("sum2") + row.number("sum3") + row.number("sum4");
             sums.m_entries.push_back({textOf(row, "rk"), textOf(row, "rasd"), textOf(row, "cst"), textOf(row, "cstv"),
                                       textOf(row, "pvid"), textOf(row, "st"), textOf(row, "chet"), textOf(row, "vo"),
-                                      kindOfOperation.value(textOf(row, "vo")), row.date("dv"), quarters * row.number("edizm")});
+                                      kindOfOperation.value(textOf(row, "vo")), row.date("dv"),
+                                      quarters * row.number("edizm")});
         });
     }
     return sums;
@@ -73,11 +76,14 @@ Decimal BudgetSums::sumFor(const Row& row, const CellLink& link, QDate rdv) cons
     const Entry wanted{textOf(row, "rk"),   textOf(row, "rasd"), textOf(row, "cst"),  textOf(row, "cstv"),
                        textOf(row, "pvid"), textOf(row, "st"),   textOf(row, "chet"), textOf(row, "vo")};
     const auto isClassified = [&](const Entry& entry) {
-        return matches(wanted.st, entry.st) && matches(wanted.rk, entry.rk) && matches(wanted.rasd.left(2), entry.rasd.left(2))
-            && matches(wanted.rasd.mid(2, 2), entry.rasd.mid(2, 2)) && matches(wanted.cst, entry.cst)
-            && matches(wanted.cstv, entry.cstv) && matches(wanted.pvid, entry.pvid);
+        return matches(wanted.st, entry.st) && matches(wanted.rk, entry.rk)
+               && matches(wanted.rasd.left(2), entry.rasd.left(2))
+               && matches(wanted.rasd.mid(2, 2), entry.rasd.mid(2, 2)) && matches(wanted.cst, entry.cst)
+               && matches(wanted.cstv, entry.cstv) && matches(wanted.pvid, entry.pvid);
     };
-    const auto isListed = [](const QString& list, const QString& code) { return list.isEmpty() || (!code.isEmpty() && list.contains(code)); };
+    const auto isListed = [](const QString& list, const QString& code) {
+        return list.isEmpty() || (!code.isEmpty() && list.contains(code));
+    };
     const auto isNamed = [](const QString& named, const QString& code) { return named.isEmpty() || named == code; };
 
     Decimal sum;

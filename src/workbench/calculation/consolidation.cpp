@@ -34,7 +34,8 @@ std::vector<Row> Consolidator::rows() const
             const ValueColumn& column = m_columns[index];
             const Consolidation rule = column.described.consolidation();
             if (column.isNumber() && rule != Consolidation::Last)
-                row.set(column.value, rule == Consolidation::Average ? group.sums[index] / group.count : group.sums[index]);
+                row.set(column.value,
+                        rule == Consolidation::Average ? group.sums[index] / group.count : group.sums[index]);
         }
         const int number = rowNumberOf(row);
         ordered.emplace(std::pair(number, group.place), std::move(row));

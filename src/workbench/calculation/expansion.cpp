@@ -18,7 +18,9 @@ struct Rules {
 
     bool repeats(const Row& row, Kind kind) const
     {
-        const auto linkIn = [&](std::optional<int> field) { return field ? CellLink::parse(row.text(*field)) : CellLink(); };
+        const auto linkIn = [&](std::optional<int> field) {
+            return field ? CellLink::parse(row.text(*field)) : CellLink();
+        };
         const CellLink all = linkIn(allField);
         const CellLink named = linkIn(codeField);
         return (all.kind == kind && all.code == "*") || (namesService(named) && named.code == code);

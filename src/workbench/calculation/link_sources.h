@@ -12,7 +12,7 @@ enum class LinkMode {
 };
 
 struct TableContext {
-    VersionKey version;      ///< without an institution in the view over a group or a department
+    VersionKey version;        ///< without an institution in the view over a group or a department
     bool underService = false; ///< the table hangs in the part of the services or of the works
     bool readsBudgetBase = true;
 };

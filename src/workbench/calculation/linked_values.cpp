@@ -58,8 +58,9 @@ private:
         if (!sum)
             return;
         if (!m_column.isNumber()) {
-            const Problem problem{"Для записи данных бюджетных учреждений\nвыбрана нечисловая колонка.\nСмотрите схему.",
-                                  "Прерывание" + m_column.field.name.toUpper()};
+            const Problem problem{
+                "Для записи данных бюджетных учреждений\nвыбрана нечисловая колонка.\nСмотрите схему.",
+                "Прерывание" + m_column.field.name.toUpper()};
             if (!m_report.problems.contains(problem))
                 m_report.problems << problem;
             return;

@@ -40,7 +40,8 @@ private:
     void treatLinks()
     {
         if (!m_scheme.svod_gor()) {
-            m_result.links = drugie_tab(m_scheme, rows(), m_calculation.sources, m_calculation.context, m_calculation.mode);
+            m_result.links =
+                drugie_tab(m_scheme, rows(), m_calculation.sources, m_calculation.context, m_calculation.mode);
             return;
         }
         // The expansion makes every copy anew; what the user typed into them is put back afterwards.
@@ -137,7 +138,8 @@ private:
     bool hasLinks()
     {
         return std::ranges::any_of(rows(), [&](const Row& row) {
-            return std::ranges::any_of(m_columns, [&](const ValueColumn& column) { return !row.text(column.link).isEmpty(); });
+            return std::ranges::any_of(m_columns,
+                                       [&](const ValueColumn& column) { return !row.text(column.link).isEmpty(); });
         });
     }
 
@@ -160,7 +162,8 @@ private:
             return;
         try {
             const Value value = Expression(formula.section('=', 1)).evaluate(fieldsOf(row));
-            row.setCut(target.value, value.type() == Value::Type::Number ? value.number().toString(2) : value.toText().trimmed());
+            row.setCut(target.value,
+                       value.type() == Value::Type::Number ? value.number().toString(2) : value.toText().trimmed());
         } catch (const ExpressionError&) {
             m_result.rowsWithBadText << rowNumberOf(row);
         }

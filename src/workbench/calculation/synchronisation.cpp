@@ -27,8 +27,8 @@ bool isFilledByLink(const Row& row, const ValueColumn& column)
     if (text.isEmpty())
         return column.described.formula.kind() == ColumnFormula::Kind::Link;
     const CellLink link = CellLink::parse(text);
-    return link.kind == CellLink::Kind::Table || link.kind == CellLink::Kind::BudgetFile || link.kind == CellLink::Kind::Unit
-        || link.isBudgetBase();
+    return link.kind == CellLink::Kind::Table || link.kind == CellLink::Kind::BudgetFile
+           || link.kind == CellLink::Kind::Unit || link.isBudgetBase();
 }
 
 /// Copies from a template row into its working row.
@@ -38,13 +38,14 @@ public:
         : m_always(source, target, [&](const Field& field) {
             const QString& name = field.name;
             return isOfSameType(source, field)
-                && (name.startsWith("t_") || name.startsWith("it") || name == "calc_mark" || name == "iskl_exl"
-                    || budgetCodeFields().contains(name) || (name == "i_1" && !scheme.column(1).descriptor.vkl_iz));
+                   && (name.startsWith("t_") || name.startsWith("it") || name == "calc_mark" || name == "iskl_exl"
+                       || budgetCodeFields().contains(name) || (name == "i_1" && !scheme.column(1).descriptor.vkl_iz));
         })
     {
         for (const ValueColumn& column : valueColumns(scheme, target)) {
             if (!column.isEditable() && !keptColumns.contains(column.described.number))
-                m_fixed.emplace_back(column, RowCopier(source, target, [&](const Field& field) { return field == column.field; }));
+                m_fixed.emplace_back(
+                    column, RowCopier(source, target, [&](const Field& field) { return field == column.field; }));
         }
     }
 

@@ -25,8 +25,8 @@ QString serviceOfCondition(const QString& usltab)
 {
     const QString text = usltab.trimmed();
     return text.startsWith(conditionStart) && text.size() > conditionStart.size() && text.endsWith('"')
-        ? text.mid(conditionStart.size()).chopped(1).trimmed()
-        : QString();
+               ? text.mid(conditionStart.size()).chopped(1).trimmed()
+               : QString();
 }
 
 TableLinkReader::TableLinkReader(LinkSources& sources, const TableContext& context, VersionRule rule, Value::Type type)
@@ -54,7 +54,9 @@ TableLinkReader::Source TableLinkReader::sourceOf(const QString& table, const QS
         candidates = those(candidates, ofOtherService);
     } else if (m_context.underService) {
         const auto ofOwnService = those(candidates, std::not_fn(ofOtherService));
-        candidates = !ofOwnService.isEmpty() ? ofOwnService : those(candidates, [](Version version) { return version.kod_gu.isEmpty(); });
+        candidates = !ofOwnService.isEmpty()
+                         ? ofOwnService
+                         : those(candidates, [](Version version) { return version.kod_gu.isEmpty(); });
     }
     if (candidates.isEmpty())
         return {};

@@ -37,7 +37,9 @@ QString InstitutionNode::key() const
 
 QString InstitutionNode::text() const
 {
-    const QString& code = !scope.kod_org.isEmpty() ? scope.kod_org : !scope.kod_gru.isEmpty() ? scope.kod_gru : scope.kod_ved;
+    const QString& code = !scope.kod_org.isEmpty()   ? scope.kod_org
+                          : !scope.kod_gru.isEmpty() ? scope.kod_gru
+                                                     : scope.kod_ved;
     return code + ' ' + (stored ? "+" : "") + im;
 }
 
@@ -59,14 +61,17 @@ QList<InstitutionNode> org_init(const Session& session, const StoredData& stored
         else
             needed << keyOf({scope.kod_ved}) << keyOf(parentOf(scope));
         const QString shortName = textOf(row, "korg");
-        byKey[keyOf(scope)] = {scope, shortName.isEmpty() ? textOf(row, "org") : shortName, withRecords.contains(scope.kod_org)};
+        byKey[keyOf(scope)] = {scope, shortName.isEmpty() ? textOf(row, "org") : shortName,
+                               withRecords.contains(scope.kod_org)};
     });
     const auto addIfNeeded = [&](const Selection& scope, const Row& row) {
         if (needed.contains(keyOf(scope)))
             byKey.try_emplace(keyOf(scope), InstitutionNode{scope, textOf(row, "im")});
     };
     session.open("gspved").scan([&](const Row& row) { addIfNeeded({textOf(row, "kod")}, row); });
-    session.open("gspgru").scan([&](const Row& row) { addIfNeeded({textOf(row, "kod_ved"), textOf(row, "kod")}, row); });
+    session.open("gspgru").scan([&](const Row& row) {
+        addIfNeeded({textOf(row, "kod_ved"), textOf(row, "kod")}, row);
+    });
 
     QList<InstitutionNode> nodes;
     QHash<QString, int> places;
@@ -82,7 +87,9 @@ QList<InstitutionNode> org_init(const Session& session, const StoredData& stored
 
 QList<int> initiallyExpanded(const QList<InstitutionNode>& nodes)
 {
-    const auto isGroup = [](const InstitutionNode& node) { return node.scope.kod_org.isEmpty() && !isDepartment(node); };
+    const auto isGroup = [](const InstitutionNode& node) {
+        return node.scope.kod_org.isEmpty() && !isDepartment(node);
+    };
     if (std::ranges::count_if(nodes, isDepartment) != 1)
         return {};
     return std::ranges::count_if(nodes, isGroup) == 1 ? QList{0, 1} : QList{0};

@@ -25,7 +25,8 @@ QList<VersionKey> storedItems(QList<VersionKey> records, const QList<VersionKey>
         if (!table.kod_ku.isEmpty() && !table.kod_gu.isEmpty() && !records.contains(table.record()))
             records << table.record();
     }
-    std::ranges::copy_if(tables, std::back_inserter(records), [](const VersionKey& table) { return !table.kod_ku.isEmpty(); });
+    std::ranges::copy_if(tables, std::back_inserter(records),
+                         [](const VersionKey& table) { return !table.kod_ku.isEmpty(); });
     return records;
 }
 
@@ -98,13 +99,15 @@ void ItemTable::readRegisters()
     }
     m_session.open("gspgu").scan([&](const Row& row) {
         const QString code = textOf(row, "kod");
-        m_services.insert(code, {{textOf(row, "im"), textOf(row, "kod_gz"), textOf(row, "kod_kp")}, tablesListedIn(row, code)});
+        m_services.insert(
+            code, {{textOf(row, "im"), textOf(row, "kod_gz"), textOf(row, "kod_kp")}, tablesListedIn(row, code)});
     });
     QHash<QString, QList<Listed>> ofDepartment;
     m_session.open("gspved").scan([&](const Row& row) { ofDepartment[textOf(row, "kod")] = tablesListedIn(row); });
     QHash<QStringList, QList<Listed>> ofGroup;
-    m_session.open("gspgru").scan(
-        [&](const Row& row) { ofGroup[{textOf(row, "kod_ved"), textOf(row, "kod")}] = tablesListedIn(row); });
+    m_session.open("gspgru").scan([&](const Row& row) {
+        ofGroup[{textOf(row, "kod_ved"), textOf(row, "kod")}] = tablesListedIn(row);
+    });
 
     m_session.open("gsporg").scan([&](const Row& row) {
         Institution institution{textOf(row, "kod_ved"), textOf(row, "kod_gru")};
@@ -114,9 +117,8 @@ void ItemTable::readRegisters()
             for (const CodeList list(row.text(field.name)); const QString& code : list.codes())
                 addOnce(institution.listed, QList{Listed{code, {}, serviceKind}} + m_services.value(code).tables);
         }
-        addOnce(institution.listed,
-                tablesListedIn(row) + ofGroup.value({institution.kod_ved, institution.kod_gru})
-                    + ofDepartment.value(institution.kod_ved));
+        addOnce(institution.listed, tablesListedIn(row) + ofGroup.value({institution.kod_ved, institution.kod_gru})
+                                        + ofDepartment.value(institution.kod_ved));
         if (!institution.listed.isEmpty())
             addOnce(institution.listed, outlineTables);
         m_institutions.insert(textOf(row, "kod"), institution);
@@ -154,13 +156,16 @@ void ItemTable::noteUnknownServices(const QList<VersionKey>& records, const QLis
             addOnce(droppedTables, {{version.kod_org, version.kod_gu, version.kod_ku, UnknownServiceWithData}});
     }
     for (const auto& [kod_org, kod_gu] : listed)
-        m_dropped << DroppedItem{kod_org, kod_gu, {}, codesWithData.contains(kod_gu) ? UnknownServiceWithData : UnknownService};
+        m_dropped << DroppedItem{
+            kod_org, kod_gu, {}, codesWithData.contains(kod_gu) ? UnknownServiceWithData : UnknownService};
     m_dropped << droppedTables;
 }
 
 QString ItemTable::unknownServicesMessage() const
 {
-    const auto lineOf = [](const QString& kod_org, const QString& kod_gu) { return kod_org.leftJustified(12) + "   " + kod_gu; };
+    const auto lineOf = [](const QString& kod_org, const QString& kod_gu) {
+        return kod_org.leftJustified(12) + "   " + kod_gu;
+    };
     QStringList listed;
     for (const DroppedItem& item : m_dropped) {
         if (item.kod_ku.isEmpty())
@@ -197,8 +202,10 @@ void ItemTable::build(const QString& kod_org, const QList<VersionKey>& records, 
                 dates[stored[index].dv] = isListed[index] = true;
         }
         for (const auto& [date, isStored] : dates.asKeyValueRange())
-            place(items, {0, {kod_org, listed.kod_gu, date, listed.kod_ku}, institution.kod_ved, institution.kod_gru, isStored},
-                  listed.kind);
+            place(
+                items,
+                {0, {kod_org, listed.kod_gu, date, listed.kod_ku}, institution.kod_ved, institution.kod_gru, isStored},
+                listed.kind);
     }
     QList<DroppedItem> unlisted;
     for (qsizetype index = 0; index < stored.size(); ++index) {
@@ -206,7 +213,10 @@ void ItemTable::build(const QString& kod_org, const QList<VersionKey>& records, 
         if (isListed[index] || m_unknownWithData.contains({kod_org, version.kod_gu}))
             continue;
         const bool isTable = !version.kod_ku.isEmpty();
-        place(items, {.version = version, .stored = true}, !isTable ? serviceKind : version.kod_gu.isEmpty() ? "gspkus" : "gspku");
+        place(items, {.version = version, .stored = true},
+              !isTable                   ? serviceKind
+              : version.kod_gu.isEmpty() ? "gspkus"
+                                         : "gspku");
         if (isTable)
             addOnce(unlisted, {{kod_org, version.kod_gu, version.kod_ku, DroppedItem::Reason::NoLongerListed}});
     }
@@ -219,7 +229,8 @@ void ItemTable::place(QList<Item>& items, Item item, const QString& kind) const
     const VersionKey& version = item.version;
     const auto service = m_services.constFind(version.kod_gu);
     const bool hasService = !version.kod_gu.isEmpty();
-    if ((hasService && service == m_services.constEnd()) || (!version.kod_ku.isEmpty() && !m_schemes.has(version.kod_ku)))
+    if ((hasService && service == m_services.constEnd())
+        || (!version.kod_ku.isEmpty() && !m_schemes.has(version.kod_ku)))
         return;
     const QString part = hasService ? service->entry.kod_gz : QString();
     for (const int index : m_rowsOfKind.value(kind)) {
@@ -231,8 +242,8 @@ void ItemTable::place(QList<Item>& items, Item item, const QString& kind) const
 
 TableTitle ItemTable::titleOf(const Item& item) const
 {
-    const ResolvedScheme found = m_schemes.resolve(item.version.kod_ku, {item.kod_ved, item.kod_gru, item.version.kod_org},
-                                                   {.vvvrkr = m_session.settings.vvvrkr});
+    const ResolvedScheme found = m_schemes.resolve(
+        item.version.kod_ku, {item.kod_ved, item.kod_gru, item.version.kod_org}, {.vvvrkr = m_session.settings.vvvrkr});
     if (!found.isInScope())
         return {};
     return {found.scheme.im(), found.scheme.text("kod_tab"), found.scheme.flag("iskl_kod")};

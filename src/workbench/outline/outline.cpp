@@ -11,9 +11,16 @@ Outline::Outline(const Session& session)
         for (int level = 1; level <= 9; ++level)
             code += textOf(row, QString("ur%1").arg(level));
         if (!code.isEmpty()) {
-            m_rows << OutlineRow{code, textOf(row, "im"), textOf(row, "imtab").toLower(), textOf(row, "imcol").toLower(),
-                                 textOf(row, "sh_exl"), row.logical("nsi"), row.logical("visi"), row.logical("vtabl"),
-                                 row.logical("rasp_"), row};
+            m_rows << OutlineRow{code,
+                                 textOf(row, "im"),
+                                 textOf(row, "imtab").toLower(),
+                                 textOf(row, "imcol").toLower(),
+                                 textOf(row, "sh_exl"),
+                                 row.logical("nsi"),
+                                 row.logical("visi"),
+                                 row.logical("vtabl"),
+                                 row.logical("rasp_"),
+                                 row};
         }
     });
     std::ranges::stable_sort(m_rows, {}, &OutlineRow::kodur);
@@ -21,8 +28,8 @@ Outline::Outline(const Session& session)
 
 const OutlineRow* Outline::serviceRow(QChar part) const
 {
-    const auto found
-        = std::ranges::find_if(m_rows, [&](const OutlineRow& row) { return row.listsServices() && row.part() == part; });
+    const auto found =
+        std::ranges::find_if(m_rows, [&](const OutlineRow& row) { return row.listsServices() && row.part() == part; });
     return found == m_rows.end() || !part::hasServices(part) ? nullptr : &*found;
 }
 
@@ -34,8 +41,8 @@ int Outline::serviceLevel(QChar part) const
 
 int Outline::categoryLevel() const
 {
-    const auto found
-        = std::ranges::find_if(m_rows, [](const OutlineRow& row) { return row.imtab == "gspkp" || row.imcol == "opi_mem"; });
+    const auto found = std::ranges::find_if(
+        m_rows, [](const OutlineRow& row) { return row.imtab == "gspkp" || row.imcol == "opi_mem"; });
     return found == m_rows.end() ? 0 : static_cast<int>(found->kodur.size());
 }
 

@@ -21,11 +21,11 @@ inline bool hasServices(QChar part)
 } // namespace part
 
 struct OutlineRow {
-    QString kodur;  ///< the outline code, one character per level
-    QString im;     ///< the text
-    QString imtab;  ///< what the node holds, in lower case: "gspgu", "gspku…", "gspkp" or another register
-    QString imcol;  ///< the field that a text node shows, in lower case
-    QString sh_exl; ///< the print template
+    QString kodur;      ///< the outline code, one character per level
+    QString im;         ///< the text
+    QString imtab;      ///< what the node holds, in lower case: "gspgu", "gspku…", "gspkp" or another register
+    QString imcol;      ///< the field that a text node shows, in lower case
+    QString sh_exl;     ///< the print template
     bool nsi = false;   ///< the field comes from the register and cannot be changed here
     bool visi = false;  ///< the service record is shown as a table, not as a row of buttons
     bool vtabl = false; ///< left out of the tree

@@ -51,7 +51,8 @@ private:
     void take(const Item& item)
     {
         const VersionKey& version = item.version;
-        const auto [taken, isNew] = m_taken.try_emplace({item.outlineRow, version.dv, version.kod_gu, version.kod_ku}, item);
+        const auto [taken, isNew] =
+            m_taken.try_emplace({item.outlineRow, version.dv, version.kod_gu, version.kod_ku}, item);
         if (!isNew && item.stored && !taken->second.stored)
             taken->second = item;
     }
@@ -179,8 +180,8 @@ private:
                 m_nodes << OutlineNode{.outline = row};
                 continue;
             }
-            const bool showsCategories
-                = row.kodur.size() == m_outline.categoryLevel() && (row.imtab == "gspkp" || row.imcol == "opi_mem");
+            const bool showsCategories =
+                row.kodur.size() == m_outline.categoryLevel() && (row.imtab == "gspkp" || row.imcol == "opi_mem");
             for (qsizetype number = 0; const auto& [code, date] : m_servicesOfPart[part]) {
                 m_nodes << OutlineNode{.outline = row,
                                        .version = {m_request.selection.kod_org, code.text(), date},
@@ -199,11 +200,14 @@ private:
             node.kod = keyPrefix + QString(node.outline.kodur).insert(level, node.urgu) + node.urku;
         }
         // A table's number can equal the code of an outline row beside it; what lies below belongs to that row.
-        std::ranges::stable_sort(m_nodes, {}, [](const OutlineNode& node) { return std::pair(node.kod, !node.isItem); });
+        std::ranges::stable_sort(m_nodes, {},
+                                 [](const OutlineNode& node) { return std::pair(node.kod, !node.isItem); });
         QList<int> ancestors;
         for (int index = 0; index < m_nodes.size(); ++index) {
             const QString& key = m_nodes[index].kod;
-            const auto isAbove = [&](int other) { return key != m_nodes[other].kod && key.startsWith(m_nodes[other].kod); };
+            const auto isAbove = [&](int other) {
+                return key != m_nodes[other].kod && key.startsWith(m_nodes[other].kod);
+            };
             while (!ancestors.isEmpty() && !isAbove(ancestors.last()))
                 ancestors.removeLast();
             m_nodes[index].parent = ancestors.isEmpty() ? -1 : ancestors.last();
@@ -242,7 +246,8 @@ QString OutlineNode::text() const
     const QString start = version.kod_gu.isEmpty() ? date : QString();
     if (title.iskl_kod)
         return (start + plus + (title.im_ku.isEmpty() ? date : title.im_ku)).trimmed();
-    return (start + (title.kuform.isEmpty() ? version.kod_ku : title.kuform) + ' ' + plus + title.im_ku.left(244)).trimmed();
+    return (start + (title.kuform.isEmpty() ? version.kod_ku : title.kuform) + ' ' + plus + title.im_ku.left(244))
+        .trimmed();
 }
 
 QString OutlineNode::statusText() const
@@ -255,7 +260,10 @@ QString OutlineNode::statusText() const
     }
     if (isTable())
         codes << "Код таблицы " + version.kod_ku;
-    const QString name = isTable() ? title.im_ku : !version.kod_gu.isEmpty() ? im_gu : part::hasServices(part()) ? QString() : outline.im;
+    const QString name = isTable()                   ? title.im_ku
+                         : !version.kod_gu.isEmpty() ? im_gu
+                         : part::hasServices(part()) ? QString()
+                                                     : outline.im;
     return "     " + codes.join("; ") + ' ' + name;
 }
 
@@ -302,7 +310,8 @@ void addToDateList(QList<DateEntry>& list, const OutlineNode* open, QDate rdv)
 {
     DateEntry entry{rdv};
     if (open) {
-        const auto sibling = std::ranges::find_if(list, [&](const DateEntry& other) { return other.im.startsWith(open->part()); });
+        const auto sibling =
+            std::ranges::find_if(list, [&](const DateEntry& other) { return other.im.startsWith(open->part()); });
         entry.im = sibling == list.end() ? QString(open->part()) : sibling->im;
     }
     if (!open || !list.contains(entry))
@@ -314,7 +323,9 @@ QList<PrintTemplate> printTemplates(const OutlineTree& tree)
     QList<PrintTemplate> templates;
     for (const OutlineNode& node : tree) {
         const PrintTemplate entry{node.outline.sh_exl, node.text(), node.kod};
-        const auto isSame = [&](const PrintTemplate& other) { return other.sh_exl == entry.sh_exl && other.im == entry.im; };
+        const auto isSame = [&](const PrintTemplate& other) {
+            return other.sh_exl == entry.sh_exl && other.im == entry.im;
+        };
         if (!entry.sh_exl.isEmpty() && std::ranges::none_of(templates, isSame))
             templates << entry;
     }

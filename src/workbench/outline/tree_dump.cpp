@@ -6,9 +6,10 @@ namespace {
 Table dumpTable(const QString& name)
 {
     return Table::inMemory({Field::character("kod", 30), Field::character("kodur", 9), Field::character("im", 254),
-                            Field::character("imtab", 20), Field::character("imcol", 10), Field::character("kod_org", 20),
-                            Field::character("kod_gu", 40), Field::character("kod_ku", 20), Field::date("dv"),
-                            Field::character("plus", 1), Field::character("npu", 20)},
+                            Field::character("imtab", 20), Field::character("imcol", 10),
+                            Field::character("kod_org", 20), Field::character("kod_gu", 40),
+                            Field::character("kod_ku", 20), Field::date("dv"), Field::character("plus", 1),
+                            Field::character("npu", 20)},
                            {}, name);
 }
 

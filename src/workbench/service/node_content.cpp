@@ -68,7 +68,8 @@ std::vector<Row> listedActs(const std::vector<Row>& acts, const ServiceRecord& r
         return acts;
     const CodeList codes(row.text(field));
     std::vector<Row> listed;
-    std::ranges::copy_if(acts, std::back_inserter(listed), [&](const Row& act) { return codes.contains(act.text("kod")); });
+    std::ranges::copy_if(acts, std::back_inserter(listed),
+                         [&](const Row& act) { return codes.contains(act.text("kod")); });
     return listed;
 }
 

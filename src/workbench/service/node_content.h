@@ -28,6 +28,7 @@ NodeText textOfNode(const Session& session, const OutlineNode& node, const Selec
                     const Approval& approval);
 
 /// Writes the text of a node whose home is a register.
-void storeRegisterText(const Session& session, const OutlineNode& node, const Selection& selection, const QString& text);
+void storeRegisterText(const Session& session, const OutlineNode& node, const Selection& selection,
+                       const QString& text);
 
 } // namespace kelmgz::workbench

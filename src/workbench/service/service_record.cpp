@@ -32,7 +32,8 @@ void refreshFromRegister(const Session& session, const Outline& outline, QChar p
             continue;
         if (field == "opi_mem" || (field == "im" && row.imtab == "gspkp"))
             categoryField = std::max(categoryField, field); // the description wins over the name
-        else if (service.has(field) && record.has(field) && service.layout().field(field).type == record.layout().field(field).type)
+        else if (service.has(field) && record.has(field)
+                 && service.layout().field(field).type == record.layout().field(field).type)
             record.set(field, service.value(field));
     }
     if (categoryField.isEmpty())
@@ -58,7 +59,8 @@ ServiceRecord::ServiceRecord(const Session& session, const StoredData& stored, c
         const QString owner = textOf(service, "kod_ved");
         if (isNew && (kod_ved.isEmpty() || owner.isEmpty() || owner == kod_ved)) {
             Row record = m_table.blankRow().copyFrom(service);
-            records.push_back(record.set("dv", version.dv).set("kod_org", version.kod_org).set("kod_gu", version.kod_gu));
+            records.push_back(
+                record.set("dv", version.dv).set("kod_org", version.kod_org).set("kod_gu", version.kod_gu));
         }
     }
     if (records.empty())

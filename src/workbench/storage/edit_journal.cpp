@@ -14,7 +14,7 @@ bool isJournalled(const VersionKey& version)
 bool isVisitTo(const Row& row, const VersionKey& version)
 {
     return textOf(row, "kod_gu") == version.kod_gu && textOf(row, "kod_org") == version.kod_org
-        && row.date("dv") == version.dv;
+           && row.date("dv") == version.dv;
 }
 
 bool covers(const Row& row, const VersionKey& version)
@@ -62,8 +62,8 @@ std::vector<Row> EditJournal::openRowsOfToday(const Table& protokol, const RowFi
 {
     const QDate today = QDate::currentDate();
     std::vector<Row> rows = protokol.key().value(0) == "td"
-        ? protokol.findAll({today})
-        : protokol.rows([&](const Row& row) { return row.date("td") == today; });
+                                ? protokol.findAll({today})
+                                : protokol.rows([&](const Row& row) { return row.date("td") == today; });
     std::erase_if(rows, [&](const Row& row) { return !textOf(row, "timk").isEmpty() || !filter(row); });
     return rows;
 }
@@ -116,8 +116,8 @@ void EditJournal::closeAllVisits()
 
 void EditJournal::refuseIfLocked(const Table& protokol, const VersionKey& version, const RowFilter& conflicts) const
 {
-    const auto locks
-        = openRowsOfToday(protokol, [&](const Row& row) { return !isOwn(row) && isVisitTo(row, version) && conflicts(row); });
+    const auto locks = openRowsOfToday(
+        protokol, [&](const Row& row) { return !isOwn(row) && isVisitTo(row, version) && conflicts(row); });
     if (locks.empty())
         return;
     const QString what = version.kod_ku.isEmpty() ? "Услуга " + version.kod_gu : "Таблица " + version.kod_ku;

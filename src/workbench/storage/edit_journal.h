@@ -1,7 +1,8 @@
 // `protzap`: the edit journal `protokol`, by which workstations keep each other from editing the same data.
 //
-// A workstation has a row for each visit to a service of an institution at a date. The row is marked while it edits, and
-// lists the tables that it saved or deleted. Only today's open rows count. Tables without a service have no rows here.
+// A workstation has a row for each visit to a service of an institution at a date. The row is marked while it edits,
+// and lists the tables that it saved or deleted. Only today's open rows count. Tables without a service have no rows
+// here.
 #pragma once
 
 #include "workbench/storage/stored_data.h"

@@ -51,7 +51,7 @@ void storeServiceRecord(StoredData& stored, const VersionKey& version, const Row
     Row record = existing.value_or(stored.gz_gu.blankRow());
     const auto isOursToWrite = [&](const Field& field) {
         return !isLinkOrWiring(field) && !Approval::fields().contains(field.name)
-            && (!existing || edited.value(field.name) != baseline.value(field.name));
+               && (!existing || edited.value(field.name) != baseline.value(field.name));
     };
     RowCopier(edited.layout(), record.layout(), isOursToWrite).copy(edited, record);
     identify(record, version, stamp);

@@ -114,8 +114,8 @@ std::vector<Row> StoredData::rowsOf(const VersionKey& version) const
 Approval StoredData::approvalOf(const VersionKey& version) const
 {
     const auto row = version.kod_ku.isEmpty()
-        ? serviceRecord(version)
-        : gu_tab.find({version.kod_org, version.kod_gu, version.dv, storedCode(gu_tab, version)});
+                         ? serviceRecord(version)
+                         : gu_tab.find({version.kod_org, version.kod_gu, version.dv, storedCode(gu_tab, version)});
     return row ? Approval::of(*row) : Approval();
 }
 

@@ -66,7 +66,8 @@ QList<ExpansionEntry> SavedSources::services()
 {
     const bool isOneInstitution = !m_selection.kod_org.isEmpty();
     std::set<Value> codes;
-    for (const VersionKey& record : m_base.stored.recordVersions(isOneInstitution ? std::optional(m_selection.kod_org) : std::nullopt)) {
+    for (const VersionKey& record :
+         m_base.stored.recordVersions(isOneInstitution ? std::optional(m_selection.kod_org) : std::nullopt)) {
         if (record.dv <= m_rdv && (!m_institutions || m_institutions->contains(record.kod_org)))
             codes.insert(record.kod_gu);
     }

@@ -11,7 +11,8 @@ namespace {
 QList<ValueColumn> linkedColumns(const WorkingTable& table)
 {
     QList<ValueColumn> columns = valueColumns(table.scheme(), table.layout());
-    columns.removeIf([](const ValueColumn& column) { return column.described.formula.kind() != ColumnFormula::Kind::Link; });
+    columns.removeIf(
+        [](const ValueColumn& column) { return column.described.formula.kind() != ColumnFormula::Kind::Link; });
     return columns;
 }
 
@@ -27,7 +28,8 @@ void confirmReplacement(Desktop& desktop, const QList<ValueColumn>& linked)
 }
 
 /// One row per row number; of several values for a cell the largest counts.
-void collect(std::map<int, Row>& merged, const Layout& layout, const ValueColumn& column, const std::vector<Row>& source)
+void collect(std::map<int, Row>& merged, const Layout& layout, const ValueColumn& column,
+             const std::vector<Row>& source)
 {
     for (const Row& row : source) {
         if (!row.has(column.field.name))
@@ -51,7 +53,8 @@ std::vector<Row> linkedRows(const Session& session, const StoredData& stored, co
         if (!column.isEditable() || !tableCodeProblem(source.kod_ku).isEmpty())
             continue;
         if (const QString path = templateIn(session.folders.puth, source.kod_ku); fileExists(path))
-            collect(merged, table.layout(), column, table.isEmpty() ? Table::open(path, Access::ReadOnly).rows() : stored.rowsOf(source));
+            collect(merged, table.layout(), column,
+                    table.isEmpty() ? Table::open(path, Access::ReadOnly).rows() : stored.rowsOf(source));
     }
     // Without the row codes of its own template, the next recalculation would drop these rows with all typed into them.
     for (const Row& pattern : table.templateRows().value_or(std::vector<Row>())) {
@@ -108,8 +111,8 @@ std::vector<Row> firstRows(const Session& session, const StoredData& stored, Wor
     return rows;
 }
 
-CarryOver::CarryOver(const Session& session, const StoredData& stored, const OutlineTree& tree, const WorkingTable& table,
-                     const DateChooser& chooseDate)
+CarryOver::CarryOver(const Session& session, const StoredData& stored, const OutlineTree& tree,
+                     const WorkingTable& table, const DateChooser& chooseDate)
 {
     const QString lastYear = resolveFolder(session.settings.vvvbpgod);
     const bool carriesAll = table.scheme().flag("vkl_tabp") && folderExists(lastYear);

@@ -49,7 +49,8 @@ void WorkingTable::consolidate(const StoredData& stored, const QList<VersionKey>
     fold(stored, versions, {}, "i_1");
 }
 
-void WorkingTable::accumulate(const StoredData& stored, const QList<VersionKey>& earlier, const std::vector<Row>& latest)
+void WorkingTable::accumulate(const StoredData& stored, const QList<VersionKey>& earlier,
+                              const std::vector<Row>& latest)
 {
     // The copies of an expanded table get new row codes whenever the institution's services change.
     fold(stored, earlier, latest, m_scheme.svod_gor() ? "i_1" : "scst");
@@ -113,7 +114,8 @@ void WorkingTable::makeRoomFor(const std::vector<Row>& rows)
 {
     Fields fields = layout().fields();
     for (Field& field : fields) {
-        const int index = rows.empty() || field.type != FieldType::Character ? -1 : rows.front().layout().find(field.name);
+        const int index =
+            rows.empty() || field.type != FieldType::Character ? -1 : rows.front().layout().find(field.name);
         if (index < 0 || rows.front().layout().field(index).width <= field.width)
             continue;
         for (const Row& row : rows)

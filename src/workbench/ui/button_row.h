@@ -1,4 +1,5 @@
-// `Cont1`: the row of controls along the top of the workbench. Each feature adds its own, with the rule that enables it.
+// `Cont1`: the row of controls along the top of the workbench. Each feature adds its own, with the rule that enables
+// it.
 #pragma once
 
 #include "platform/desktop/ui/controls.h"

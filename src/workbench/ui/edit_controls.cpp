@@ -37,17 +37,19 @@ void addEditControls(const Form& form)
     ButtonRow& buttons = form.buttons;
     const auto isEditing = [&bench] { return bench.isEditing(); };
 
-    buttons.addSwitch(Group::Editing,
-                      {"Op_edit", "edit", "Режим корректировки", [&bench] { return bench.isEditing() || canEdit(bench); }},
-                      isEditing, [&form](bool on) {
-                          (on ? startEditing : stopEditing)(form.bench);
-                          focusData(form);
-                      });
+    buttons.addSwitch(
+        Group::Editing,
+        {"Op_edit", "edit", "Режим корректировки", [&bench] { return bench.isEditing() || canEdit(bench); }}, isEditing,
+        [&form](bool on) {
+            (on ? startEditing : stopEditing)(form.bench);
+            focusData(form);
+        });
 
-    QAction* fill = buttons.addButton(Group::Editing, {"Bcappebutton1", "add", "Создать", [&bench] { return canFill(bench); }}, [&form] {
-        fillTable(form.bench, [&form](const QList<QDate>& dates) { return chooseCarryDate(form, dates); });
-        focusData(form);
-    });
+    QAction* fill = buttons.addButton(
+        Group::Editing, {"Bcappebutton1", "add", "Создать", [&bench] { return canFill(bench); }}, [&form] {
+            fillTable(form.bench, [&form](const QList<QDate>& dates) { return chooseCarryDate(form, dates); });
+            focusData(form);
+        });
     buttons.onRefresh([&bench, fill] {
         const bool hasRows = bench.table() && !bench.table()->isEmpty();
         const QString toolTip = hasRows ? "Обновить" : "Создать";
@@ -58,11 +60,11 @@ void addEditControls(const Form& form)
         fill->setToolTip(toolTip);
     });
 
-    QAction* recalculate = buttons.addButton(
-        Group::Editing,
-        {"Bcdo", "recalculate", "Расчитать итоги. \nПрКнМыши - добавить в просмотр \nколонки Ит1,Ит2,...",
-         [&bench] { return canRecalculate(bench); }, "!"},
-        [&bench] { recalculateTable(bench); });
+    QAction* recalculate = buttons.addButton(Group::Editing,
+                                             {"Bcdo", "recalculate",
+                                              "Расчитать итоги. \nПрКнМыши - добавить в просмотр \nколонки Ит1,Ит2,...",
+                                              [&bench] { return canRecalculate(bench); }, "!"},
+                                             [&bench] { recalculateTable(bench); });
     buttons.onRightClick(recalculate, [&form] { form.area.toggleWiringColumns(); });
 
     buttons.addButton(Group::Editing, {"Bcsavebutton1", "save", "Записать", isEditing}, [&bench] { save(bench); });

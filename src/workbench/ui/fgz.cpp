@@ -35,7 +35,8 @@ fgz::fgz(Session& session, Workspace& workspace, QToolBar& colotlbo)
     , m_bench(session)
     , m_colotlbo(&colotlbo)
     , m_area(new WorkArea(m_bench, this))
-    , m_buttons(new ButtonRow(session.desktop, [this] { return m_area->commit(); }, this))
+    , m_buttons(new ButtonRow(
+          session.desktop, [this] { return m_area->commit(); }, this))
     , m_form{session, workspace, *this, m_bench, *m_buttons, *m_area}
     , m_treeorg(new InstitutionTree(m_bench, this))
     , m_tree(new AssignmentTree(m_bench, this))
@@ -47,8 +48,10 @@ fgz::fgz(Session& session, Workspace& workspace, QToolBar& colotlbo)
     addFeatures();
     colotlbo.setEnabled(session.settings.vvvtip != 3);
 
-    connect(m_treeorg, &NodeTree::chosen, this, [this](int index) { m_buttons->run([&] { chooseInstitution(index); }); });
-    connect(m_treeorg, &QTreeWidget::itemDoubleClicked, this, [this] { m_buttons->run([this] { clearInstitution(); }); });
+    connect(m_treeorg, &NodeTree::chosen, this,
+            [this](int index) { m_buttons->run([&] { chooseInstitution(index); }); });
+    connect(m_treeorg, &QTreeWidget::itemDoubleClicked, this,
+            [this] { m_buttons->run([this] { clearInstitution(); }); });
     connect(m_tree, &NodeTree::chosen, this, [this](int index) { m_buttons->run([&] { chooseNode(index); }); });
     connect(m_area, &WorkArea::changed, m_buttons, &ButtonRow::refresh);
     connect(&m_bench, &Workbench::treeRebuilt, m_area, &WorkArea::closePanel);

@@ -28,7 +28,8 @@ StyleRule recordStyle(const Workbench& bench, const QString& field)
         return {};
     const QColor plain = showsRecordAsTable(bench) ? QColor(Qt::white) : colour::unused;
     return [&bench, field, plain](const Row& row, CellStyle& style) {
-        const bool listsOpenTable = bench.table() && CodeList(row.text(field).toUpper()).contains(bench.table()->version().kod_ku.toUpper());
+        const bool listsOpenTable =
+            bench.table() && CodeList(row.text(field).toUpper()).contains(bench.table()->version().kod_ku.toUpper());
         const bool listsShownActs = bench.node() && bench.node()->outline.imcol == field;
         style.background = listsOpenTable || listsShownActs ? colour::inUse : plain;
     };
@@ -80,7 +81,8 @@ GridColumn valueColumn(const Workbench& bench, const TableLook& look, const Fiel
 {
     const SchemeColumn described = bench.table()->scheme().column(columnOfField(field.name));
     const bool isNumber = field.name.startsWith("n_");
-    GridColumn column{.field = field.name, .caption = described.header(), .characters = isNumber ? 14 : 34, .grouped = isNumber};
+    GridColumn column{
+        .field = field.name, .caption = described.header(), .characters = isNumber ? 14 : 34, .grouped = isNumber};
     if (field.name == "i_1")
         column.characters = 3;
     column.style = isFirst ? firstColumnStyle(look) : valueStyle(bench, look, described.number);
@@ -113,7 +115,10 @@ GridColumns recordColumns(const Workbench& bench)
         if (skipped.contains(field))
             continue;
         const CatalogueField described = catalogue.value(field, {.im = field});
-        GridColumn column{.field = field, .caption = described.caption(), .characters = field == "im" ? 30 : 10, .style = recordStyle(bench, field)};
+        GridColumn column{.field = field,
+                          .caption = described.caption(),
+                          .characters = field == "im" ? 30 : 10,
+                          .style = recordStyle(bench, field)};
         if (described.isReadOnly() || Approval::fields().contains(field))
             makeReadOnly(column);
         if (!showsRecordAsTable(bench)) {
@@ -140,7 +145,10 @@ GridColumns tableColumns(const Workbench& bench, const TableLook& look)
             columns << valueColumn(bench, look, field, columns.isEmpty());
             continue;
         }
-        GridColumn column{.field = field.name, .caption = serviceFieldCaption(field.name), .characters = 11, .hidden = isWiringField(field.name)};
+        GridColumn column{.field = field.name,
+                          .caption = serviceFieldCaption(field.name),
+                          .characters = 11,
+                          .hidden = isWiringField(field.name)};
         if (column.hidden) {
             column.characters = 4;
             column.style = firstColumnStyle(look);

@@ -36,7 +36,8 @@ void NodeTextBox::load()
 void NodeTextBox::refreshAccess()
 {
     // Outside edit mode nothing would ever save a text typed into the service record.
-    setReadOnly(m_shown.home == NodeText::Home::None || (m_shown.home == NodeText::Home::ServiceRecord && !m_bench.isEditing()));
+    setReadOnly(m_shown.home == NodeText::Home::None
+                || (m_shown.home == NodeText::Home::ServiceRecord && !m_bench.isEditing()));
 }
 
 bool NodeTextBox::commit()
@@ -49,7 +50,8 @@ bool NodeTextBox::commit()
         if (m_shown.home == NodeText::Home::Register)
             storeRegisterText(m_bench.session(), *m_bench.node(), m_bench.selection(), text);
         else
-            changeRecord(m_bench, m_bench.node()->outline.imtab == "gspkp" ? "opi_mem" : m_bench.node()->outline.imcol, text);
+            changeRecord(m_bench, m_bench.node()->outline.imtab == "gspkp" ? "opi_mem" : m_bench.node()->outline.imcol,
+                         text);
         document()->setModified(false);
     });
 }

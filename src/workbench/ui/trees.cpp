@@ -27,7 +27,8 @@ NodeTree::NodeTree(const QString& name, QWidget* parent)
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setIndentation(14);
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { emit chosen(item->data(0, indexRole).toInt()); });
+    connect(this, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { emit chosen(item->data(0, indexRole).toInt()); });
 }
 
 void NodeTree::removeNodes()
@@ -57,7 +58,8 @@ void NodeTree::keyPressEvent(QKeyEvent* event)
 {
     const QTreeWidgetItem* before = currentItem();
     QTreeWidget::keyPressEvent(event);
-    const bool confirms = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    const bool confirms =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
     if (currentItem() && (confirms || currentItem() != before))
         emit chosen(currentItem()->data(0, indexRole).toInt());
 }

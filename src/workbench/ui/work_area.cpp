@@ -46,9 +46,9 @@ WorkArea::WorkArea(Workbench& bench, QWidget* parent)
     connect(&bench, &Workbench::nodeOpened, this, guard(desktop, [this] { showNode(); }));
     connect(&bench, &Workbench::rowsChanged, this, guard(desktop, [this] { reloadRows(); }));
     connect(&bench, &Workbench::recordEdited, this, guard(desktop, [this] {
-                m_grid1->model().refresh();
-                m_acts->load();
-            }));
+        m_grid1->model().refresh();
+        m_acts->load();
+    }));
     connect(m_grid1, &formgrid::changed, this, [this] { m_bench.edit.recordChanged = true; });
     connect(m_grid2, &formgrid::changed, this, [this] { m_bench.edit.tableChanged = true; });
     connect(m_grid2, &formgrid::cellClicked, this, guard(desktop, [this] { highlightParts(); }));
@@ -140,7 +140,8 @@ void WorkArea::showNode()
 
 void WorkArea::reloadRows()
 {
-    m_look.hasTotals = m_bench.table()->table().first([](const Row& row) { return row.logical("calc_mark"); }).has_value();
+    m_look.hasTotals =
+        m_bench.table()->table().first([](const Row& row) { return row.logical("calc_mark"); }).has_value();
     m_grid2->model().reload();
 }
 
@@ -161,11 +162,12 @@ void WorkArea::arrange()
     m_hint->setVisible(!m_bench.table() && !m_text->isVisibleTo(this) && !m_acts->isVisibleTo(this));
     const QString constant = m_bench.node() ? textOf(m_bench.node()->outline.row, "const") : QString();
     m_hint->setText(!constant.isEmpty() || m_bench.node() ? constant
-                        : m_bench.hasInstitution()        ? "Выберите пункт задания."
-                                                          : "Выберите учреждение и пункт задания.");
+                    : m_bench.hasInstitution()            ? "Выберите пункт задания."
+                                               : "Выберите учреждение и пункт задания.");
 
     // The service record takes what its rows need, and the others share the rest.
-    const int recordHeight = m_bench.record() ? m_grid1->panes().heightForRows(std::clamp(m_grid1->model().rowCount(), 1, 5)) : 0;
+    const int recordHeight =
+        m_bench.record() ? m_grid1->panes().heightForRows(std::clamp(m_grid1->model().rowCount(), 1, 5)) : 0;
     QList<int> sizes{recordHeight};
     int others = 0;
     for (int index = 1; index < m_splitter->count(); ++index)
