@@ -12,6 +12,7 @@
 #include "shell/settings_table.h"
 #include "tools/print_templates.h"
 #include "tools/row_text.h"
+#include "tools/sample_assignments.h"
 #include "tools/starter_set.h"
 
 #include <QDirIterator>
@@ -177,6 +178,7 @@ Installation layOutSample(const QString& folder, int year)
     }
     appendSections(sample.dataFolder, readSections(":/sample", year));
     giveSchemesToDepartments(sample, year, tables.at("gspbas"));
+    saveSampleAssignments(sample.dataFolder, year);
     makeBudgetBase(sample.budgetFolder, year);
     chooseSampleBase(sample, year);
     return sample;

@@ -1,0 +1,84 @@
+#include "support/basics.h"
+#include "support/faults.h"
+#include "support/program/sample_base.h"
+#include "support/program/workbench_user.h"
+#include "workbench/editing.h"
+
+namespace kelmgz::test {
+namespace {
+
+using namespace workbench;
+
+struct SharedBase : testing::Test {
+    /// The journal as another workstation sees it.
+    bool isGranted(const QString& station, const QString& table)
+    {
+        sample.session.workplace.sys0_ = station;
+        VersionKey wanted = version;
+        wanted.kod_ku = table;
+        return errorOf([&] { EditJournal(sample.session).takeLock(wanted); }).isEmpty();
+    }
+
+    ScriptedDesktop desktop;
+    SampleBase sample{desktop};
+    VersionKey version{school, "11787", inSampleYear(1, 7), "N_OT"};
+};
+
+} // namespace
+
+TEST_F(SharedBase, OfEightWorkstationsAskingAtOnceOneGetsTheLock)
+{
+    const auto granted = inProcesses(8, [&](int station) { return isGranted(QString::number(station), "N_OT"); });
+    EXPECT_THAT(granted, testing::UnorderedElementsAre(1, 0, 0, 0, 0, 0, 0, 0));
+}
+
+TEST_F(SharedBase, ATableLockBlocksThatTableARecordLockAllAndYesterdaysNone)
+{
+    EXPECT_TRUE(isGranted("A", "N_OT"));
+    EXPECT_FALSE(isGranted("B", "n_ot"));
+    EXPECT_TRUE(isGranted("B", "N_O"));
+    EXPECT_TRUE(isGranted("C", ""));
+    EXPECT_FALSE(isGranted("D", "N_KU"));
+
+    Table protokol = sample.session.open("protokol");
+    for (const RecordNumber number : protokol.select())
+        protokol.modify(number, [](Row& row) { row.set("td", QDate::currentDate().addDays(-1)); });
+    EXPECT_TRUE(isGranted("D", "N_OT"));
+}
+
+TEST_F(SharedBase, ASaveThatIsKilledLeavesTheOldVersionOrTheNew)
+{
+    int rate = 100;
+    const auto state = [&] {
+        const StoredData stored(sample.session);
+        const std::vector<Row> rows = stored.rowsOf(version);
+        EXPECT_EQ(rows.size(), 4);
+        EXPECT_EQ(rows.at(3).number("n_3"), rows[0].number("n_3") + rows[1].number("n_3") + rows[2].number("n_3"));
+        EXPECT_EQ(rows[0].text("klient"), stored.serviceRecord(version)->text("klient"));
+        return rows[0].number("n_3");
+    };
+    const auto saveRate = [&] {
+        sample.session.workplace.machine = QString::number(rate);
+        Workbench bench(sample.session);
+        bench.select({"901", "01", school});
+        bench.openNode(
+            static_cast<int>(std::ranges::find(bench.tree(), version, &OutlineNode::version) - bench.tree().begin()));
+        bench.edit.locked = version;
+        bench.table()->table().modify(1, [&](Row& row) { row.set("n_3", rate); });
+        save(bench);
+    };
+    saveRate();
+    Decimal before;
+    withEveryFault(
+        Fault::Killed,
+        [&] {
+            before = state();
+            ++rate;
+        },
+        saveRate,
+        [&](bool succeeded) {
+            EXPECT_THAT(state(), testing::AnyOf(Decimal(rate), succeeded ? Decimal(rate) : before));
+        });
+}
+
+} // namespace kelmgz::test

@@ -1,0 +1,368 @@
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/tables/table_files.h"
+#include "platform/values/dates.h"
+#include "support/basics.h"
+#include "support/program/workbench_user.h"
+#include "workbench/ui/trees.h"
+
+#include <QClipboard>
+
+namespace kelmgz::test {
+namespace {
+
+using namespace workbench;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const QString preschool = "11784";
+const QString primary = "11787";
+
+struct InWorkbench : testing::Test {
+    /// Creates the kindergarten's table of wages and types two rows into it.
+    void typeWages()
+    {
+        user.choose(kindergarten);
+        user.open(preschool, "N_OT");
+        user.click("Op_edit");
+        user.click("Bcappebutton1");
+        user.enter(0, "n_3", "2,5");
+        user.enter(0, "n_4", "10000.10");
+        user.enter(1, "n_3", "1");
+        user.enter(1, "n_4", "20000");
+    }
+
+    QStringList saved(const QString& table, const QString& start, const QStringList& fields)
+    {
+        return readWithDbfread(run.session.tablePath(table), fields).filter(QRegularExpression('^' + start));
+    }
+
+    void change(const QString& table, const RowFilter& which, const std::function<void(Row&)>& how)
+    {
+        Table rows = run.open(table);
+        for (const RecordNumber number : rows.select({which}))
+            rows.modify(number, how);
+    }
+
+    RunningProgram run;
+    WorkbenchUser user{run};
+};
+
+RowFilter where(const QString& field, const Value& value)
+{
+    return [=](const Row& row) { return row.value(field) == value; };
+}
+
+/// A second workstation on the same base.
+struct Colleague : ProgramRun {
+    explicit Colleague(const TestInstallation& installation)
+        : ProgramRun(installation.folders.programFolder)
+    {
+        const QString work = installation.folders.programFolder + "res/";
+        copyFile(work + "egd_ust.mem", makeFolder(work + "1") + "egd_ust.mem");
+        copyFile(work + "ustglmem.mem", work + "1/ustglmem.mem");
+        desktop.answer("повторно", Answer::No);
+        start();
+        desktop.takeMessages();
+    }
+};
+
+} // namespace
+
+TEST_F(InWorkbench, ATableIsCreatedTypedCalculatedSavedAndFoundAgain)
+{
+    typeWages();
+    user.click("Bcdo");
+    // 2.5 * 10000.10 * 12 = 300003; * 0.302 = 90600.906
+    EXPECT_THAT(user.column("n_7"), ElementsAre("390603.91", "312480", "0", "703083.91"));
+    EXPECT_EQ(user.column("n_4").last(), "10000.03");
+    EXPECT_EQ(lookOf(user.table(), 3, "n_7").text, "703 083.91");
+    user.click("Bcsavebutton1");
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Запись выполнена"));
+    EXPECT_FALSE(user.bench().isEditing());
+    EXPECT_THAT(user.outline(), Contains("....N_OT +Затраты на оплату труда с начислениями"));
+
+    const QString date = inSampleYear(1, 7).toString(Qt::ISODate);
+    const QString version = kindergarten + "|11784|" + date;
+    EXPECT_THAT(saved("gu_tab", kindergarten, {"kod_org", "kod_gu", "dv", "kod_ku", "i_1", "n_7", "it1"}),
+                ElementsAre(version + "|N_OT|1|390603.91|4", version + "|N_OT|2|312480.0|4", version + "|N_OT|3|0.0|4",
+                            version + "|N_OT|4|703083.91|0"));
+    EXPECT_THAT(saved("gz_gu", kindergarten, {"kod_org", "kod_gu", "dv", "kod_kuk"}), ElementsAre(version + "|U_K"));
+    EXPECT_THAT(saved("protokol", kindergarten, {"kod_org", "pri_kor", "regim"}),
+                ElementsAre(kindergarten + "|N_OT|False"));
+
+    run.program.realquit();
+    settle();
+    Colleague restarted(run);
+    WorkbenchUser again(restarted);
+    again.choose(kindergarten);
+    again.open(preschool, "N_OT");
+    EXPECT_EQ(again.column("n_7").last(), "703083.91");
+    const int records = run.open("gu_tab").recordCount();
+    again.click("Op_edit");
+    again.enter(1, "n_3", "2");
+    again.click("Bcsavebutton1");
+    EXPECT_EQ(run.open("gu_tab").recordCount(), records);
+    EXPECT_EQ(saved("gu_tab", kindergarten, {"kod_org", "n_7", "it1"}).value(1), kindergarten + "|624960.0|0");
+    EXPECT_THAT(restarted.desktop.takeMessages(), IsEmpty());
+}
+
+TEST_F(InWorkbench, TheTreesShowEveryStoredDateUnderExactKeysAndTexts)
+{
+    EXPECT_EQ(user.bench().rdv(), inSampleYear(1, 7));
+    EXPECT_EQ(user.bench().institutions()[2].key(), "___901       01        0001000101");
+    EXPECT_EQ(user.bench().institutions()[2].text(), "0001000101 +МБОУ «Школа № 1»");
+    user.choose(library);
+    const QString january = formatDate(inSampleYear(1, 1));
+    const QString july = formatDate(inSampleYear(1, 7));
+    EXPECT_THAT(user.outline().filter("Библиотечное"),
+                ElementsAre(HasText(".." + january + "+Библиотечное"), HasText(".." + july + " Библиотечное")));
+    EXPECT_THAT(user.outline().filter("Z_KONT"),
+                ElementsAre(".." + january + "Z_KONT +Порядок контроля за выполнением задания",
+                            ".." + july + "Z_KONT  Порядок контроля за выполнением задания"));
+    user.open("07011", "U_K", inSampleYear(1, 1));
+    EXPECT_EQ(user.bench().node()->kod, "Задан 111318");
+    EXPECT_EQ(user.bench().rdv(), inSampleYear(1, 1));
+    EXPECT_EQ(run.desktop.status, "     Код услуги 07011; Код таблицы U_K Показатели, характеризующие качество услуги");
+
+    user.click("Bcclea");
+    EXPECT_THAT(user.outline().filter(july), IsEmpty());
+}
+
+TEST_F(InWorkbench, AServiceThatTheRegisterLostIsReportedAndLeftOut)
+{
+    change("gspgu", where("kod", "07011"), [](Row& row) { row.setDeleted(true); });
+    user.choose(library);
+    user.click("Bcclea");
+    EXPECT_THAT(run.desktop.takeMessages(),
+                ElementsAre("В реестре услуг нет кодов:\nВведена информация:\n0001000404     07011\n"
+                            "Вкл. в реестр учреждений:\n0001000404     07011"));
+    EXPECT_THAT(user.outline().filter("ЧАСТЬ 1"), IsEmpty());
+}
+
+TEST_F(InWorkbench, LinksAreCheckedByTheCalculationAndFilledByRefresh)
+{
+    user.choose(school);
+    user.open(primary, "N_NI");
+    user.click("Op_edit");
+    user.enter(1, "n_3", "0");
+    user.click("Bcsavebutton1");
+    const QString total = user.column("n_5").last();
+
+    user.open(primary, "N_U");
+    const QString old = user.column("n_3")[5];
+    EXPECT_EQ(lookOf(user.table(), 5, "n_3").style.background, colour::differsFromSource);
+    EXPECT_EQ(lookOf(user.table(), 4, "n_3").style.text, colour::linkedText);
+    EXPECT_FALSE(user.isAvailable("Bcappebutton1"));
+    user.click("Op_edit");
+    user.click("Bcdo");
+    EXPECT_EQ(user.column("n_3")[5], old);
+    user.click("Bcappebutton1");
+    EXPECT_EQ(user.column("n_3")[5], total);
+    EXPECT_FALSE(lookOf(user.table(), 5, "n_3").style.background.isValid());
+
+    run.desktop.answer("Вы не выполнили запись данных.", Answer::Yes);
+    user.click("Op_edit");
+    EXPECT_TRUE(user.bench().isEditing());
+}
+
+TEST_F(InWorkbench, EditModeHoldsTheNodeTheDateAndTheWindowAndAsksAboutATick)
+{
+    user.choose(school);
+    user.open(primary, "N_OT");
+    user.click("Op_edit");
+    user.open(primary, "N_KU");
+    user.choose(gymnasium);
+    EXPECT_EQ(user.bench().version(), (VersionKey{school, primary, inSampleYear(1, 7), "N_OT"}));
+    EXPECT_TRUE(find<NodeTree>(user.window(), "tree").currentItem()->text(0).startsWith("N_OT"));
+    EXPECT_FALSE(user.isAvailable("Comb_dv") || user.isAvailable("rdv") || user.isAvailable("Bcclea")
+                 || user.window().close());
+    EXPECT_FALSE(user.table().model().isWritable({0, user.table().model().columnOf("n_5")}));
+
+    ASSERT_TRUE(user.table().moveToField("iskl_print"));
+    user.table().openCell();
+    run.desktop.answer("Вы не выполнили запись данных.", Answer::No);
+    user.click("Op_edit");
+    EXPECT_TRUE(user.window().close());
+    settle();
+    EXPECT_EQ(run.session.blokirovka.level(), LockLevel::Free);
+    EXPECT_FALSE(run.open("protokol").first(where("timk", "")));
+}
+
+TEST_F(InWorkbench, AColleagueIsRefusedWhatIsLockedAndLosesNothingThatWasSaved)
+{
+    Colleague colleague(run);
+    WorkbenchUser other(colleague);
+    other.choose(school);
+    other.open(primary, "N_OT");
+
+    showActive(run.window);
+    user.choose(school);
+    user.open(primary, "N_OT");
+    user.click("Op_edit");
+    other.click("Op_edit");
+    EXPECT_THAT(
+        colleague.desktop.takeMessages(),
+        ElementsAre("Таблица N_OT для учреждения 0001000101 занята.\nУстановлен режим корректировки на локальной "
+                    "станции \n"
+                    + run.session.workplace.sys0_));
+
+    other.open(primary, "");
+    other.click("Op_edit");
+    showActive(colleague.window);
+    typeInCell(other.record(), 0, "kod_npa", "005");
+    other.click("Bcsavebutton1");
+    other.open(primary, "N_OT");
+
+    showActive(run.window);
+    user.enter(0, "n_3", "77");
+    user.click("Bcsavebutton1");
+    EXPECT_EQ(user.bench().stored().serviceRecord(user.bench().version())->text("kod_npa"), "005");
+    other.click("Op_edit");
+    EXPECT_EQ(other.column("n_3").first(), "77");
+}
+
+TEST_F(InWorkbench, ATableWithoutALockIsNotSavedOverAColleaguesSaveUnasked)
+{
+    user.choose(school);
+    user.open("", "PFXD3");
+    user.click("Op_edit");
+    user.enter(1, "n_3", "1");
+    change("gu_tab", where("kod_ku", "PFXD3"), [](Row& row) { row.set("klient", "коллега"); });
+    run.desktop.answer("записана с другой станции", Answer::No);
+    user.click("Bcsavebutton1");
+    EXPECT_TRUE(user.bench().isEditing());
+
+    change("gu_tab", where("kod_ku", "PFXD3"), [](Row& row) { row.set("npu", "7"); });
+    run.desktop.answer("записана с другой станции", Answer::Yes);
+    user.click("Bcsavebutton1");
+    EXPECT_THAT(run.desktop.takeMessages().last(), HasText("утверждены"));
+    EXPECT_THAT(run.desktop.takeNotices(), Not(Contains("Запись выполнена")));
+}
+
+TEST_F(InWorkbench, BadInputGivesAMessageAndLeavesTheSavedRows)
+{
+    const QByteArray before = readFile(run.session.tablePath("gu_tab"));
+    user.choose(school);
+    removeFile(run.session.tablePath("901\\tab_N_KU"));
+    user.open(primary, "N_KU");
+    EXPECT_EQ(run.desktop.messages.value(0).title, "Прерывание.11787/901/01/0001000101");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText(" не создана.")));
+    EXPECT_FALSE(user.isAvailable("Op_edit"));
+
+    user.open(primary, "N_OT");
+    user.click("Op_edit");
+    user.enter(0, "n_4", "999999999999");
+    user.click("Bcsavebutton1");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("не помещается")));
+    run.desktop.answer("Вы не выполнили", Answer::No);
+    user.click("Op_edit");
+
+    change("gspku", where("kod", "N_NI"), [](Row& row) { row.set("f_5", "3*(4"); });
+    user.open(primary, "N_NI");
+    user.click("Op_edit");
+    run.desktop.takeMessages();
+    user.click("Bcsavebutton1");
+    EXPECT_THAT(run.desktop.takeMessages(),
+                ElementsAre("См. формулу расчета 5 = 3*(4", HasText("Запись не выполнена")));
+    EXPECT_TRUE(readFile(run.session.tablePath("gu_tab")) == before);
+}
+
+TEST_F(InWorkbench, ValuesAreCarriedOverFromAnEarlierDateOrFromLastYear)
+{
+    user.choose(library);
+    user.open("07011", "N_OT");
+    user.click("Op_edit");
+    user.click("Bcappebutton1");
+    EXPECT_THAT(user.column("n_3"), ElementsAre("7", "2", "1", "10"));
+    user.click("Bcsavebutton1");
+
+    const QString lastYear = makeFolder(run.temporary.path("last"));
+    copyTable(run.session.tablePath("gu_tab"), lastYear + "gu_tab.dbf");
+    run.session.settings.vvvbpgod = storedPath(lastYear);
+    change("gu_tab", where("kod_org", school), [](Row& row) { row.setDeleted(row.text("kod_ku") == "N_OT"); });
+    user.choose(school);
+    user.open(primary, "N_OT");
+    user.click("Op_edit");
+    QTimer::singleShot(0, [&] {
+        auto& menu = find<QMenu>(user.window(), "carryDates");
+        EXPECT_EQ(menu.actions().size(), 4);
+        menu.setActiveAction(menu.actions()[1]);
+        QTest::keyClick(&menu, Qt::Key_Return);
+    });
+    user.click("Bcappebutton1");
+    EXPECT_EQ(user.column("n_3").first(), "14");
+}
+
+TEST_F(InWorkbench, ADepartmentSeesItsInstitutionsConsolidatedAndCannotEdit)
+{
+    user.choose("901");
+    user.open(primary, "N_OT", inSampleYear(1, 1));
+    EXPECT_EQ(user.column("n_3").first(), "30.8");  // 14 + 16.8
+    EXPECT_EQ(user.column("n_4").first(), "42350"); // the average of 38500 and 46200
+    EXPECT_FALSE(user.isAvailable("Op_edit"));
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+}
+
+TEST_F(InWorkbench, TextNodesShowRegistersCategoriesAndActs)
+{
+    change("gspfgz", where("imcol", "org"), [](Row& row) { row.set("nsi", false); });
+    user.click("Bcclea");
+    user.choose(school);
+    auto& text = find<QPlainTextEdit>(user.window(), "Edit1");
+    user.openRow("112", primary);
+    EXPECT_TRUE(text.isReadOnly() && !text.toPlainText().isEmpty());
+    user.openRow("1151", primary);
+    EXPECT_THAT(columnTexts(find<QTreeWidget>(user.window(), "List1"), 0), ElementsAre("001", "002", "003"));
+
+    user.openRow("02");
+    QGuiApplication::clipboard()->setText("Новое имя");
+    rightClick(user.window(), "Edit1");
+    user.openRow("04");
+    EXPECT_EQ(run.open("gsporg").first(where("kod", school))->text("org"), "Новое имя");
+}
+
+TEST_F(InWorkbench, SavingASiteTableWritesItsCopy)
+{
+    const QString site = makeFolder(run.temporary.path("site"));
+    run.session.settings.vvvgmu = storedPath(site);
+    user.choose(school);
+    const auto isOnSite = [&](const OutlineNode& node) { return node.part() == part::site && node.isTable(); };
+    const auto& tree = user.bench().tree();
+    user.bench().openNode(static_cast<int>(std::ranges::find_if(tree, isOnSite) - tree.begin()));
+    user.window().form().buttons.refresh();
+    user.click("Op_edit");
+    user.click("Bcsavebutton1");
+    EXPECT_EQ(readWithDbfread(site + "PFXD5.dbf", {"inn", "str_num", "n_5"}).value(0), school + "|0001|4579660.0");
+}
+
+TEST_F(InWorkbench, BudgetSumsAreThoseOfTheChosenInstitutionOrNone)
+{
+    const auto createdSums = [&](const QString& institution) {
+        user.choose(institution);
+        user.open("", "P_BUD");
+        user.click("Op_edit");
+        user.click("Bcappebutton1");
+        const QString total = user.column("n_3").last();
+        run.desktop.answer("Вы не выполнили", Answer::No);
+        user.click("Op_edit");
+        return total;
+    };
+    EXPECT_NE(createdSums(school), "0");
+    removeFolder(run.folders.budgetFolder);
+    EXPECT_EQ(createdSums(gymnasium), "0");
+}
+
+TEST(WorkbenchRights, TheReadOnlyCodeLooksButCannotEdit)
+{
+    RunningProgram run(StartingBase::Sample, InstallationSettings().readOnlyCode);
+    WorkbenchUser user(run);
+    user.choose(school);
+    user.open("11787", "N_OT");
+    EXPECT_EQ(user.column("n_3").size(), 4);
+    EXPECT_FALSE(user.isAvailable("Op_edit") || user.isAvailable("Bcsavebutton1"));
+    EXPECT_EQ(run.open("protokol").recordCount(), 1);
+}
+
+} // namespace kelmgz::test
