@@ -1,5 +1,7 @@
 #include "workbench/editing.h"
 
+#include "platform/values/dates.h"
+#include "workbench/budget/write_back.h"
 #include "workbench/site/site_copy.h"
 #include "workbench/storage/saving.h"
 #include "workbench/table_commands.h"
@@ -7,46 +9,56 @@
 namespace kelmgz::workbench {
 namespace {
 
-void requireNotApproved(const StoredData& stored, const VersionKey& version)
-{
-    const bool hasService = !version.kod_gu.isEmpty();
-    if ((hasService && stored.approvalOf(version.record()).isApproved())
-        || (!version.kod_ku.isEmpty() && stored.approvalOf(version).isApproved()))
-        throw Error("Данные утверждены на другой станции. Корректировка невозможна.");
-}
-
-/// Tables without a service have no edit lock, and a package can be merged at any time. Returns the rows to replace.
+/// Tables without a service have no edit lock, a package can be merged at any time, and the date to which a table is
+/// moved may have that table already. Returns the rows that the save is going to replace.
 std::vector<Row> confirmReplacing(Workbench& bench, const VersionKey& version)
 {
     std::vector<Row> current = bench.stored().rowsOf(version);
-    if (!current.empty() && !sameRows(current, bench.table()->storedRows())
-        && !bench.session().desktop.confirm(
-            QString("Таблица %1 записана с другой станции:\n%2\nЗаменить её Вашими данными?")
-                .arg(version.kod_ku, textOf(current.front(), "klient")),
-            "Внимание!"))
+    if (current.empty() || sameRows(current, bench.table()->storedRows()))
+        return current;
+    const QString how = version == bench.edit.locked ? "с другой станции" : "на " + formatDate(version.dv);
+    if (!bench.session().desktop.confirm(QString("Таблица %1 записана %2:\n%3\nЗаменить её Вашими данными?")
+                                             .arg(version.kod_ku, how, textOf(current.front(), "klient")),
+                                         "Внимание!"))
         throw Cancelled();
     return current;
 }
 
-void store(Workbench& bench, const VersionKey& version, const std::vector<Row>& rows)
+void storeRows(StoredData& stored, const VersionKey& version, const VersionKey& edited, const std::vector<Row>& rows,
+               const std::vector<Row>& replaced, const QString& stamp)
+{
+    if (!sameRows(stored.rowsOf(version), replaced))
+        throw FileError(FileError::Kind::Changed, stored.gu_tab.path(), "Повторите запись.");
+    storeVersion(stored, version, rows, stamp);
+    if (edited != version)
+        deleteRows(stored, edited);
+}
+
+/// `edited` is what edit mode began with; it differs from `version` when the user has moved the table to another date.
+void store(Workbench& bench, const VersionKey& version, const VersionKey& edited, const std::vector<Row>& rows,
+           WriteBack* writeBack)
 {
     StoredData& stored = bench.stored();
     ServiceRecord* record = bench.record();
     if (record && !record->row())
         throw Error("Запись не выполнена: для услуги " + version.kod_gu
                     + " нет описания в реестре или оно не единственное.");
+    if (edited != version)
+        bench.journal().requireNotEdited(version);
     const std::vector<Row> replaced = rows.empty() ? rows : confirmReplacing(bench, version);
     const QString stamp = bench.session().stamp();
 
     Transaction transaction(stored.gz_gu, stored.gu_tab);
+    requireNotApproved(stored, edited);
     requireNotApproved(stored, version);
     if (record)
         storeServiceRecord(stored, version, record->baseline(), *record->row(), stamp);
-    if (!rows.empty()) {
-        if (!sameRows(stored.rowsOf(version), replaced))
-            throw FileError(FileError::Kind::Changed, stored.gu_tab.path(), "Повторите запись.");
-        storeVersion(stored, version, rows, stamp);
-    }
+    if (!rows.empty())
+        storeRows(stored, version, edited, rows, replaced, stamp);
+    if (edited != version)
+        deleteRecordIfBare(stored, edited);
+    if (writeBack)
+        writeBack->write(transaction);
     const auto savedRecord = stored.serviceRecord(version);
     auto savedRows = rows.empty() ? rows : stored.rowsOf(version);
     transaction.commit();
@@ -92,8 +104,10 @@ void stopEditing(Workbench& bench)
                                                Answer::Yes))
             return;
     }
-    if (const auto locked = std::exchange(bench.edit.locked, {}))
+    if (const auto locked = std::exchange(bench.edit.locked, {})) {
+        bench.setDate(locked->dv);
         bench.journal().releaseLock(*locked);
+    }
 }
 
 void save(Workbench& bench)
@@ -101,6 +115,7 @@ void save(Workbench& bench)
     Session& session = bench.session();
     session.requireWriteRight();
     const VersionKey version = bench.version();
+    const VersionKey edited = bench.edit.locked.value_or(version);
     if (version.kod_org.isEmpty())
         throw Error("Не выбрана организация");
     if (!version.dv.isValid())
@@ -109,21 +124,30 @@ void save(Workbench& bench)
         throw Error("Запись не выполнена: исправьте формулы в схеме таблицы " + version.kod_ku + ".");
     const WorkingTable* table = bench.table();
     const std::vector<Row> rows = table ? table->liveRows() : std::vector<Row>();
+    std::optional<WriteBack> bd_zap;
+    if (table && bench.edit.writesBack)
+        bd_zap.emplace(session, table->scheme(), rows, version, bench.selection().kod_ved);
 
-    store(bench, version, rows);
+    store(bench, version, edited, rows, bd_zap ? &*bd_zap : nullptr);
     bench.edit.recordChanged = bench.edit.tableChanged = bench.schemeChanged = false;
     emit bench.recordEdited();
     session.desktop.notice("Запись выполнена");
+    if (bd_zap)
+        bd_zap->report(session.desktop);
 
     // The data are saved: a failure of what follows is told, but undoes nothing.
     if (table && bench.node()->part() == part::site)
         guarded(session.desktop, [&] { writeSiteCopy(session, *table); });
     guarded(session.desktop, [&] {
-        bench.journal().record(version, rows.empty() ? EditJournal::Event::Created : EditJournal::Event::Corrected,
+        bench.journal().record(edited, rows.empty() ? EditJournal::Event::Created : EditJournal::Event::Corrected,
                                version.kod_ku);
         bench.rereadMarks();
     });
     stopEditing(bench);
+    if (bench.node()->version.dv != version.dv) {
+        bench.setDate(version.dv);
+        bench.refresh();
+    }
 }
 
 void changeRecord(Workbench& bench, const QString& field, const Value& value)

@@ -42,7 +42,7 @@ Workbench::Workbench(Session& session)
     const QDate latest = latestDate(m_stored);
     setDate(latest.isValid() ? latest : session.defaultWorkingDate());
     m_institutions = org_init(session, m_stored);
-    m_acts = actsOf(session, m_selection);
+    rereadActs();
     refresh();
     m_dates = dateList(m_tree, m_rdv);
 }
@@ -69,6 +69,8 @@ void Workbench::select(const Selection& selection)
     closeNode();
     m_selection = selection;
     readBudget();
+    if (m_items->isOutdated())
+        rebuildItems();
     rebuildTree();
 }
 
@@ -100,11 +102,10 @@ void Workbench::addDate()
     rebuildTree(addition);
 }
 
-void Workbench::refresh(Items items)
+void Workbench::refresh()
 {
     closeNode();
-    if (items == Items::Rebuild || m_items->isOutdated())
-        rebuildItems();
+    rebuildItems();
     rebuildTree();
 }
 

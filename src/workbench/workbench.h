@@ -47,6 +47,7 @@ public:
     /// The empty selection shows all institutions.
     void select(const Selection& selection);
     const std::vector<Row>& acts() const { return m_acts; }
+    void rereadActs() { m_acts = actsOf(m_session, m_selection); }
     const std::optional<BudgetSums>& budget() const { return m_budget; }
 
     // The working date.
@@ -62,9 +63,8 @@ public:
     // The outline.
     const ItemTable& items() const { return *m_items; }
     const OutlineTree& tree() const { return m_tree; }
-    enum class Items { Rebuild, RebuildIfOutdated };
-    /// Builds the tree anew; the open node closes.
-    void refresh(Items items = Items::Rebuild);
+    /// Builds the items and the tree anew; the open node closes.
+    void refresh();
     /// Takes the stored marks and approvals of the institution into the tree as it stands; the open node stays.
     void rereadMarks();
 
@@ -92,6 +92,8 @@ public:
     EditState edit;
     bool isEditing() const { return edit.locked.has_value(); }
     Panel panel = Panel::None;
+    bool showsZeroRows = true;    ///< `Optiongroup1`
+    bool forOfficialSite = false; ///< `Ch_gmu` is down
     /// `izmsxem`: the open table's saved rows no longer match its scheme.
     bool schemeChanged = false;
 

@@ -7,6 +7,7 @@
 #include "workbench/ui/trees.h"
 
 #include <QClipboard>
+#include <QTimer>
 
 namespace kelmgz::test {
 namespace {
@@ -238,7 +239,7 @@ TEST_F(InWorkbench, ATableWithoutALockIsNotSavedOverAColleaguesSaveUnasked)
     run.desktop.answer("записана с другой станции", Answer::Yes);
     user.click("Bcsavebutton1");
     EXPECT_THAT(run.desktop.takeMessages().last(), HasText("утверждены"));
-    EXPECT_THAT(run.desktop.takeNotices(), Not(Contains("Запись выполнена")));
+    EXPECT_THAT(run.desktop.takeNotices(), testing::Not(Contains("Запись выполнена")));
 }
 
 TEST_F(InWorkbench, BadInputGivesAMessageAndLeavesTheSavedRows)

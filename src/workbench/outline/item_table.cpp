@@ -242,11 +242,16 @@ void ItemTable::place(QList<Item>& items, Item item, const QString& kind) const
 
 TableTitle ItemTable::titleOf(const Item& item) const
 {
-    const ResolvedScheme found = m_schemes.resolve(
-        item.version.kod_ku, {item.kod_ved, item.kod_gru, item.version.kod_org}, {.vvvrkr = m_session.settings.vvvrkr});
-    if (!found.isInScope())
-        return {};
-    return {found.scheme.im(), found.scheme.text("kod_tab"), found.scheme.flag("iskl_kod")};
+    const VersionKey& version = item.version;
+    const bool hasOwnScheme = std::ranges::any_of(
+        m_schemes.rowsOf(version.kod_ku), [&](const Row& row) { return textOf(row, "kod_org") == version.kod_org; });
+    const QStringList key{item.kod_ved, item.kod_gru, hasOwnScheme ? version.kod_org : QString(), version.kod_ku};
+    if (const auto known = m_titles.constFind(key); known != m_titles.constEnd())
+        return *known;
+    const ResolvedScheme found = m_schemes.resolve(version.kod_ku, {item.kod_ved, item.kod_gru, version.kod_org},
+                                                   {.vvvrkr = m_session.settings.vvvrkr});
+    const Scheme scheme = found.isInScope() ? found.scheme : Scheme();
+    return m_titles[key] = {scheme.im(), scheme.text("kod_tab"), scheme.flag("iskl_kod")};
 }
 
 } // namespace kelmgz::workbench

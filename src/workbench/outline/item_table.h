@@ -97,6 +97,7 @@ private:
     QHash<QString, Service> m_services;
     QMap<QString, Institution> m_institutions;
     QMap<QString, QList<Item>> m_items;
+    mutable QHash<QStringList, TableTitle> m_titles; ///< by the scope that decides, and the table code
     QList<DroppedItem> m_dropped;
     std::set<std::pair<QString, QString>> m_unknownWithData; ///< institution and service
 };

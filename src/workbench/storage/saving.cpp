@@ -1,6 +1,7 @@
 #include "workbench/storage/saving.h"
 
 #include "base/schemes/table_layout.h"
+#include "platform/values/dates.h"
 
 namespace kelmgz::workbench {
 namespace {
@@ -78,6 +79,38 @@ void storeVersion(StoredData& stored, const VersionKey& version, const std::vect
         else
             gu_tab.append(record);
     }
+}
+
+bool deleteRows(StoredData& stored, const VersionKey& version)
+{
+    const std::vector<Row> rows = version.kod_ku.isEmpty()
+                                      ? stored.gu_tab.findAll({version.kod_org, version.kod_gu, version.dv})
+                                      : stored.rowsOf(version);
+    for (const Row& row : rows)
+        stored.gu_tab.markDeleted(row.recordNumber());
+    return !rows.empty();
+}
+
+bool hasTables(const StoredData& stored, const VersionKey& version)
+{
+    return !stored.gu_tab.seek({version.kod_org, version.kod_gu, version.dv}).empty();
+}
+
+bool deleteRecordIfBare(StoredData& stored, const VersionKey& version)
+{
+    if (version.kod_gu.isEmpty() || hasTables(stored, version))
+        return false;
+    const auto records = stored.gz_gu.seek({version.kod_org, version.kod_gu, version.dv});
+    for (const RecordNumber number : records)
+        stored.gz_gu.markDeleted(number);
+    return !records.empty();
+}
+
+void requireNotApproved(const StoredData& stored, const VersionKey& version)
+{
+    if ((!version.kod_gu.isEmpty() && stored.approvalOf(version.record()).isApproved())
+        || (!version.kod_ku.isEmpty() && stored.approvalOf(version).isApproved()))
+        throw Error("Данные на " + formatDate(version.dv) + " утверждены. Корректировка невозможна.");
 }
 
 bool sameRows(const std::vector<Row>& left, const std::vector<Row>& right)

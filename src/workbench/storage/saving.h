@@ -13,6 +13,18 @@ void storeServiceRecord(StoredData& stored, const VersionKey& version, const Row
 /// Replaces one stored version of an indicator table, reusing the records of the same keys.
 void storeVersion(StoredData& stored, const VersionKey& version, const std::vector<Row>& rows, const QString& stamp);
 
+/// Marks the rows of a table version deleted, or without a table code those of all tables of the service at that date.
+/// Returns whether there were any.
+bool deleteRows(StoredData& stored, const VersionKey& version);
+
+/// Deletes the service record unless it still has tables. Returns whether it did.
+bool deleteRecordIfBare(StoredData& stored, const VersionKey& version);
+
+bool hasTables(const StoredData& stored, const VersionKey& version);
+
+/// Throws Error when the table, or the service above it, is approved.
+void requireNotApproved(const StoredData& stored, const VersionKey& version);
+
 /// Whether two readings of a version hold the same rows.
 bool sameRows(const std::vector<Row>& left, const std::vector<Row>& right);
 

@@ -1,56 +1,37 @@
+#include "classes/ui/date_box.h"
 #include "classes/ui/table_view.h"
 #include "platform/values/dates.h"
 #include "workbench/outline/tree_dump.h"
 #include "workbench/ui/form.h"
-
-#include <QDateEdit>
 
 namespace kelmgz::workbench {
 namespace {
 
 using Group = ButtonRow::Group;
 
-class DateBox : public QDateEdit {
-public:
-    explicit DateBox(const Form& form)
-        : m_form(form)
-    {
-        setObjectName("rdv");
-        setDisplayFormat("dd/MM/yyyy");
-        setButtonSymbols(NoButtons);
-        setToolTip("Дата формирования.\nПрКнМыши -текущая дата.");
-        connect(this, &QDateEdit::editingFinished, this, [this] { take(date()); });
-        const Handler takeToday = [&form] {
-            if (QDate::currentDate().year() == form.session.workplace.grgod)
-                form.bench.setDate(QDate::currentDate());
-        };
-        onRightClick(form.session.desktop, this, [&form, takeToday] { form.buttons.run(takeToday); });
-        form.buttons.onRefresh([this] { setDate(m_form.bench.rdv()); });
-    }
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QDateEdit::focusInEvent(event);
-        if (const auto date = m_form.session.takeCalendarDate(); date && date->year() == m_form.session.workplace.grgod)
-            take(*date);
-    }
-
-private:
-    void take(QDate date)
-    {
-        Workbench& bench = m_form.bench;
-        if (date == bench.rdv() || bench.isEditing())
+DateBox* makeDateBox(const Form& form)
+{
+    auto* box = new DateBox(form.session);
+    box->setObjectName("rdv");
+    box->setToolTip("Дата формирования.\nПрКнМыши -текущая дата.");
+    box->accepts = [&form](QDate date) { return date.year() == form.session.workplace.grgod; };
+    QObject::connect(box, &DateBox::entered, box, [&form](QDate date, DateBox::Source source) {
+        Workbench& bench = form.bench;
+        if (date == bench.rdv())
             return;
-        m_form.buttons.run([&] {
+        form.buttons.run([&] {
             bench.setDate(date);
-            if (!bench.treeHasWorkingDate())
+            if (source != DateBox::Source::RightClick && !bench.isEditing() && !bench.treeHasWorkingDate())
                 bench.addDate();
         });
-    }
-
-    const Form& m_form;
-};
+    });
+    // Only when the working date has moved: a refresh must not wipe a date that is being typed.
+    form.buttons.onRefresh([&form, box, shown = QDate()]() mutable {
+        if (std::exchange(shown, form.bench.rdv()) != form.bench.rdv() || !box->hasFocus())
+            box->setDate(form.bench.rdv());
+    });
+    return box;
+}
 
 /// Only its arrow shows, beside the date box.
 class DateList : public QComboBox {
@@ -113,8 +94,8 @@ void addDateControls(const Form& form)
     Workbench& bench = form.bench;
     const auto isIdle = [&bench] { return !bench.isEditing(); };
     const auto canRebuild = [&bench] { return !bench.isEditing() && bench.panel != Panel::ControlStatement; };
-    auto* dateBox = new DateBox(form);
-    form.buttons.addControl(Group::Date, dateBox, isIdle);
+    auto* dateBox = makeDateBox(form);
+    form.buttons.addControl(Group::Date, dateBox, [&bench] { return !bench.isEditing() || bench.edit.transfers; });
     form.buttons.addControl(Group::Date, new DateList(form, dateBox), isIdle);
     form.buttons.addButton(Group::Date, {"opdat", "add-date", "Добавить дату\nДобавить услугу из реестра", canRebuild},
                            [&bench] { bench.addDate(); });

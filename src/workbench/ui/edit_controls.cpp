@@ -68,6 +68,15 @@ void addEditControls(const Form& form)
     buttons.onRightClick(recalculate, [&form] { form.area.toggleWiringColumns(); });
 
     buttons.addButton(Group::Editing, {"Bcsavebutton1", "save", "Записать", isEditing}, [&bench] { save(bench); });
+
+    const auto canWriteBack = [&bench] {
+        return bench.isEditing() && bench.table() && bench.table()->scheme().vkl_bd()
+               && !bench.session().settings.vvvbot.trimmed().isEmpty();
+    };
+    buttons.addSwitch(
+        Group::Editing,
+        {.name = "Opbdu", .toolTip = "Вкл. запись в базу данных учреждений", .enabled = canWriteBack, .caption = "БДУ"},
+        [&bench] { return bench.edit.writesBack; }, [&bench](bool on) { bench.edit.writesBack = on; });
 }
 
 } // namespace kelmgz::workbench

@@ -107,6 +107,11 @@ void fgz::addFeatures()
         ButtonRow::Group::Tree, {"Opavto", "unfold", "Автооткрытие меню"}, [this] { return m_autoOpen; },
         [this](bool on) { m_autoOpen = on; });
     addEditControls(m_form);
+    addChoiceButton(m_form);
+    addTableTools(m_form);
+    addCellMenu(m_form);
+    addCheckControls(m_form);
+    addLayoutControls(m_form, [this] { saveLayout(); });
 }
 
 bool fgz::leavePanel()
@@ -146,14 +151,6 @@ void fgz::chooseNode(int index)
     m_bench.openNode(index);
 }
 
-void fgz::refreshTree()
-{
-    m_buttons->run([this] {
-        if (!m_bench.isEditing())
-            m_bench.refresh(Workbench::Items::RebuildIfOutdated);
-    });
-}
-
 void fgz::refresh()
 {
     m_area->refresh();
@@ -186,14 +183,9 @@ void fgz::closeEvent(QCloseEvent* event)
         m_form.session.desktop.notice("Завершите режим корректировки.");
 }
 
-QString fgz::layoutFile() const
-{
-    return m_form.session.folders.dfoxus + "sfgz.mem";
-}
-
 void fgz::restoreLayout()
 {
-    const Variables saved = Variables::load(layoutFile());
+    const Variables saved = Variables::load(windowLayoutFile(m_form.session));
     const auto divide = [&](QSplitter& splitter, const QString& name, int length, int usual) {
         const int wanted = saved.integer(name, usual);
         const int first = wanted > 0 && wanted < length ? wanted : length / 2;
@@ -212,7 +204,7 @@ void fgz::saveLayout() const
     variables.set("msosfgzx_top", m_trees->sizes().first());
     variables.set("msosfgzy_left", m_sides->sizes().first());
     variables.set("msosfgzy_avto", m_autoOpen ? 1 : 0);
-    variables.save(layoutFile());
+    variables.save(windowLayoutFile(m_form.session));
 }
 
 } // namespace kelmgz::workbench

@@ -22,8 +22,6 @@ public:
     ~fgz() override;
 
     const Form& form() const { return m_form; }
-    /// For the exchange button of the main toolbar, which does this while the workbench is open.
-    void refreshTree();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -38,7 +36,6 @@ private:
     bool leavePanel();
     void refresh();
     void windowActivated();
-    QString layoutFile() const;
     void restoreLayout();
     void saveLayout() const;
 

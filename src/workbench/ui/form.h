@@ -23,4 +23,15 @@ void addDateControls(const Form& form);
 /// Edit mode, "Создать" / "Обновить", "!" and the save.
 void addEditControls(const Form& form);
 
+/// The delete button, the row buttons of an expanded table, and what changes the view of a grid.
+void addTableTools(const Form& form);
+void addChoiceButton(const Form& form);
+void addCellMenu(const Form& form);
+void addCheckControls(const Form& form);
+
+/// "Параметры схемы" and "Сохранить установки".
+void addLayoutControls(const Form& form, Handler saveWindowLayout);
+/// The variable file that keeps the splitters and the auto-open switch.
+QString windowLayoutFile(const Session& session);
+
 } // namespace kelmgz::workbench

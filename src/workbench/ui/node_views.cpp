@@ -5,6 +5,7 @@
 #include "workbench/editing.h"
 
 #include <QClipboard>
+#include <QScopedValueRollback>
 
 namespace kelmgz::workbench {
 

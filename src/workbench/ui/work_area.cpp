@@ -217,7 +217,7 @@ void WorkArea::closeDetails()
     m_grid2->setFocus();
 }
 
-void WorkArea::showPanel(Panel kind, QWidget* panel, formgrid* grid)
+void WorkArea::showPanel(workbench::Panel kind, QWidget* panel, formgrid* grid)
 {
     closePanel();
     m_panel = panel;
@@ -236,7 +236,7 @@ void WorkArea::closePanel()
     m_panel->hide();
     m_panel->deleteLater();
     m_panel.clear();
-    m_bench.panel = Panel::None;
+    m_bench.panel = workbench::Panel::None;
     emit changed();
 }
 

@@ -45,7 +45,7 @@ public:
     formgrid* detailGrid() const { return m_details ? m_grid3 : nullptr; }
 
     /// Covers the area with a panel, which it owns, until closePanel(). `grid`, if any, becomes the current grid.
-    void showPanel(Panel kind, QWidget* panel, formgrid* grid = nullptr);
+    void showPanel(workbench::Panel kind, QWidget* panel, formgrid* grid = nullptr);
     void closePanel();
 
     /// The file of the work folder that keeps a grid's column layout, and the prefix of its variables.
