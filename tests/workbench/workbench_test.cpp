@@ -135,7 +135,6 @@ TEST_F(InWorkbench, AServiceThatTheRegisterLostIsReportedAndLeftOut)
 {
     change("gspgu", where("kod", "07011"), [](Row& row) { row.setDeleted(true); });
     user.choose(library);
-    user.click("Bcclea");
     EXPECT_THAT(run.desktop.takeMessages(),
                 ElementsAre("В реестре услуг нет кодов:\nВведена информация:\n0001000404     07011\n"
                             "Вкл. в реестр учреждений:\n0001000404     07011"));
@@ -256,7 +255,7 @@ TEST_F(InWorkbench, BadInputGivesAMessageAndLeavesTheSavedRows)
     user.click("Op_edit");
     user.enter(0, "n_4", "999999999999");
     user.click("Bcsavebutton1");
-    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("не помещается")));
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("не помещается в колонку 5.")));
     run.desktop.answer("Вы не выполнили", Answer::No);
     user.click("Op_edit");
 

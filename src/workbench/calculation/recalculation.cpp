@@ -64,6 +64,9 @@ private:
                 markCondition(column);
                 m_computed << column;
             } catch (const FormulaError& error) {
+                // The formula is sound then, and the user needs to hear which figure is at fault.
+                if (error.number() == FormulaError::Overflow)
+                    throw Error(QString("Результат формулы не помещается в колонку %1").arg(column.header()));
                 m_result.formulaProblems << Problem{
                     QString("См. формулу расчета %1 = %2").arg(column.number).arg(column.formula.text()),
                     QString("Прерывание %1").arg(error.number())};

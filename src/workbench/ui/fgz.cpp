@@ -162,7 +162,7 @@ void fgz::refresh()
     if (std::exchange(m_shownEditing, editing) == editing)
         return;
     paint(*m_line, editing ? QColor(0, 159, 40) : QColor(0, 128, 192));
-    for (QSplitterHandle* handle : m_area->findChildren<QSplitterHandle*>() << m_sides->handle(1))
+    for (QSplitterHandle* handle : m_area->findChildren<QSplitterHandle*>() + QList{m_sides->handle(1)})
         paint(*handle, editing ? QColor(0, 255, 64) : QColor());
 }
 
