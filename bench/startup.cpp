@@ -9,8 +9,6 @@ namespace kelmgz::bench {
 
 namespace {
 
-constexpr int smallBaseInstitutions = 3;
-
 /// From an empty main window to a painted one with its menu. The run that warms the caches makes the daily copy.
 double timeToStart(int institutions)
 {

@@ -1,9 +1,9 @@
+#include "support/program/workbench_test.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/tables/table_files.h"
 #include "platform/values/dates.h"
 #include "support/basics.h"
-#include "support/program/workbench_user.h"
 #include "workbench/ui/trees.h"
 
 #include <QClipboard>
@@ -18,9 +18,8 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 const QString preschool = "11784";
-const QString primary = "11787";
 
-struct InWorkbench : testing::Test {
+struct InWorkbench : WorkbenchTest {
     /// Creates the kindergarten's table of wages and types two rows into it.
     void typeWages()
     {
@@ -33,27 +32,7 @@ struct InWorkbench : testing::Test {
         user.enter(1, "n_3", "1");
         user.enter(1, "n_4", "20000");
     }
-
-    QStringList saved(const QString& table, const QString& start, const QStringList& fields)
-    {
-        return readWithDbfread(run.session.tablePath(table), fields).filter(QRegularExpression('^' + start));
-    }
-
-    void change(const QString& table, const RowFilter& which, const std::function<void(Row&)>& how)
-    {
-        Table rows = run.open(table);
-        for (const RecordNumber number : rows.select({which}))
-            rows.modify(number, how);
-    }
-
-    RunningProgram run;
-    WorkbenchUser user{run};
 };
-
-RowFilter where(const QString& field, const Value& value)
-{
-    return [=](const Row& row) { return row.value(field) == value; };
-}
 
 /// A second workstation on the same base.
 struct Colleague : ProgramRun {

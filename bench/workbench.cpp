@@ -1,0 +1,121 @@
+#include "benchmark.h"
+#include "grown_base.h"
+
+#include "base/schemes/table_layout.h"
+#include "support/program/made_scheme.h"
+#include "support/program/workbench_user.h"
+#include "workbench/calculation/recalculation.h"
+
+namespace kelmgz::bench {
+namespace {
+
+using namespace workbench;
+
+struct GrownProgram : test::RunningProgram {
+    explicit GrownProgram(int institutions) { growBase(session, institutions); }
+
+    double plainReadTime() const
+    {
+        return medianTime(7, [&] { plainRead(session.tablePath("gu_tab")); });
+    }
+};
+
+const Benchmark workbenchOpen("workbench-open", {.ratio = 2}, [] {
+    GrownProgram run(largeBaseInstitutions);
+    const auto close = [&] {
+        if (QWidget* window = run.workspace.activeWindow())
+            window->close();
+        test::settle();
+    };
+    return Comparison{medianTime(
+                          7, [&] { test::WorkbenchUser(run).window().repaint(); }, close),
+                      run.plainReadTime()};
+});
+
+/// A table with links to five others.
+double timeToOpenTable(int institutions)
+{
+    GrownProgram run(institutions);
+    test::WorkbenchUser user(run);
+    user.choose(institutionCode(1));
+    const auto open = [&] {
+        user.open("11787", "N_U");
+        user.window().repaint();
+    };
+    return medianTime(21, open, [&] { user.open("11787", "N_OT"); });
+}
+
+const Benchmark tableOpen("table-open", {.ratio = 1.5}, [] {
+    return Comparison{timeToOpenTable(largeBaseInstitutions), timeToOpenTable(smallBaseInstitutions)};
+});
+
+double timeToSave(int institutions)
+{
+    GrownProgram run(institutions);
+    test::WorkbenchUser user(run);
+    user.choose(institutionCode(1));
+    user.open("11787", "N_U");
+    return medianTime(
+        21, [&] { user.click("Bcsavebutton1"); }, [&] { user.click("Op_edit"); });
+}
+
+const Benchmark save("save", {.ratio = 1.5}, [] {
+    return Comparison{timeToSave(largeBaseInstitutions), timeToSave(smallBaseInstitutions)};
+});
+
+const Benchmark consolidate("consolidate", {.ratio = 1.5}, [] {
+    GrownProgram run(largeBaseInstitutions);
+    test::WorkbenchUser user(run);
+    user.choose("901");
+    const auto open = [&] {
+        user.open("", "PFXD4");
+        user.window().repaint();
+    };
+    return Comparison{medianTime(7, open, [&] { user.openRow("4"); }), run.plainReadTime()};
+});
+
+struct OneSource : LinkSources {
+    bool hasScheme(const QString&) override { return true; }
+    const QList<VersionKey>& versionsOf(const QString&) override { return versions; }
+    QList<Value> valuesOf(const VersionKey&, int row, const QString&) override { return {row}; }
+    QList<ExpansionEntry> services() override { return {}; }
+    std::optional<Decimal> budgetBaseSum(const Row&, const CellLink&) override { return {}; }
+    std::optional<Value> budgetFileValue(const Row&, const CellLink&, Value::Type) override { return {}; }
+
+    QList<VersionKey> versions{{"A", "", QDate(2026, 1, 1), "X"}};
+};
+
+/// 28 columns: two linked, eighteen typed, six computed; every tenth row totals the nine before it.
+double timeToRecalculate(int rowCount)
+{
+    QStringList formulas = QStringList{"X,3", "X,4"} + QStringList(18, "");
+    formulas << "3*4"
+             << "5+6+7+8"
+             << "9/10"
+             << "23*<0.302>"
+             << "23+24-26"
+             << "27/<12>{3>0}";
+    Row described = test::schemeWith("T", formulas);
+    for (int column = 3; column <= 22; ++column)
+        described.set(linkField(column), ColumnDescriptor{.tip = "N", .vkl_iz = true}.text());
+    const Scheme scheme(described);
+    const Layout layout = workingTableLayout(scheme);
+    std::optional<std::vector<Row>> rows(std::in_place);
+    for (int number = 1; number <= rowCount; ++number) {
+        Row& row = rows->emplace_back(layout).set("i_1", number).set("scst", number).set("calc_mark", number % 10 == 0);
+        row.set("it1", number % 10 == 0 ? 0 : number / 10 * 10 + 10);
+        for (int column = 5; column <= 22; ++column)
+            row.set(numberField(column), Decimal::fromUnits(number * column, 2));
+    }
+    OneSource sources;
+    return medianTime(15, [&] {
+        recalculate({scheme, rows, sources, {{"A", "", QDate(2026, 1, 1), "T"}}, LinkMode::Fill}, *rows);
+    });
+}
+
+const Benchmark recalc("recalc", {.ratio = 12}, [] {
+    return Comparison{timeToRecalculate(900), timeToRecalculate(90)};
+});
+
+} // namespace
+} // namespace kelmgz::bench

@@ -1,0 +1,345 @@
+#include "classes/ui/grid_panes.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/values/dates.h"
+#include "support/program/workbench_test.h"
+
+#include <QDateEdit>
+
+namespace kelmgz::test {
+namespace {
+
+using namespace workbench;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct WorkbenchTools : WorkbenchTest {
+    void cellMenu(int row, const QString& field, int item)
+    {
+        clickCell(user.table(), row, field, Qt::RightButton);
+        auto& menu = find<QMenu>(user.window(), "grid_menu");
+        ASSERT_TRUE(menu.isVisible());
+        menu.setActiveAction(&find<QAction>(menu, QString("grid_menu%1").arg(item)));
+        QTest::keyClick(&menu, Qt::Key_Return);
+        settle();
+    }
+
+    /// Queues the choice of a row in the next register view.
+    void willChoose(const QString& code)
+    {
+        run.held.next([code](QWidget& view) {
+            formgrid& grid = gridOf(view);
+            clickCell(grid, static_cast<int>(columnTexts(grid, "kod").indexOf(code)), "kod");
+            click(*view.window(), "Bcsavebutton1");
+        });
+    }
+
+    qsizetype rowsOf(const QString& kod_gu, QDate date = inSampleYear(1, 7))
+    {
+        return std::ssize(user.bench().stored().gu_tab.seek({school, kod_gu, date}));
+    }
+
+    formgrid& details() { return gridOf(user.window(), "grid3"); }
+};
+
+} // namespace
+
+TEST_F(WorkbenchTools, TheCellMenuCopiesAndDistributesToTheKopeck)
+{
+    edit(primary, "N_OZ");
+    user.enter(1, "n_3", "1");
+    cellMenu(1, "n_3", 1);
+    cellMenu(1, "n_3", 3);
+    user.enter(0, "n_3", "3");
+    user.enter(0, "n_4", "100");
+    cellMenu(0, "n_4", 10);
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("Не выбрана колонка для расчета")));
+    cellMenu(0, "n_3", 8);
+    cellMenu(0, "n_4", 10);
+    EXPECT_THAT(user.column("n_4"), ElementsAre("100", "33.33", "33.34", "33.33"));
+
+    user.enter(1, "n_4", "0");
+    user.enter(2, "n_4", "50");
+    user.enter(3, "n_4", "0");
+    cellMenu(0, "n_4", 11);
+    EXPECT_THAT(user.column("n_4"), ElementsAre("100", "33.33", "50", "16.67"));
+
+    cellMenu(2, "n_4", 1);
+    cellMenu(2, "n_4", 13);
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("Не символьный тип данных."));
+    cellMenu(2, "c_2", 13);
+    EXPECT_THAT(user.column("c_2")[2], HasText("Пятьдесят рублей"));
+    cellMenu(0, "n_4", 4);
+    cellMenu(0, "n_3", 5);
+    EXPECT_EQ(user.column("n_3"), user.column("n_4"));
+}
+
+TEST_F(WorkbenchTools, ADoubleClickShowsWhereAFigureComesFrom)
+{
+    user.choose(school);
+    user.open(primary, "N_U", inSampleYear(1, 1));
+    doubleClickCell(user.table(), 5, "n_3");
+    EXPECT_THAT(columnTexts(details(), "summa"), ElementsAre("50 400.00", "180 000.00", "42 000.00", "272 400.00"));
+    EXPECT_EQ(details().model().columns()[1].caption, "Сумма= 272400.00");
+    user.click("Bcvib");
+    EXPECT_FALSE(details().isVisible());
+
+    user.choose("901");
+    user.open(primary, "N_OT");
+    doubleClickCell(user.table(), 0, "n_3");
+    EXPECT_THAT(columnTexts(details(), "c_2"), ElementsAre("МБОУ «Школа № 1»", "МАОУ «Гимназия № 2»"));
+    clickCell(details(), 0, "n_3");
+    user.click("Bcsumm");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("Сумма по учреждениям =           30.80"));
+}
+
+TEST_F(WorkbenchTools, UnitsAndActsAreChosenFromTheirRegisters)
+{
+    edit(primary, "U_K");
+    willChoose("792");
+    doubleClickCell(user.table(), 2, "c_9");
+    EXPECT_EQ(user.column("c_9")[2] + user.column("c_10")[2], "Человек792");
+    user.click("Bcsavebutton1");
+
+    user.openRow("1151", primary);
+    auto& acts = find<QTreeWidget>(user.window(), "List1");
+    user.click("Bcvib");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("Задайте путь к файлу в НСИ -> Списке НПА ."));
+    user.click("Op_edit");
+    user.click("Bcdelebutton1");
+    willChoose("004");
+    user.click("Bcvib");
+    user.click("Bcsavebutton1");
+    EXPECT_THAT(columnTexts(acts, 0), ElementsAre("002", "003", "004"));
+    EXPECT_EQ(user.bench().stored().serviceRecord(user.bench().version())->text("kup_npa"), "002,003,004");
+}
+
+TEST_F(WorkbenchTools, DataMoveToAnotherServiceOrDateUnlessThatHasItsOwn)
+{
+    const auto transferTo = [&](const QString& service) {
+        user.bench().edit.transfers = true;
+        willChoose(service);
+        doubleClickCell(user.record(), 0, "kod_gu");
+    };
+    change("gsporg", where("kod", school), [](Row& row) { row.set("kod_gu", row.text("kod_gu") + ",11784"); });
+    edit(primary, "N_OT");
+    const qsizetype count = rowsOf(primary);
+    transferTo(secondary);
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("Перенос невозможен")));
+    run.desktop.answer("Выполнить перенос данных с услуги\n11787 на услугу 11784", Answer::Yes);
+    transferTo("11784");
+    EXPECT_THAT((QList{rowsOf(primary), rowsOf("11784"), rowsOf("11784", inSampleYear(1, 1))}),
+                ElementsAre(0, count, count));
+
+    edit(secondary, "N_OT");
+    user.bench().edit.transfers = true;
+    user.window().form().buttons.refresh();
+    find<QDateEdit>(user.window(), "rdv").setDate(inSampleYear(1, 9));
+    find<QDateEdit>(user.window(), "rdv").setFocus();
+    press(user.window(), "Return");
+    user.click("Bcsavebutton1");
+    EXPECT_THAT((QList{rowsOf(secondary), rowsOf(secondary, inSampleYear(1, 9))}), ElementsAre(count - 4, 4));
+    EXPECT_THAT(user.outline(), Contains(HasText(formatDate(inSampleYear(1, 9)) + "+Реализация")));
+}
+
+TEST_F(WorkbenchTools, DeletingTakesATableAndWithTheLastOneItsService)
+{
+    edit("11034", "R_K");
+    run.desktop.answer("Удалить записанную таблицу R_K", Answer::Yes);
+    user.click("Bcdelebutton1");
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Для удаления услуги необходимо выполнить удаление всех твблиц"));
+    EXPECT_EQ(rowsOf("11034"), 10);
+    EXPECT_FALSE(user.bench().node()->stored);
+
+    edit("11034", "");
+    run.desktop.answer("Удалить услугу с исходными данными?", Answer::Yes);
+    user.click("Bcdelebutton1");
+    EXPECT_EQ(rowsOf("11034"), 0);
+    EXPECT_EQ(rowsOf("11034", inSampleYear(1, 1)), 15);
+    EXPECT_EQ(saved("gz_gu", school + "\\|11034", {"kod_org", "kod_gu"}).size(), 1);
+    EXPECT_THAT(saved("protokol", "R_K", {"pri_del"}), ElementsAre("R_K, Услуга 11034"));
+}
+
+TEST_F(WorkbenchTools, RowsAddedToAnExpandedTableAreCountedAndSaved)
+{
+    edit("", "Z_SUBS");
+    const Decimal total = Decimal::parse(user.column("n_6").last()).value();
+    clickCell(user.table(), 3, "n_5");
+    user.click("plus_but");
+    user.enter(4, "n_5", "0.01");
+    user.click("Bcsavebutton1");
+    EXPECT_EQ(user.column("n_6").last(), (total + "0.01"_dec).toString());
+
+    user.click("Op_edit");
+    clickCell(user.table(), 4, "n_5");
+    user.click("Command1");
+    user.click("Chdel");
+    EXPECT_TRUE(lookOf(user.table(), 4, "n_5").deleted);
+    user.click("Bcsavebutton1");
+    EXPECT_EQ(user.bench().stored().rowsOf(user.bench().version()).size(), 5);
+    EXPECT_EQ(user.column("n_6").last(), total.toString());
+}
+
+TEST_F(WorkbenchTools, ViewsHideZerosSortFoldDatesAndRememberTheirLayout)
+{
+    user.choose(school);
+    user.open(primary, "N_DI");
+    user.click("Optiongroup1");
+    EXPECT_THAT(user.column("i_1"), ElementsAre("1", "2", "4"));
+    clickCell(user.table(), 0, "n_5");
+    user.click("Bcsortaz");
+    EXPECT_THAT(user.column("i_1"), ElementsAre("2", "1", "4"));
+    user.click("Bcdo");
+    EXPECT_EQ(user.column("i_1").size(), 4);
+
+    user.click("itog");
+    EXPECT_THAT(user.column("n_3").mid(0, 2), ElementsAre("8.16", "24.48"));
+    EXPECT_EQ(user.column("n_4").first(), "9690");
+    EXPECT_FALSE(user.isAvailable("Op_edit"));
+    user.click("itog");
+    EXPECT_EQ(user.column("n_3").first(), "4.16");
+
+    user.table().panes().headerOf(1)->resizeSection(1, 333);
+    user.click("Bcust");
+    user.open(primary, "N_OT");
+    user.open(primary, "N_DI");
+    EXPECT_EQ(user.table().panes().columnWidth(1), 333);
+    rightClick(user.window(), "Bcust");
+    EXPECT_FALSE(fileExists(run.session.folders.dfoxus + "stab_N_DI.mem"));
+}
+
+TEST_F(WorkbenchTools, ASchemeChangedInTheDesignerIsAppliedToWhatWasTyped)
+{
+    edit(primary, "N_NI");
+    user.enter(0, "n_3", "10");
+    user.enter(0, "n_4", "7");
+    run.held.next([&](QWidget&) { change("gspku", where("kod", "N_NI"), [](Row& row) { row.set("f_5", "3+4"); }); });
+    user.click("Bcparam");
+    EXPECT_EQ(user.column("n_5").first(), "17");
+    EXPECT_THAT(user.table().model().columns()[4].caption, HasText("(3+4)"));
+
+    QStringList titles;
+    run.held.next([&](QWidget& view) {
+        titles << view.objectName();
+        run.held.next([&](QWidget& inner) { titles << inner.objectName(); });
+    });
+    doubleClickCell(user.table(), 0, "n_3");
+    EXPECT_THAT(titles, testing::UnorderedElementsAre("klassif", "mfrm"));
+}
+
+TEST_F(WorkbenchTools, OrphansAreListedAndRemovedByTheChosenColumn)
+{
+    change("gspgu", where("kod", "11034"), [](Row& row) { row.setDeleted(true); });
+    user.click("Bcclea");
+    run.desktop.takeMessages();
+    run.held.next([](QWidget& view) {
+        EXPECT_EQ(columnTexts(gridOf(view), "im").first(), "См. НСИ <Реестр услуг(работ)>");
+        clickCell(gridOf(view), 0, "kod_gu");
+        click(*view.window(), "Bcctrlwbutton1");
+    });
+    run.held.next([](QWidget& view) { EXPECT_EQ(gridOf(view).model().rowCount(), 0); });
+    run.desktop.answer("Выполнить удаление услуги(работы) 11034", Answer::Yes);
+    user.click("Check1");
+    EXPECT_THAT(saved("gu_tab", "11034", {"kod_gu"}) + saved("gz_gu", "11034", {"kod_gu"}), IsEmpty());
+    EXPECT_THAT(saved("gsporg", school, {"kod", "kod_gu"}), ElementsAre(school + "|11787,11791"));
+    EXPECT_GT(rowsOf(primary), 0);
+}
+
+TEST_F(WorkbenchTools, RowNumbersAreRepairedFromTheTemplateOnCtrlW)
+{
+    const auto misnumbered = [&] { return run.open("gu_tab").rows(where("i_1", 44)).size(); };
+    change("gu_tab", where("kod_ku", "N_NI"),
+           [](Row& row) { row.set("i_1", row.integer("i_1") == 4 ? 44 : row.integer("i_1")); });
+    user.choose(library);
+    user.open("07011", "N_NI", inSampleYear(1, 1));
+    const auto before = misnumbered();
+    for (const QString key : {"Esc", "Ctrl+W"}) {
+        run.held.next([&](QWidget& view) { press(view, key); });
+        rightClick(user.window(), "Check1");
+        EXPECT_EQ(misnumbered(), before - (key == "Ctrl+W"));
+    }
+}
+
+TEST_F(WorkbenchTools, TheControlStatementSetsReportedAmountsBesideThePlan)
+{
+    const QString folder = makeFolder(run.temporary.path("reports"));
+    runPython(R"(
+import sys, dbf
+def table(name, fields, rows):
+    with dbf.Table(sys.argv[1] + name, fields, codepage='cp1251') as t:
+        for row in rows: t.append(row)
+table('org.dbf', 'id N(5,0); inn C(12); org_name C(20); full_name C(20); plat_mark C(3)',
+      [(1, '0001000101', 'Школа', '', 'ГМЗ'), (2, '0001000101', 'Школа', '', 'ПДД'), (3, '000100010', 'Чужая', '', 'ГМЗ')])
+table('k_737.dbf', 'org_id N(5,0); month_n N(2,0); str_kod C(3); str_num N(3,0); ' + '; '.join('c%d N(12,2)' % n for n in range(4, 11)),
+      [(1, 3, '211', 161, 1), (1, 6, '211', 161, 20.05), (1, 9, '211', 161, 300), (2, 6, '211', 161, 4000), (3, 6, '211', 161, 5), (1, 6, '', 0, 7)])
+)",
+              {folder});
+    user.choose(school);
+    user.open("", "PFXD4");
+    clickCell(user.table(), 0, "n_6");
+    run.desktop.choose(folder);
+    user.click("Check1");
+    user.click("kvn_Bcdo");
+    formgrid& statement = gridOf(user.window(), "statement");
+    EXPECT_THAT(shownFields(statement).mid(0, 6), ElementsAre("i_1", "c_2", "c_3", "c_4", "n_6", "bo4"));
+    EXPECT_THAT(columnTexts(statement, "bo4").mid(7, 2), ElementsAre("0.00", "20.05"));
+    user.open("", "PFXD3");
+    EXPECT_TRUE(user.table().isVisible() && user.bench().version().kod_ku == "PFXD4");
+}
+
+TEST_F(WorkbenchTools, TheSiteConverterGetsItsArgumentsOnlyWhenThereIsSomethingToConvert)
+{
+    const QString site = makeFolder(run.temporary.path("сайт \"1\""));
+    run.session.settings.vvvgmu = storedPath(site);
+    user.choose(school);
+    user.click("Ch_gmu");
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Нет файла МЗ " + site + "zmz10001.xls"));
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+
+    writeFile(site + "zmz01.xls", "");
+    user.click("Ch_gmu");
+    EXPECT_EQ(run.desktop.takeMessages().last(), "Выполните установку дополнительного ПО");
+    const QString converter = makeFolder(run.session.folders.dfoxus1 + "Parser/bin/Debug") + "parser.exe";
+    writeFile(converter, "");
+    user.click("Ch_gmu");
+    EXPECT_THAT(run.desktop.programs, ElementsAre(QStringList{converter, site + "zmz01.xls", school, "gmz"}));
+    EXPECT_FALSE(user.bench().forOfficialSite);
+}
+
+TEST_F(WorkbenchTools, SumsWrittenBackReplaceEarlierOnesUntilTheyAreReceived)
+{
+    const QString plan = run.folders.budgetFolder + "bd01.dbf";
+    const auto written = [&] {
+        return readWithDbfread(plan, {"nd0", "dop", "st", "lich", "nd", "sum3"}).filter("ПК ГМЗ");
+    };
+    const auto saveWith = [&](const QString& wages, const QString& utilities) {
+        edit("", "P_BUD");
+        if (user.bench().table()->isEmpty())
+            user.click("Bcappebutton1");
+        user.enter(0, "n_4", wages);
+        user.enter(2, "n_4", utilities);
+        user.click("Opbdu");
+        user.click("Bcsavebutton1");
+    };
+    saveWith("100.01", "5");
+    EXPECT_THAT(written(), ElementsAre("ПК ГМЗ|P_BUD|211|20901000101|070190101|100.01", HasText("|223|")));
+    saveWith("0", "0");
+    EXPECT_THAT(written(), IsEmpty());
+    saveWith("7", "0");
+    {
+        Table bd01 = Table::open(plan);
+        bd01.modify(bd01.first(where("nd0", "ПК ГМЗ"))->recordNumber(),
+                    [](Row& row) { row.set("postupil", QDate::currentDate()); });
+    }
+    saveWith("8", "0");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("Данные переданы и записаны в ОКЛиМ."));
+    EXPECT_THAT(written(), ElementsAre(HasText("|7.0")));
+
+    writeFile(withExtension(plan, ".CDX"), "");
+    saveWith("9", "0");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("индекс другой программы")));
+    EXPECT_EQ(user.bench().stored().rowsOf(user.bench().version()).front().number("n_4"), 8);
+}
+
+} // namespace kelmgz::test
