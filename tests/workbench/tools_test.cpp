@@ -220,10 +220,8 @@ TEST_F(WorkbenchTools, ASchemeChangedInTheDesignerIsAppliedToWhatWasTyped)
     EXPECT_THAT(user.table().model().columns()[4].caption, HasText("(3+4)"));
 
     QStringList titles;
-    run.held.next([&](QWidget& view) {
-        titles << view.objectName();
-        run.held.next([&](QWidget& inner) { titles << inner.objectName(); });
-    });
+    for (int window = 0; window < 2; ++window)
+        run.held.next([&](QWidget& view) { titles << view.objectName(); });
     doubleClickCell(user.table(), 0, "n_3");
     EXPECT_THAT(titles, testing::UnorderedElementsAre("klassif", "mfrm"));
 }
