@@ -56,6 +56,7 @@ struct InstallationSettings {
     QString sheetPassword = "1"; ///< protects the sheet of an approved assignment
     QString listPlaceDepartment; ///< the department whose printed list of services names the place of its institutions
     QString listPlace;           ///< those words
+    QString regionPrefix;        ///< with which the taxpayer numbers of the information sheet begin; empty for any
     QString innBudgetCode = "1033";   ///< the budget whose institutions are matched with accounts by taxpayer number
     QString schemeWorkplace = "kelm"; ///< the workplace that hands table schemes out to others
     QString vvs_pgz = "d:\\kelm_gz\\pgz.prg"; ///< stored path of the marker that opens the developer's views

@@ -17,6 +17,7 @@ const std::pair<const char*, QString InstallationSettings::*> textSettings[] = {
     {"codes/accountants_repair", &InstallationSettings::repairCode},
     {"codes/superuser", &InstallationSettings::superuserCode},
     {"budget/code_matched_by_inn", &InstallationSettings::innBudgetCode},
+    {"information_sheet/region_prefix", &InstallationSettings::regionPrefix},
     {"print/sheet_password", &InstallationSettings::sheetPassword},
     {"print/list_place_department", &InstallationSettings::listPlaceDepartment},
     {"print/list_place", &InstallationSettings::listPlace},

@@ -2,6 +2,7 @@
 
 #include "classes/grid/grid_queries.h"
 #include "classes/ui/formgrid.h"
+#include "platform/desktop/desktop.h"
 #include "platform/desktop/ui/workspace.h"
 
 #include <QApplication>
@@ -179,6 +180,14 @@ void toggleSort(formgrid& grid, SortOrder order)
     const GridSort sort{grid.current().column, order == SortOrder::Descending};
     model.setSorting(model.sorting() == sort ? std::nullopt : std::optional(sort));
     grid.moveTo({0, sort.column});
+}
+
+void sortOrTell(Desktop& desktop, formgrid& grid, SortOrder order)
+{
+    if (grid.current().isValid())
+        toggleSort(grid, order);
+    else
+        desktop.noticeAndWait("Не выбрана колонка.");
 }
 
 void showSum(Workspace& workspace, formgrid& grid)

@@ -3,6 +3,7 @@
 
 namespace kelmgz {
 
+class Desktop;
 class formgrid;
 class Workspace;
 
@@ -13,6 +14,9 @@ enum class SortOrder { Ascending, Descending };
 
 /// Sorts by the current column, or restores the usual order when it is sorted that way already.
 void toggleSort(formgrid& grid, SortOrder order);
+
+/// The same, or a notice when the grid has no current cell.
+void sortOrTell(Desktop& desktop, formgrid& grid, SortOrder order);
 
 /// Shows the sum of the current column until a click or a key. Does nothing for a column that is no numeric field.
 void showSum(Workspace& workspace, formgrid& grid);

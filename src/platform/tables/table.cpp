@@ -3,6 +3,8 @@
 #include "platform/tables/table_files.h"
 #include "platform/tables/table_store.h"
 
+#include <numeric>
+
 namespace kelmgz {
 namespace {
 
@@ -89,6 +91,14 @@ Table Table::inMemory(const Layout& layout, const QStringList& key, const QStrin
     return Table(std::make_shared<TableStore>(layout, key, name));
 }
 
+Table Table::computed(const Layout& layout, int count, std::function<void(RecordNumber, Row&)> fill,
+                      const QString& name)
+{
+    Table table = inMemory(layout, {}, name);
+    table.m_store->compute(count, std::move(fill));
+    return table;
+}
+
 QString Table::path() const
 {
     return m_store->path();
@@ -158,6 +168,11 @@ std::vector<RecordNumber> Table::select(const View& view) const
 {
     if (!view.filter && m_store->hasUsableKey() && isKeyOrder(view.order, key()))
         return seek({}, view.deleted);
+    if (!view.filter && view.order.isEmpty() && m_store->isComputed()) {
+        std::vector<RecordNumber> numbers(recordCount());
+        std::iota(numbers.begin(), numbers.end(), 1);
+        return numbers;
+    }
     const KeyFormat format(layout(), view.order);
     QByteArray entries;
     m_store->visitAll([&](const Row& row) {

@@ -59,6 +59,10 @@ public:
     static Table create(const QString& path, const Layout& layout, const QStringList& key = {});
     /// A table without a file; `name` is for messages.
     static Table inMemory(const Layout& layout, const QStringList& key = {}, const QString& name = {});
+    /// A read-only table of `count` rows that are not kept anywhere: `fill` makes each from a blank one when it is
+    /// read.
+    static Table computed(const Layout& layout, int count, std::function<void(RecordNumber, Row&)> fill,
+                          const QString& name);
 
     ~Table();
     Table(Table&& other) noexcept;

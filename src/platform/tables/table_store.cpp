@@ -58,6 +58,25 @@ void TableStore::reset(const Layout& layout, std::vector<Row> rows)
     }
 }
 
+void TableStore::compute(int count, std::function<void(RecordNumber, Row&)> fill)
+{
+    m_computedCount = count;
+    m_fill = std::move(fill);
+    m_access = Access::ReadOnly;
+}
+
+Row TableStore::ownRow(RecordNumber number) const
+{
+    if (const auto kept = m_rows.find(number); kept != m_rows.end())
+        return kept->second;
+    if (number < 1 || number > m_computedCount)
+        throw Error(QString("В таблице %1 нет записи %2.").arg(m_name).arg(number));
+    Row row(m_layout);
+    m_fill(number, row);
+    RowAccess::setNumber(row, number);
+    return row;
+}
+
 TableFile* TableStore::file()
 {
     if (!m_file && !m_path.isEmpty())
@@ -95,7 +114,7 @@ int TableStore::committedCount()
 
 int TableStore::recordCount()
 {
-    return std::max(committedCount(), m_rows.empty() ? 0 : m_rows.rbegin()->first);
+    return std::max(committedCount(), m_rows.empty() ? m_computedCount : m_rows.rbegin()->first);
 }
 
 void TableStore::visitAll(const RowVisitor& visitor)
@@ -111,7 +130,7 @@ void TableStore::visitAll(const RowVisitor& visitor)
     if (m_file && !m_file->visit(1, committed, visitCommitted))
         return;
     for (RecordNumber number = committed + 1; number <= count; ++number) {
-        if (!visitor(Row(m_rows.at(number))))
+        if (!visitor(ownRow(number)))
             return;
     }
 }
@@ -128,9 +147,7 @@ std::vector<Row> TableStore::read(const std::vector<RecordNumber>& numbers)
     while (rows.size() < numbers.size()) {
         const std::size_t at = rows.size();
         if (!isInFile(numbers[at])) {
-            if (!m_rows.contains(numbers[at]))
-                throw Error(QString("В таблице %1 нет записи %2.").arg(m_name).arg(numbers[at]));
-            rows.push_back(m_rows.at(numbers[at]));
+            rows.push_back(ownRow(numbers[at]));
             continue;
         }
         int run = 1;

@@ -46,6 +46,9 @@ public:
     void unlockRecord(RecordNumber number) noexcept;
     /// Replaces everything in a table in memory.
     void reset(const Layout& layout, std::vector<Row> rows);
+    /// Makes a table in memory a read-only one whose rows are made on demand.
+    void compute(int count, std::function<void(RecordNumber, Row&)> fill);
+    bool isComputed() const { return static_cast<bool>(m_fill); }
     bool inTransaction() const { return !m_levels.empty(); }
 
 private:
@@ -56,6 +59,8 @@ private:
 
     void adopt(const Layout& layout);
     int committedCount();
+    /// A row that is not in the file.
+    Row ownRow(RecordNumber number) const;
     void overlay(RecordNumber number, std::optional<Row> row);
     void endLevel() noexcept;
 
@@ -66,6 +71,9 @@ private:
     Layout m_layout;
     std::optional<KeyFormat> m_format;
     std::unique_ptr<TableFile> m_file;
+
+    std::function<void(RecordNumber, Row&)> m_fill;
+    int m_computedCount = 0;
 
     ChangedRows m_rows;
     EntryOverrides m_rowEntries;

@@ -51,6 +51,11 @@ QByteArray encode(QStringView text, CodePage page)
     return bytes;
 }
 
+quint8 byteOf(QChar character)
+{
+    return mappingOf(CodePage::Windows1251).fromUnicode[character.unicode()];
+}
+
 QString decode(QByteArrayView bytes, CodePage page)
 {
     const char16_t* table = mappingOf(page).toUnicode.data();

@@ -11,6 +11,9 @@ enum class CodePage { Windows1251, Dos866 };
 /// A character that the page lacks becomes "?".
 QByteArray encode(QStringView text, CodePage page = CodePage::Windows1251);
 
+/// The same for one character of page 1251.
+quint8 byteOf(QChar character);
+
 QString decode(QByteArrayView bytes, CodePage page = CodePage::Windows1251);
 
 } // namespace kelmgz

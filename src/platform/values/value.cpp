@@ -16,14 +16,15 @@ Type heldOrEmpty(const Variant& variant)
 /// By the bytes that a table would store, the shorter text padded with blanks.
 std::weak_ordering compareTexts(const QString& left, const QString& right)
 {
-    if (left == right)
-        return std::weak_ordering::equivalent;
-    const qsizetype width = std::max(left.size(), right.size());
-    const QString a = left.leftJustified(width);
-    const QString b = right.leftJustified(width);
-    const int order = encode(a).compare(encode(b));
-    // Characters outside the code page all become "?", yet differ.
-    return (order != 0 ? order : a.compare(b)) <=> 0;
+    const auto at = [](const QString& text, qsizetype index) { return index < text.size() ? text[index] : QChar(' '); };
+    for (qsizetype index = 0; index < std::max(left.size(), right.size()); ++index) {
+        const QChar a = at(left, index);
+        const QChar b = at(right, index);
+        // Characters outside the code page all become "?", yet differ.
+        if (a != b)
+            return std::pair(byteOf(a), a.unicode()) <=> std::pair(byteOf(b), b.unicode());
+    }
+    return std::weak_ordering::equivalent;
 }
 
 } // namespace

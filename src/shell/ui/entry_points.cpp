@@ -5,6 +5,7 @@
 #include "exchange/maintenance/year_base.h"
 #include "shell/access/ui/fadm.h"
 #include "shell/ui/program.h"
+#include "summaries/indicators/ui/fgz_svod.h"
 #include "workbench/ui/fgz.h"
 
 namespace kelmgz::shell {
@@ -19,6 +20,9 @@ EntryPoints connectSubsystems(Program& program)
         directories::gzmprbrw(session, workspace, {.table = table, .pole = key, .title = title});
     };
     entries.fgz = [&] { workbench::fgz::open(session, workspace, program.colotlbo()); };
+    using summaries::fgz_svod;
+    entries.fgz_svod = [&] { fgz_svod::open(session, workspace, fgz_svod::Variant::Summary); };
+    entries.fgz_sele = [&] { fgz_svod::open(session, workspace, fgz_svod::Variant::FreeQuery); };
     entries.fadm = [&] { fadm(session, workspace); };
     entries.fset = [&] { program.showSettings(); };
     entries.gztpsozd = [&] {

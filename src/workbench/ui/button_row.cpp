@@ -75,4 +75,14 @@ void ButtonRow::refresh()
         update();
 }
 
+void addDeletedRowsSwitch(ButtonRow& buttons, ButtonRow::Group group, ButtonRow::Condition enabled,
+                          ButtonRow::Condition isOn, std::function<void(bool)> turn)
+{
+    QAction* added = buttons.addSwitch(group, {"Chdel", "deleted-rows", {}, std::move(enabled)}, isOn, std::move(turn));
+    buttons.onRefresh([added, isOn] {
+        added->setIconText(isOn() ? "-" : "+");
+        added->setToolTip(QString(isOn() ? "Исключить " : "Включить ") + " удаленные записи");
+    });
+}
+
 } // namespace kelmgz::workbench

@@ -48,4 +48,8 @@ private:
     QList<Handler> m_updates;
 };
 
+/// `Chdel`: shows or hides the rows that are marked deleted.
+void addDeletedRowsSwitch(ButtonRow& buttons, ButtonRow::Group group, ButtonRow::Condition enabled,
+                          ButtonRow::Condition isOn, std::function<void(bool on)> turn);
+
 } // namespace kelmgz::workbench

@@ -186,14 +186,9 @@ void fgz::closeEvent(QCloseEvent* event)
 void fgz::restoreLayout()
 {
     const Variables saved = Variables::load(windowLayoutFile(m_form.session));
-    const auto divide = [&](QSplitter& splitter, const QString& name, int length, int usual) {
-        const int wanted = saved.integer(name, usual);
-        const int first = wanted > 0 && wanted < length ? wanted : length / 2;
-        splitter.setSizes({first, length - first - splitter.handleWidth()});
-    };
     layout()->activate();
-    divide(*m_sides, "msosfgzy_left", m_sides->width(), m_sides->width() * 3 / 10);
-    divide(*m_trees, "msosfgzx_top", m_trees->height(), m_trees->height() * 3 / 10);
+    divide(*m_sides, saved.integer("msosfgzy_left"), 30);
+    divide(*m_trees, saved.integer("msosfgzx_top"), 30);
     m_autoOpen = saved.integer("msosfgzy_avto", 1) != 0;
     m_buttons->refresh();
 }

@@ -64,13 +64,8 @@ void addRowTools(const Form& form)
                            [&form] { addRow(form); });
     form.buttons.addButton(Group::Rows, {"Command1", "remove-row", "Удалит  запись.", canChangeRows, "-"},
                            [&form] { toggleRow(form); });
-    QAction* deleted = form.buttons.addSwitch(
-        Group::Rows, {"Chdel", "deleted-rows", {}, canChangeRows}, showsDeleted,
-        [&model](bool on) { model.setView({.deleted = on ? Deleted::Shown : Deleted::Hidden}); });
-    form.buttons.onRefresh([deleted, showsDeleted] {
-        deleted->setIconText(showsDeleted() ? "-" : "+");
-        deleted->setToolTip(QString(showsDeleted() ? "Исключить " : "Включить ") + " удаленные записи");
-    });
+    addDeletedRowsSwitch(form.buttons, Group::Rows, canChangeRows, showsDeleted,
+                         [&model](bool on) { model.setView({.deleted = on ? Deleted::Shown : Deleted::Hidden}); });
 }
 
 void remove(const Form& form)
@@ -106,11 +101,8 @@ void removeFilter(const Form& form)
 
 void sort(const Form& form, SortOrder order)
 {
-    formgrid* grid = form.area.currentGrid();
-    if (grid && grid->current().isValid())
-        toggleSort(*grid, order);
-    else if (grid)
-        form.session.desktop.noticeAndWait("Не выбрана колонка.");
+    if (formgrid* grid = form.area.currentGrid())
+        sortOrTell(form.session.desktop, *grid, order);
 }
 
 void showColumnSum(const Form& form)

@@ -42,6 +42,7 @@ QTreeWidgetItem* NodeTree::addNode(int parent, const QString& text)
     auto* item = new QTreeWidgetItem(parent < 0 ? invisibleRootItem() : m_items[parent], {text});
     item->setData(0, indexRole, m_items.size());
     item->setToolTip(0, "<p>" + text.toHtmlEscaped() + "</p>");
+    item->setSizeHint(0, {0, fontMetrics().height() + 6});
     m_items << item;
     return item;
 }

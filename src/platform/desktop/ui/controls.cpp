@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QToolButton>
 
 namespace kelmgz {
@@ -90,6 +91,13 @@ QToolButton* toolButton(Desktop& desktop, QWidget* parent, const QString& object
     control->setToolTip(toolTip);
     control->setIconSize({20, 20});
     return wired(control, &QToolButton::clicked, desktop, objectName, iconName, std::move(handler));
+}
+
+void divide(QSplitter& splitter, int position, int usualPercent)
+{
+    const int length = splitter.orientation() == Qt::Horizontal ? splitter.width() : splitter.height();
+    const int first = position > 0 && position < length ? position : length * usualPercent / 100;
+    splitter.setSizes({first, length - first - splitter.handleWidth()});
 }
 
 QShortcut* shortcut(Desktop& desktop, QWidget* window, const QKeySequence& key, Handler handler)

@@ -9,6 +9,7 @@
 class QAction;
 class QPushButton;
 class QShortcut;
+class QSplitter;
 class QToolButton;
 
 namespace kelmgz {
@@ -29,6 +30,9 @@ QPushButton* button(Desktop& desktop, QWidget* parent, const QString& objectName
 /// A button that shows only its icon.
 QToolButton* toolButton(Desktop& desktop, QWidget* parent, const QString& objectName, const QString& iconName,
                         const QString& toolTip, Handler handler);
+
+/// Gives the first of a splitter's two panes `position` pixels, or `usualPercent` when that does not lie inside it.
+void divide(QSplitter& splitter, int position, int usualPercent);
 
 /// A key that works while the focus is inside `window`.
 QShortcut* shortcut(Desktop& desktop, QWidget* window, const QKeySequence& key, Handler handler);

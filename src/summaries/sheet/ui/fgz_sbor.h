@@ -1,0 +1,70 @@
+// `fgz_sbor`: the window of the information sheet.
+#pragma once
+
+#include "base/lock_level.h"
+#include "base/session.h"
+#include "summaries/ui/grid_buttons.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace kelmgz {
+class DateBox;
+}
+
+namespace kelmgz::summaries {
+
+class fgz_sbor : public QWidget {
+public:
+    /// Opens the window, or brings the open one to the front: its work copy of the descriptions can serve only one.
+    static void open(Session& session, Workspace& workspace);
+
+    fgz_sbor(Session& session, Workspace& workspace);
+    ~fgz_sbor() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    formgrid* makeGrid(const QString& name);
+    void layOut();
+    void addViewControls();
+    void addRowControls();
+    void addPrintControls();
+    void addImportControls();
+    void addNumberControls();
+    QString layoutFile() const;
+
+    View sheetView() const;
+    void buildSheetGrid();
+    void showDescriptions(bool shown);
+    bool showsDescriptions() const;
+    void showDeleted(bool shown);
+    void toggleRow();
+    void emptySheet();
+    void addTypedNumber();
+    void importDocument();
+    void dropPreview();
+    void includeOrPublish();
+    void print(const Table& q11);
+
+    Session& m_session;
+    Workspace& m_workspace;
+    LockHold m_hold;
+    Table m_descriptions;
+    std::optional<Table> m_egrl;
+    std::optional<Table> m_preview;
+    ButtonRow* m_buttons;
+    formgrid* m_sheet;
+    formgrid* m_previewGrid;
+    formgrid* m_descriptionGrid;
+    formgrid* m_currentGrid;
+    DateBox* m_date = nullptr;
+    QComboBox* m_templates = nullptr;
+    QLineEdit* m_inn = nullptr;
+    Deleted m_deleted = Deleted::Hidden;
+    bool m_oneRow = false; ///< `Ch1`
+    bool m_byDate = false; ///< `Chd`
+};
+
+} // namespace kelmgz::summaries

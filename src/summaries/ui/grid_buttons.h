@@ -1,0 +1,25 @@
+// The buttons that the forms of this subsystem have in common: filter, sort, spreadsheet and the remembered layout.
+#pragma once
+
+#include "classes/ui/formgrid.h"
+#include "platform/desktop/ui/workspace.h"
+#include "workbench/ui/button_row.h"
+
+namespace kelmgz::summaries {
+
+using workbench::ButtonRow;
+
+/// `current` gives the grid that the user entered last. `title` heads the spreadsheet report.
+void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace, std::function<formgrid&()> current,
+                    const QString& title);
+
+/// `describe` sets the form's variables; those of the file that it does not set stay.
+void addLayoutButton(ButtonRow& buttons, Session& session, const QString& path,
+                     std::function<void(Variables&)> describe);
+
+/// The header's height and the widths of the columns, as `prefix` + "headerheight" and `prefix` + n + "_width".
+void describeGrid(const formgrid& grid, Variables& variables, const QString& prefix, const QList<int>& widths);
+void applyGridLayout(formgrid& grid, const Variables& variables, const QString& prefix);
+QList<int> columnWidths(const formgrid& grid);
+
+} // namespace kelmgz::summaries

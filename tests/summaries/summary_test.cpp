@@ -1,0 +1,152 @@
+#include "classes/ui/grid_panes.h"
+#include "platform/files/file_system.h"
+#include "support/basics.h"
+#include "support/program/grids.h"
+#include "support/program/workbench_user.h"
+#include "support/spreadsheets.h"
+
+namespace kelmgz::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct Summary : testing::Test {
+    void open(const QString& form = "fgz_svod")
+    {
+        run.click(form);
+        window = &find(*run.workspace.mainWindow().centralWidget(), form);
+    }
+
+    /// Clicks down the tree from its root, by the places of the nodes, and returns the texts of the last one's
+    /// children.
+    QStringList descend(const QString& name, const QList<int>& places)
+    {
+        auto& tree = find<QTreeView>(*window, name);
+        QModelIndex node = tree.model()->index(0, 0);
+        for (const int place : places)
+            node = tree.model()->index(place, 0, node);
+        tree.scrollTo(node);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(node).center());
+        QStringList texts;
+        for (int row = 0; row < tree.model()->rowCount(node); ++row)
+            texts << tree.model()->index(row, 0, node).data().toString();
+        return texts;
+    }
+
+    Decimal total(const QString& grid = "Grid1")
+    {
+        Decimal sum;
+        for (const QString& text : columnTexts(gridOf(*window, grid), "npok"))
+            sum += Decimal::parse(QString(text).remove(QRegularExpression("[^-0-9.]"))).value();
+        return sum;
+    }
+
+    /// What a script makes of the saved rows that pass a Python condition on `r`.
+    Decimal expectedTotal(const QString& condition)
+    {
+        return Decimal::parse(runPython(R"(
+import sys, dbfread, decimal
+class Exact(dbfread.FieldParser):
+    def parseN(self, field, data): return decimal.Decimal(data.strip().decode() or 0)
+rows = dbfread.DBF(sys.argv[1], lowernames=True, parserclass=Exact)
+print(sum(r['n_%d' % n] for r in rows for n in range(3, 29) if eval(sys.argv[2])), end=''))",
+                                        {run.session.tablePath("gu_tab"), condition}))
+            .value();
+    }
+
+    void renameRow(const QString& from, const QString& to)
+    {
+        Table gu_tab = run.open("gu_tab");
+        Transaction transaction(gu_tab);
+        for (Row& row : gu_tab.rows([&](const Row& row) { return row.text("c_2") == from; }))
+            gu_tab.update(row.set("c_2", to));
+        transaction.commit();
+    }
+
+    RunningProgram run;
+    QWidget* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(Summary, NodesNarrowTheGridsToSumsThatAScriptConfirms)
+{
+    renameRow("прочие работы, услуги", "В  ТОМ числе: прочие");
+    const QString counted = "'ТОМ' not in r['c_2'] and 'в том числе' not in r['c_2']";
+    open();
+    EXPECT_EQ(total(), expectedTotal(counted));
+    EXPECT_EQ(shownFields(gridOf(*window, "Grid1")).size(), 11);
+
+    EXPECT_THAT(descend("tree1", {}), ElementsAre("901       _         ", "902       _         "));
+    EXPECT_THAT(descend("tree1", {0, 1}),
+                ElementsAre(" МЗ       ", HasText("11034     Организация"), HasText("11787"), HasText("11791")));
+    EXPECT_EQ(total(), expectedTotal(counted + " and r['kod_org'] == '0001000101' and r['dv'].month == 7"));
+    EXPECT_THAT(shownFields(gridOf(*window, "Grid1")),
+                ElementsAre("kod_gu", "imgu", "kod_ku", "imku", "imcol", "imstr", "npok"));
+
+    // The library's table N_DI: its column of amounts, and in the other view its first row.
+    EXPECT_THAT(descend("tree1", {1, 0, 1, 0, 2}),
+                ElementsAre(HasText("  1.Техническое"), HasText("  2.Материальные"), "  4.Итого"));
+    EXPECT_THAT(columnTexts(gridOf(*window, "Grid1"), "npok"), ElementsAre("9 500.000", "6 300.000", "15 800.000"));
+    descend("tree2", {0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(total("Grid2"), 2 + 4750 + 9500);
+
+    clickCell(gridOf(*window, "Grid1"), 0, "npok");
+    click(*window, "Bcsortaz");
+    EXPECT_EQ(columnTexts(gridOf(*window, "Grid1"), "npok").first(), "6 300.000");
+    click(*window, "Bcexl");
+    const QString sheet = readWithXlrd(run.desktop.documents.value(0)).join('\n');
+    EXPECT_LT(sheet.indexOf("9500"), sheet.indexOf("6300"));
+    EXPECT_FALSE(sheet.contains("Код главы"));
+    click(*window, "Bcclea");
+    EXPECT_EQ(total(), expectedTotal(counted));
+}
+
+TEST_F(Summary, TheMarksOfTheFreeQueryRestrictBothViewsTogether)
+{
+    renameRow("прочие работы, услуги", "в том числе");
+    open("fgz_sele");
+    EXPECT_EQ(total(), expectedTotal("True"));
+    const auto mark = [&](const QString& button, const QString& code) {
+        click(*window, button);
+        auto& list = find<QTreeView>(*window, "List1");
+        clickCell(list, static_cast<int>(columnTexts(list, 0).indexOf(code)), 0);
+        click(*window, "Op8");
+    };
+    mark("Op3", school);
+    mark("Op3", library);
+    mark("Op5", "N_OT");
+    EXPECT_EQ(total(), expectedTotal("r['kod_org'] != '0001000202' and r['kod_ku'] == 'N_OT'"));
+    EXPECT_THAT(descend("tree2", {}), ElementsAre(HasText("N_OT")));
+    click(*window, "Bcclea");
+    EXPECT_EQ(total(), expectedTotal("True"));
+}
+
+TEST_F(Summary, TheLayoutIsRememberedUntilItIsErased)
+{
+    open();
+    gridOf(*window, "Grid2").panes().headerOf(9)->resizeSection(9, 444);
+    descend("tree1", {0, 0, 0});
+    click(*window, "Bcust");
+    window->close();
+    settle();
+    EXPECT_TRUE(run.session.blokirovka.mainWindowCanClose());
+
+    open();
+    EXPECT_EQ(gridOf(*window, "Grid2").panes().columnWidth(9), 444);
+    EXPECT_GT(gridOf(*window, "Grid1").panes().columnWidth(0), 30);
+    rightClick(*window, "Bcust");
+    EXPECT_FALSE(fileExists(run.session.folders.dfoxus + "fgz_svod.mem"));
+}
+
+TEST_F(Summary, RowsThatNothingDescribesGiveOnlyTheRoots)
+{
+    run.open("gspku", Access::Exclusive).zap();
+    open("fgz_sele");
+    EXPECT_THAT(descend("tree1", {}) + descend("tree2", {}), IsEmpty());
+    click(*window, "Bcsortza");
+    EXPECT_THAT(run.desktop.takeNotices(), testing::Contains("Не выбрана колонка."));
+}
+
+} // namespace kelmgz::test
