@@ -96,12 +96,17 @@ void IndexFile::readTail()
 
 QByteArray IndexFile::readPages(int first, int end) const
 {
-    const qint64 start = offsetOfPage(first);
-    const QByteArray blocks = m_file.read(start, offsetOfPage(end) - start);
+    constexpr int pagesPerRead = 32;
     QByteArray entries;
-    entries.reserve(blocks.size());
+    entries.reserve(offsetOfPage(end) - offsetOfPage(first));
+    QByteArray blocks;
+    qint64 start = 0;
     for (int page = first; page < end; ++page) {
         const qint64 offset = offsetOfPage(page);
+        if ((page - first) % pagesPerRead == 0) {
+            start = offset;
+            blocks = m_file.read(start, offsetOfPage(std::min(end, page + pagesPerRead)) - start);
+        }
         entries.append(checked(QByteArrayView(blocks).sliced(offset - start, offsetOfPage(page + 1) - offset), offset));
     }
     return entries;
@@ -117,6 +122,8 @@ int IndexFile::compareWithPage(int page, const QByteArray& prefix) const
 
 QByteArray IndexFile::entries(const QByteArray& prefix) const
 {
+    if (prefix.isEmpty())
+        return m_tail.appliedTo(readPages(0, pageCount()), prefix);
     const auto firstPageWhere = [&](auto isPast) {
         return static_cast<int>(partitionPoint(
             pageCount(), [&](qsizetype page) { return !isPast(compareWithPage(static_cast<int>(page), prefix)); }));
@@ -125,8 +132,7 @@ QByteArray IndexFile::entries(const QByteArray& prefix) const
     const int first = std::max(0, firstPageWhere([](int order) { return order >= 0; }) - 1);
     const int end = firstPageWhere([](int order) { return order > 0; });
     const QByteArray pages = readPages(first, std::max(first, end));
-    return m_tail.appliedTo(
-        prefix.isEmpty() ? pages : entriesWithPrefix(pages, m_format.entrySize(), prefix).toByteArray(), prefix);
+    return m_tail.appliedTo(entriesWithPrefix(pages, m_format.entrySize(), prefix).toByteArray(), prefix);
 }
 
 void IndexFile::update(const QByteArray& changed, const TableState& state)

@@ -182,11 +182,19 @@ bool TableFile::openIndex(const KeyFormat& format)
 
 QByteArray TableFile::entries(const KeyFormat& format, const QByteArray& prefix)
 {
+    if (m_stateInMemory == m_state && prefix.isEmpty())
+        return m_entriesInMemory;
     if (m_stateInMemory == m_state)
         return entriesWithPrefix(m_entriesInMemory, format.entrySize(), prefix).toByteArray();
     try {
-        if (openIndex(format))
-            return m_index->entries(prefix);
+        if (openIndex(format)) {
+            QByteArray found = m_index->entries(prefix);
+            if (prefix.isEmpty()) {
+                m_entriesInMemory = found;
+                m_stateInMemory = m_state;
+            }
+            return found;
+        }
     } catch (const FileError&) {
         m_index.reset();
     }

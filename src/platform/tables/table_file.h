@@ -93,7 +93,8 @@ private:
     std::multiset<RecordNumber> m_lockedRecords;
 
     std::optional<IndexFile> m_index;
-    /// Stands in for the cache of a small table, or of one in a folder that cannot be written.
+    /// All entries, once they have been read whole. They also stand in for the cache of a small table, or of one in a
+    /// folder that cannot be written.
     QByteArray m_entriesInMemory;
     TableState m_stateInMemory;
 };
