@@ -36,9 +36,13 @@ TEST(TemplateRowOperations, ReferencesFollowInsertionDeletionAndRecall)
     EXPECT_THAT(wiring(table), ElementsAre("1|a|-6|0", "2|b|6|5", "3|new|0|0", "4|c|6|0", "5|d|6|0", "6|t|0|0"));
     EXPECT_EQ(table.read(3).integer("scst"), 10);
 
-    rows.markDeleted(5);
+    EXPECT_EQ(rows.markDeleted(5), 6); // the user goes on at the total, which followed
     EXPECT_THAT(wiring(table), ElementsAre("1|a|-5|0", "2|b|5|0", "3|new|0|0", "4|c|5|0", "*5|d|5|0", "5|t|0|0"));
+    EXPECT_EQ(rows.markDeleted(4), 6); // past the row already deleted
+    EXPECT_EQ(rows.recall(4), 4);
+    EXPECT_EQ(rows.markDeleted(6), 6); // the last record has no follower
 
+    rows.recall(6);
     rows.insertBefore(1, table.blankRow().set("c_2", "top"));
     rows.recall(6);
     EXPECT_THAT(wiring(table),
@@ -59,7 +63,7 @@ TEST(TemplateRowOperations, FixedNumberingRenumbersNothing)
     Table table = wiredTemplate();
     const QStringList before = wiring(table);
     TemplateRows rows(table, "K1", RowNumbering::Fixed);
-    rows.markDeleted(2);
+    EXPECT_EQ(rows.markDeleted(2), 3);
     EXPECT_EQ(wiring(table).mid(2), before.mid(2));
     rows.recall(2);
     EXPECT_EQ(wiring(table), before);

@@ -106,6 +106,7 @@ TEST_F(AccessForm, AWorkplaceIsAddedWithANewCodeAndItsFlags)
 {
     formgrid& workplaces = openPage("MIRHALS", 2);
     held.next([&](QWidget& list) {
+        EXPECT_EQ(find<QAction>(mainWindow, "Bcctrlybutton1").toolTip(), "Режим добавления записи");
         click(mainWindow, "Bcctrlybutton1");
         type(list, "mirhal7");
         press(list, "Return, Ctrl+W");

@@ -43,6 +43,18 @@ void sortLiveRows(std::vector<Row>& rows)
     }
 }
 
+/// The record that carries the number, a live one before one marked deleted.
+RecordNumber recordNumbered(const std::vector<Row>& rows, int number, RecordNumber fallback)
+{
+    if (number < 1)
+        return rows.empty() ? fallback : 1;
+    const auto numbered = [number](const Row& row) { return row.integer("i_1") == number; };
+    auto found = std::ranges::find_if(rows, [&](const Row& row) { return !row.isDeleted() && numbered(row); });
+    if (found == rows.end())
+        found = std::ranges::find_if(rows, numbered);
+    return found == rows.end() ? fallback : static_cast<RecordNumber>(found - rows.begin()) + 1;
+}
+
 } // namespace
 
 TemplateRows::TemplateRows(Table& rowTemplate, QString tableCode, RowNumbering numbering)
@@ -105,32 +117,40 @@ RecordNumber TemplateRows::insertBefore(RecordNumber record, Row row, int lastUs
     return static_cast<RecordNumber>(place - rows.begin()) + 1;
 }
 
-void TemplateRows::markDeleted(RecordNumber record)
+RecordNumber TemplateRows::markDeleted(RecordNumber record)
 {
     Transaction transaction(m_table);
     Rows rows = allRows();
     Row& row = rows.at(record - 1);
     if (row.isDeleted())
-        return;
+        return record;
+    const bool isLast = record == std::ssize(rows);
+    const int following = isLast ? 0 : rows.at(record).integer("i_1");
     row.setDeleted(true);
     std::vector<Reference> cut;
     if (m_numbering == RowNumbering::Running) {
         cut = cutReferencesTo(rows, row.integer("i_1"));
-        if (record < std::ssize(rows))
+        if (!isLast)
             followRows(rows, m_code, renumber(rows, 1));
     }
     store(rows);
     transaction.commit();
     m_cut[record] = cut;
+    if (isLast)
+        return record;
+    if (m_numbering == RowNumbering::Fixed)
+        return record + 1;
+    // The follower has taken the number before its own; the first row stands in when that is 0.
+    return recordNumbered(rows, following - 1, record + 1);
 }
 
-void TemplateRows::recall(RecordNumber record)
+RecordNumber TemplateRows::recall(RecordNumber record)
 {
     Transaction transaction(m_table);
     Rows rows = allRows();
     Row& row = rows.at(record - 1);
     if (!row.isDeleted())
-        return;
+        return record;
     row.setDeleted(false);
     if (m_numbering == RowNumbering::Running)
         followRows(rows, m_code, renumber(rows, 1, &row));
@@ -139,6 +159,7 @@ void TemplateRows::recall(RecordNumber record)
     store(rows);
     transaction.commit();
     m_cut.erase(record);
+    return record;
 }
 
 std::vector<TemplateRows::Reference> TemplateRows::cutReferencesTo(Rows& rows, int number) const

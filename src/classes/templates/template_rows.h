@@ -22,9 +22,11 @@ public:
     /// record.
     RecordNumber append(Row row, int lastUsedCode = 0);
     RecordNumber insertBefore(RecordNumber record, Row row, int lastUsedCode = 0);
-    /// References to the row are cleared. While this object lives, recall() puts them back.
-    void markDeleted(RecordNumber record);
-    void recall(RecordNumber record);
+    /// References to the row are cleared. While this object lives, recall() puts them back. Both return the record on
+    /// which the user goes on: after a deletion the row that followed it (the first row when the follower is now row
+    /// 0), after a recall the row itself.
+    RecordNumber markDeleted(RecordNumber record);
+    RecordNumber recall(RecordNumber record);
 
 private:
     struct Reference {

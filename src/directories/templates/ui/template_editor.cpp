@@ -147,17 +147,18 @@ private:
         const RecordNumber record = grid().currentRecord();
         if (record == 0)
             return;
+        RecordNumber next = record;
         if (m_table.read(record).isDeleted()) {
-            m_rows.recall(record);
+            next = m_rows.recall(record);
         } else {
             const auto lock = m_table.tryLockRecord(record);
             if (!lock)
                 throw Error("Не удается блокировать запись для удаления.");
-            m_rows.markDeleted(record);
+            next = m_rows.markDeleted(record);
             m_browsing.session.desktop.notice("Запись будет удалена после проверки базы данных.");
         }
         m_reshaped = m_reshaped || !m_scheme.svod_gor();
-        grid().model().reload();
+        showRecord(next);
     }
 
     void leave()

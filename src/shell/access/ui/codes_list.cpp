@@ -35,6 +35,7 @@ void showCodesList(Session& session, Workspace& workspace)
     view.toolbar().show(Tool::Exit, false);
     if (mayEdit) {
         view.offerChanges();
+        view.toolbar().member(Tool::AddRow).setToolTip("Режим добавления записи");
         view.toolbar().show(Tool::Delete, false);
         const auto acceptsCode = [&] { return acceptsCurrentCode(session, view.grid()); };
         view.grid().mayLeave = [=](const Cell&, const Cell&) { return acceptsCode(); };
