@@ -143,6 +143,27 @@ TEST_F(SchemeDesign, FromAnEmptySchemeToAComputedTemplate)
     EXPECT_THAT(desktop.messages, ElementsAre());
 }
 
+TEST_F(SchemeDesign, ABaseTemplateIsComputedWithTheFormulasOfItsOwnScheme)
+{
+    // The department's scheme of the same code, current in no browse here, computes otherwise.
+    Table gspku = session.open("gspku");
+    gspku.modify(scheme("Z_SUBS").recordNumber(), [](Row& row) { row.set("f_6", "4*<2>"); });
+
+    browse("gspbas", "Z_SUBS", [&](QWidget&) {
+        held.next([&](QWidget& editor) {
+            formgrid& rows = gridOf(editor);
+            enter(rows, 2, "n_4", "1000");
+            enter(rows, 2, "n_5", "15.5");
+            tool("Bcdobutton1");
+        });
+        tool("Bcctrlwbutton1");
+    });
+    // Column 6 is 4+5; the total row sums the three rows above it.
+    EXPECT_THAT(cellsOf(session.open("basa\\tab_Z_SUBS"), {"n_4", "n_6"}),
+                ElementsAre("0|0", "0|0", "1000|1015.5", "1000|1015.5"));
+    EXPECT_THAT(desktop.messages, ElementsAre());
+}
+
 TEST_F(SchemeDesign, ANewBaseFillsItselfFromTheAdminFolder)
 {
     createDatabase(session.folders.puth);
