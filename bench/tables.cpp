@@ -20,24 +20,26 @@ struct GrownBase {
         growBase(base.session, institutions);
     }
 
-    /// The plan's main table of one institution after another.
-    Key version(int read) const
+    /// The plan's main table of one institution after another, among the first `among` institutions.
+    Key version(int read, int among) const
     {
-        return {institutionCode(read * 7 % institutions), "", QDate(base.session.workplace.grgod, 7, 1), "PFXD4"};
+        return {institutionCode(read * 7 % among), "", QDate(base.session.workplace.grgod, 7, 1), "PFXD4"};
     }
+    Key version(int read) const { return version(read, institutions); }
 
     int institutions;
     test::ScriptedDesktop desktop;
     test::SampleBase base{desktop};
 };
 
-double timeOfKeyedRead(const GrownBase& grown)
+/// Reads versions of the first `among` institutions.
+double timeOfKeyedRead(const GrownBase& grown, int among)
 {
     const Table gu_tab = grown.base.session.open("gu_tab");
     return medianTime(15,
                       [&] {
                           for (int read = 0; read < readsPerRun; ++read) {
-                              if (gu_tab.findAll(grown.version(read)).size() != 20)
+                              if (gu_tab.findAll(grown.version(read, among)).size() != 20)
                                   throw Error("the version was not found");
                           }
                       })
@@ -108,12 +110,16 @@ const Benchmark keyedRead("keyed-read", {.ratio = 2}, [] {
                 throw Error("SQLite did not find the version");
         }
     });
-    return Comparison{timeOfKeyedRead(large), reference / readsPerRun};
+    return Comparison{timeOfKeyedRead(large, largeBaseInstitutions), reference / readsPerRun};
 });
 
+/// Both bases read the same versions, those of the institutions that the small base has. Spread over all the large
+/// base's institutions, the reads would meet caches that hold other rows, while all of the small base stays in them:
+/// that would measure the processor's caches, not how a keyed read grows with its table. Reads over the whole large
+/// base are measured against SQLite above.
 const Benchmark keyedGrowth("keyed-growth", {.ratio = 1.5}, [] {
-    return Comparison{timeOfKeyedRead(GrownBase(largeBaseInstitutions)),
-                      timeOfKeyedRead(GrownBase(smallBaseInstitutions))};
+    const double large = timeOfKeyedRead(GrownBase(largeBaseInstitutions), smallBaseInstitutions);
+    return Comparison{large, timeOfKeyedRead(GrownBase(smallBaseInstitutions), smallBaseInstitutions)};
 });
 
 const Benchmark scan("scan", {.ratio = 1.5}, [] {

@@ -7,6 +7,7 @@
 #include "support/faults.h"
 #include "support/scripted_desktop.h"
 
+#include <QDirIterator>
 #include <QRandomGenerator>
 
 namespace kelmgz::test {
@@ -120,6 +121,31 @@ TEST_F(Archives, AStoppedOrFailedPackingKeepsTheOldArchive)
     desktop.escapeProgressAfter = 2;
     EXPECT_THROW(pack(), Cancelled);
     EXPECT_EQ(folder.read("a.zip"), "old");
+}
+
+TEST_F(Archives, AFailedUnpackingIsReportedAndLeavesNoStrayFiles)
+{
+    folder.write("in/a", QByteArray(300'000, 'a'));
+    folder.write("in/inner/b", "b");
+    add_zip(desktop, folder.path("in"), archive);
+    withEveryFault(
+        Fault::FailsOnce, [&] { removeFolder(folder.path("out")); },
+        [&] { ext_zip(desktop, archive, folder.path("out")); },
+        [&](bool succeeded) {
+            const QStringList expected{folder.path("out/a"), folder.path("out/inner/b")};
+            QStringList files;
+            for (QDirIterator found(folder.path("out"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                 found.hasNext();)
+                files << found.next();
+            files.sort();
+            if (succeeded) {
+                EXPECT_EQ(files, expected);
+                EXPECT_EQ(folder.read("out/a"), QByteArray(300'000, 'a'));
+            } else {
+                EXPECT_TRUE(std::ranges::all_of(files, [&](const QString& file) { return expected.contains(file); }))
+                    << qPrintable(files.join(' '));
+            }
+        });
 }
 
 TEST_F(Archives, ADisketteSetJoinsIntoTheArchive)
