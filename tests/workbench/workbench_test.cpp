@@ -58,6 +58,13 @@ TEST_F(InWorkbench, ATableIsCreatedTypedCalculatedSavedAndFoundAgain)
     EXPECT_THAT(user.column("n_7"), ElementsAre("390603.91", "312480", "0", "703083.91"));
     EXPECT_EQ(user.column("n_4").last(), "10000.03");
     EXPECT_EQ(lookOf(user.table(), 3, "n_7").text, "703 083.91");
+    const auto captionOf = [&](const QString& field) {
+        const GridModel& model = user.table().model();
+        return model.columns()[model.columnOf(field)].caption;
+    };
+    EXPECT_EQ(captionOf("calc_mark"), "Итог");
+    EXPECT_EQ(captionOf("iskl_exl"), "Искл. из заполнения");
+    EXPECT_EQ(captionOf("iskl_print"), "Искл. из печати");
     user.click("Bcsavebutton1");
     EXPECT_THAT(run.desktop.takeNotices(), Contains("Запись выполнена"));
     EXPECT_FALSE(user.bench().isEditing());
