@@ -301,6 +301,8 @@ TEST_F(InWorkbench, TextNodesShowRegistersCategoriesAndActs)
     EXPECT_TRUE(text.isReadOnly() && !text.toPlainText().isEmpty());
     user.openRow("1151", primary);
     EXPECT_THAT(columnTexts(find<QTreeWidget>(user.window(), "List1"), 0), ElementsAre("001", "002", "003"));
+    EXPECT_EQ(run.desktop.status, "     Код услуги " + primary + ' '
+                                      + run.open("gspgu").first(where("kod", primary))->text("im").trimmed());
 
     user.openRow("02");
     QGuiApplication::clipboard()->setText("Новое имя");
