@@ -117,6 +117,24 @@ TEST_F(InWorkbench, TheTreesShowEveryStoredDateUnderExactKeysAndTexts)
     EXPECT_THAT(user.outline().filter(july), IsEmpty());
 }
 
+TEST_F(InWorkbench, PlusAddsTheWorkingDateOfTheOpenPartToTheDateList)
+{
+    user.choose(library);
+    user.open("", "Z_KONT");
+    const auto& dates = find<QComboBox>(user.window(), "Comb_dv");
+    const int before = dates.count();
+    const QString september = formatDate(inSampleYear(1, 9));
+    user.bench().setDate(inSampleYear(1, 9));
+    user.click("opdat");
+    ASSERT_EQ(dates.count(), before + 1);
+    EXPECT_EQ(dates.itemText(before), september + "   3. Приложения");
+    // The tree was built anew, so no node is open, and without one the date comes with no part each time.
+    user.click("opdat");
+    user.click("opdat");
+    EXPECT_EQ(dates.count(), before + 3);
+    EXPECT_EQ(dates.itemText(before + 2), september + "   ");
+}
+
 TEST_F(InWorkbench, AServiceThatTheRegisterLostIsReportedAndLeftOut)
 {
     change("gspgu", where("kod", "07011"), [](Row& row) { row.setDeleted(true); });
