@@ -16,6 +16,7 @@ using namespace workbench;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 const QString preschool = "11784";
 
@@ -271,6 +272,25 @@ TEST_F(InWorkbench, BadInputGivesAMessageAndLeavesTheSavedRows)
     EXPECT_THAT(run.desktop.takeMessages(),
                 ElementsAre("См. формулу расчета 5 = 3*(4", HasText("Запись не выполнена")));
     EXPECT_TRUE(readFile(run.session.tablePath("gu_tab")) == before);
+    user.click("Op_edit");
+
+    // A new service record whose register has two rows for it cannot tell which to store.
+    {
+        Table gspgu = run.open("gspgu");
+        Transaction transaction(gspgu);
+        gspgu.append(*gspgu.first(where("kod", preschool)));
+        transaction.commit();
+    }
+    const QByteArray records = readFile(run.session.tablePath("gz_gu"));
+    user.click("Bcclea");
+    user.choose(kindergarten);
+    user.open(preschool, "");
+    user.click("Op_edit");
+    user.click("Bcsavebutton1");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("Запись не выполнена")));
+    EXPECT_THAT(run.desktop.takeNotices(), Not(Contains("Запись выполнена")));
+    EXPECT_TRUE(user.bench().isEditing());
+    EXPECT_TRUE(readFile(run.session.tablePath("gz_gu")) == records);
 }
 
 TEST_F(InWorkbench, ValuesAreCarriedOverFromAnEarlierDateOrFromLastYear)
