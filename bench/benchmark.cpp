@@ -99,6 +99,20 @@ double medianTime(int runs, const std::function<void()>& work, const std::functi
     return times[times.size() / 2];
 }
 
+Comparison alternateMedianTimes(int runs, const std::function<void()>& ours, const std::function<void()>& reference)
+{
+    std::vector<double> referenceTimes;
+    const auto timeReference = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        reference();
+        referenceTimes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    };
+    const double oursTime = medianTime(runs, ours, timeReference);
+    std::ranges::sort(referenceTimes);
+    return {oursTime, referenceTimes[referenceTimes.size() / 2]};
+}
+
 void plainRead(const QString& path)
 {
     QFile file(path);

@@ -28,6 +28,9 @@ struct Benchmark {
 /// `prepare` runs before each and is not timed.
 double medianTime(int runs, const std::function<void()>& work, const std::function<void()>& prepare = {});
 
+/// The median times of `ours` and `reference`, run by turns, so that a busy moment of the machine slows both alike.
+Comparison alternateMedianTimes(int runs, const std::function<void()>& ours, const std::function<void()>& reference);
+
 /// Reads the file from start to end in blocks of 1 MB: the reference of most benchmarks.
 void plainRead(const QString& path);
 

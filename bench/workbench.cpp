@@ -86,35 +86,51 @@ struct OneSource : LinkSources {
 };
 
 /// 28 columns: two linked, eighteen typed, six computed; every tenth row totals the nine before it.
-double timeToRecalculate(int rowCount)
-{
-    QStringList formulas = QStringList{"X,3", "X,4"} + QStringList(18, "");
-    formulas << "3*4"
-             << "5+6+7+8"
-             << "9/10"
-             << "23*<0.302>"
-             << "23+24-26"
-             << "27/<12>{3>0}";
-    Row described = test::schemeWith("T", formulas);
-    for (int column = 3; column <= 22; ++column)
-        described.set(linkField(column), ColumnDescriptor{.tip = "N", .vkl_iz = true}.text());
-    const Scheme scheme(described);
-    const Layout layout = workingTableLayout(scheme);
-    std::optional<std::vector<Row>> rows(std::in_place);
-    for (int number = 1; number <= rowCount; ++number) {
-        Row& row = rows->emplace_back(layout).set("i_1", number).set("scst", number).set("calc_mark", number % 10 == 0);
-        row.set("it1", number % 10 == 0 ? 0 : number / 10 * 10 + 10);
-        for (int column = 5; column <= 22; ++column)
-            row.set(numberField(column), Decimal::fromUnits(number * column, 2));
+class Recalculation {
+public:
+    explicit Recalculation(int rowCount)
+        : m_scheme(described())
+    {
+        const Layout layout = workingTableLayout(m_scheme);
+        for (int number = 1; number <= rowCount; ++number) {
+            Row& row =
+                m_rows->emplace_back(layout).set("i_1", number).set("scst", number).set("calc_mark", number % 10 == 0);
+            row.set("it1", number % 10 == 0 ? 0 : number / 10 * 10 + 10);
+            for (int column = 5; column <= 22; ++column)
+                row.set(numberField(column), Decimal::fromUnits(number * column, 2));
+        }
     }
-    OneSource sources;
-    return medianTime(15, [&] {
-        recalculate({scheme, rows, sources, {{"A", "", QDate(2026, 1, 1), "T"}}, LinkMode::Fill}, *rows);
-    });
-}
+
+    void operator()()
+    {
+        recalculate({m_scheme, m_rows, m_sources, {{"A", "", QDate(2026, 1, 1), "T"}}, LinkMode::Fill}, *m_rows);
+    }
+
+private:
+    static Row described()
+    {
+        QStringList formulas = QStringList{"X,3", "X,4"} + QStringList(18, "");
+        formulas << "3*4"
+                 << "5+6+7+8"
+                 << "9/10"
+                 << "23*<0.302>"
+                 << "23+24-26"
+                 << "27/<12>{3>0}";
+        Row row = test::schemeWith("T", formulas);
+        for (int column = 3; column <= 22; ++column)
+            row.set(linkField(column), ColumnDescriptor{.tip = "N", .vkl_iz = true}.text());
+        return row;
+    }
+
+    Scheme m_scheme;
+    std::optional<std::vector<Row>> m_rows{std::in_place};
+    OneSource m_sources;
+};
 
 const Benchmark recalc("recalc", {.ratio = 12}, [] {
-    return Comparison{timeToRecalculate(900), timeToRecalculate(90)};
+    Recalculation large(900);
+    Recalculation small(90);
+    return alternateMedianTimes(41, std::ref(large), std::ref(small));
 });
 
 } // namespace

@@ -16,6 +16,7 @@ using namespace workbench;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 const QString preschool = "11784";
 
@@ -58,6 +59,13 @@ TEST_F(InWorkbench, ATableIsCreatedTypedCalculatedSavedAndFoundAgain)
     EXPECT_THAT(user.column("n_7"), ElementsAre("390603.91", "312480", "0", "703083.91"));
     EXPECT_EQ(user.column("n_4").last(), "10000.03");
     EXPECT_EQ(lookOf(user.table(), 3, "n_7").text, "703 083.91");
+    const auto captionOf = [&](const QString& field) {
+        const GridModel& model = user.table().model();
+        return model.columns()[model.columnOf(field)].caption;
+    };
+    EXPECT_EQ(captionOf("calc_mark"), "Итог");
+    EXPECT_EQ(captionOf("iskl_exl"), "Искл. из заполнения");
+    EXPECT_EQ(captionOf("iskl_print"), "Искл. из печати");
     user.click("Bcsavebutton1");
     EXPECT_THAT(run.desktop.takeNotices(), Contains("Запись выполнена"));
     EXPECT_FALSE(user.bench().isEditing());
@@ -108,6 +116,24 @@ TEST_F(InWorkbench, TheTreesShowEveryStoredDateUnderExactKeysAndTexts)
 
     user.click("Bcclea");
     EXPECT_THAT(user.outline().filter(july), IsEmpty());
+}
+
+TEST_F(InWorkbench, PlusAddsTheWorkingDateOfTheOpenPartToTheDateList)
+{
+    user.choose(library);
+    user.open("", "Z_KONT");
+    const auto& dates = find<QComboBox>(user.window(), "Comb_dv");
+    const int before = dates.count();
+    const QString september = formatDate(inSampleYear(1, 9));
+    user.bench().setDate(inSampleYear(1, 9));
+    user.click("opdat");
+    ASSERT_EQ(dates.count(), before + 1);
+    EXPECT_EQ(dates.itemText(before), september + "   3. Приложения");
+    // The tree was built anew, so no node is open, and without one the date comes with no part each time.
+    user.click("opdat");
+    user.click("opdat");
+    EXPECT_EQ(dates.count(), before + 3);
+    EXPECT_EQ(dates.itemText(before + 2), september + "   ");
 }
 
 TEST_F(InWorkbench, AServiceThatTheRegisterLostIsReportedAndLeftOut)
@@ -246,6 +272,25 @@ TEST_F(InWorkbench, BadInputGivesAMessageAndLeavesTheSavedRows)
     EXPECT_THAT(run.desktop.takeMessages(),
                 ElementsAre("См. формулу расчета 5 = 3*(4", HasText("Запись не выполнена")));
     EXPECT_TRUE(readFile(run.session.tablePath("gu_tab")) == before);
+    user.click("Op_edit");
+
+    // A new service record whose register has two rows for it cannot tell which to store.
+    {
+        Table gspgu = run.open("gspgu");
+        Transaction transaction(gspgu);
+        gspgu.append(*gspgu.first(where("kod", preschool)));
+        transaction.commit();
+    }
+    const QByteArray records = readFile(run.session.tablePath("gz_gu"));
+    user.click("Bcclea");
+    user.choose(kindergarten);
+    user.open(preschool, "");
+    user.click("Op_edit");
+    user.click("Bcsavebutton1");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("Запись не выполнена")));
+    EXPECT_THAT(run.desktop.takeNotices(), Not(Contains("Запись выполнена")));
+    EXPECT_TRUE(user.bench().isEditing());
+    EXPECT_TRUE(readFile(run.session.tablePath("gz_gu")) == records);
 }
 
 TEST_F(InWorkbench, ValuesAreCarriedOverFromAnEarlierDateOrFromLastYear)
@@ -294,6 +339,8 @@ TEST_F(InWorkbench, TextNodesShowRegistersCategoriesAndActs)
     EXPECT_TRUE(text.isReadOnly() && !text.toPlainText().isEmpty());
     user.openRow("1151", primary);
     EXPECT_THAT(columnTexts(find<QTreeWidget>(user.window(), "List1"), 0), ElementsAre("001", "002", "003"));
+    EXPECT_EQ(run.desktop.status, "     Код услуги " + primary + ' '
+                                      + run.open("gspgu").first(where("kod", primary))->text("im").trimmed());
 
     user.openRow("02");
     QGuiApplication::clipboard()->setText("Новое имя");

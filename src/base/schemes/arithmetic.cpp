@@ -2,6 +2,8 @@
 
 #include "base/schemes/table_layout.h"
 
+#include <QHash>
+
 namespace kelmgz {
 
 namespace {
@@ -22,11 +24,30 @@ bool isWired(std::span<Row> rows, const QString& field)
     return !rows.empty() && rows.front().has("i_1") && rows.front().has(field);
 }
 
-Row* totalRow(std::span<Row> rows, int number)
-{
-    Row* row = rowNumbered(rows, number);
-    return row && row->logical("calc_mark") ? row : nullptr;
-}
+/// The first live row of each number. Totals and row arithmetic change neither numbers nor deletion marks, so one
+/// index serves a whole pass, which would otherwise look through the table once for every total row.
+class RowsByNumber {
+public:
+    explicit RowsByNumber(std::span<Row> rows)
+    {
+        if (rows.empty() || !rows.front().has("i_1"))
+            return;
+        const int numberField = rows.front().layout().indexOf("i_1");
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            if (!row->isDeleted())
+                m_rows.insert(row->integer(numberField), &*row);
+        }
+    }
+
+    Row* totalRow(int number) const
+    {
+        Row* row = m_rows.value(number);
+        return row && row->logical("calc_mark") ? row : nullptr;
+    }
+
+private:
+    QHash<int, Row*> m_rows;
+};
 
 QString signIn(const Row& row, const QString& field)
 {
@@ -122,12 +143,13 @@ QList<TotalledColumn> totalledColumns(const Scheme& scheme, const Layout& layout
 
 void formTotals(std::span<Row> rows, const QList<TotalledColumn>& columns, TotalConstant constant)
 {
+    const RowsByNumber numbered(rows);
     for (int level = 1; level <= wiringLevels; ++level) {
         const QString field = "it" + QString::number(level);
         if (!isWired(rows, field))
             continue;
         for (const auto& [number, sums] : sumsByTarget(rows, columns, field)) {
-            Row* total = totalRow(rows, number);
+            Row* total = numbered.totalRow(number);
             if (!total || !hasSoundTotalCondition(*total))
                 continue;
             writeTotal(*total, columns, sums);
@@ -144,6 +166,7 @@ bool hasSoundTotalCondition(const Row& row)
 
 void applyRowOperations(std::span<Row> rows, const QList<TotalledColumn>& columns)
 {
+    const RowsByNumber numbered(rows);
     for (int level = 1; level <= wiringLevels; ++level) {
         const QString signField = "itz" + QString::number(level);
         const QString targetField = "itd" + QString::number(level);
@@ -155,7 +178,7 @@ void applyRowOperations(std::span<Row> rows, const QList<TotalledColumn>& column
                 operands[{row.integer(targetField), operationIn(row, signField)}] = amountsOf(row, columns);
         }
         for (const auto& [operation, amounts] : operands) {
-            if (Row* total = totalRow(rows, operation.first))
+            if (Row* total = numbered.totalRow(operation.first))
                 combineWith(*total, columns, operation.second, amounts);
         }
     }

@@ -185,6 +185,7 @@ private:
             for (qsizetype number = 0; const auto& [code, date] : m_servicesOfPart[part]) {
                 m_nodes << OutlineNode{.outline = row,
                                        .version = {m_request.selection.kod_org, code.text(), date},
+                                       .im_gu = m_items.service(code.text()).im,
                                        .kod_kp = showsCategories ? m_items.service(code.text()).kod_kp : QString(),
                                        .urgu = numberingCharacter(++number)};
             }

@@ -18,7 +18,7 @@ struct OutlineNode {
     /// The rows below a service carry its code and date. With no institution chosen, `kod_org` is one of those merged.
     VersionKey version;
     bool stored = false; ///< `plus`
-    QString im_gu;       ///< the name of the service, on its own node and on its tables
+    QString im_gu;       ///< the name of the service, on its own node, on its tables and on the rows below it
     QString kod_kp;      ///< its consumer categories, on their node only
     TableTitle title;
     QString urgu; ///< the number of the service

@@ -92,6 +92,16 @@ GridColumn valueColumn(const Workbench& bench, const TableLook& look, const Fiel
     return column;
 }
 
+/// The check boxes of a working table have headers of their own; the other fields are named as everywhere.
+QString tableFieldCaption(const QString& field)
+{
+    if (field == "calc_mark")
+        return "Итог";
+    if (field == "iskl_exl")
+        return "Искл. из заполнения";
+    return serviceFieldCaption(field);
+}
+
 } // namespace
 
 bool showsRecordAsTable(const Workbench& bench)
@@ -146,7 +156,7 @@ GridColumns tableColumns(const Workbench& bench, const TableLook& look)
             continue;
         }
         GridColumn column{.field = field.name,
-                          .caption = serviceFieldCaption(field.name),
+                          .caption = tableFieldCaption(field.name),
                           .characters = 11,
                           .hidden = isWiringField(field.name)};
         if (column.hidden) {
