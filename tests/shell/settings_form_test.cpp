@@ -255,6 +255,18 @@ TEST_F(SettingsFormTest, BaseSettingsAreSavedCancelledAndEndTheRunWithANewKindOf
     EXPECT_EQ(storedSettings().integer("vvvbuf", -1), 0);
 }
 
+TEST_F(SettingsFormTest, TheMemoryFiguresAreTheMachinesWholeBytes)
+{
+    inForm(Standard, [&] { rightClick(window, "viewJournal"); });
+    const QStringList lines = desktop.takeMessages().value(0).split("\n\n");
+    ASSERT_EQ(lines.size(), 5);
+    QFile meminfo("/proc/meminfo"); // its size reads as 0, so it is read to its end
+    ASSERT_TRUE(meminfo.open(QIODevice::ReadOnly));
+    const QString memTotal = QString(meminfo.readAll()).section("MemTotal:", 1).section("kB", 0, 0).trimmed();
+    EXPECT_EQ(lines[1], QString::number(memTotal.toLongLong() * 1024) + " 2 - РАЗМЕР ФИЗИЧЕСКОЙ ПАМЯТИ БАЙТ ");
+    EXPECT_THAT(lines[0].section(' ', 0, 0).toInt(), testing::AllOf(testing::Ge(0), testing::Le(100)));
+}
+
 TEST_F(SettingsFormTest, TheCodeAndTheStructurePackageChangeOnlyWithCtrlW)
 {
     writeFile(folders.programFolder + "g0001.exe", "");
