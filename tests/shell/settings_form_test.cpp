@@ -4,6 +4,7 @@
 #include "platform/files/variable_file.h"
 #include "shell/base_list.h"
 #include "shell/settings_table.h"
+#include "support/faults.h"
 #include "support/program/grids.h"
 #include "support/program/running_program.h"
 
@@ -195,6 +196,25 @@ TEST_F(SettingsFormTest, AnotherAdminFolderBringsItsOwnListInThePresentLayout)
                 ElementsAre("2021\\GZ_DATA.DBC||" + storedPath(temporary.path("сеть/"))));
     EXPECT_EQ(stored().text("ptadm"), storedPath(admin));
     EXPECT_TRUE(fileExists(admin + "registr.dbf"));
+}
+
+TEST(BaseListTest, AnOlderListIsReplacedWhollyOrNotAtAll)
+{
+    const TemporaryFolder folder;
+    const QString list = folder.path("planbas.dbf");
+    withEveryFault(
+        Fault::FailsOnce,
+        [&] {
+            removeFile(list);
+            Table old = Table::create(list, {Field::character("nputh", 100), Field::character("dost", 1)});
+            old.append(old.blankRow().set("nputh", "2021\\GZ_DATA.DBC"));
+        },
+        [&] { ensureBaseList(list, folder.path()); },
+        [&](bool succeeded) {
+            EXPECT_THAT(readWithDbfread(list, {"nputh"}), ElementsAre("2021\\GZ_DATA.DBC"));
+            const int fields = Table::open(list).layout().count();
+            EXPECT_TRUE(fields == 6 || (!succeeded && fields == 2)) << fields;
+        });
 }
 
 TEST_F(SettingsFormTest, RightsFollowTheChosenWorkplace)
