@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -41,7 +42,8 @@ int main(int argc, char* argv[])
     kelmgz::shell::Program program(window, desktop, QApplication::applicationDirPath() + '/');
     QObject::connect(&program, &kelmgz::shell::Program::ended, [] { QApplication::exit(); });
 
-    window.resize(1280, 700);
+    // Without a window manager a maximised window keeps its own size, so it starts as large as the screen.
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     window.showMaximized();
     QTimer::singleShot(0, &program, &kelmgz::shell::Program::pgz);
     const QScopedValueRollback<kelmgz::Desktop*> reporting(application.desktop, &desktop);

@@ -51,6 +51,15 @@ TEST_F(MainWindowTest, TheRunEndsFromInsideAHeldWindowButNotUnderTheWorkbench)
     EXPECT_EQ(session.blokirovka.level(), 0);
 }
 
+TEST_F(MainWindowTest, AFailedOperationIsReportedEachTimeAndTheRunGoesOn)
+{
+    const QString notice = "Нет файла инструкции " + folders.programFolder + "ГМЗ.doc!";
+    click("Bccwordbutton1");
+    click("Bccwordbutton1");
+    EXPECT_THAT(desktop.takeMessages(), ElementsAre(notice, notice));
+    EXPECT_FALSE(program.hasEnded());
+}
+
 TEST_F(MainWindowTest, HotKeysFlipTheSwitchesAndEndTheRun)
 {
     press(window, "Alt+L, Alt+И, Alt+Z");

@@ -4,6 +4,7 @@
 #include "platform/files/variable_file.h"
 #include "shell/base_list.h"
 #include "shell/settings_table.h"
+#include "support/faults.h"
 #include "support/program/grids.h"
 #include "support/program/running_program.h"
 
@@ -197,6 +198,25 @@ TEST_F(SettingsFormTest, AnotherAdminFolderBringsItsOwnListInThePresentLayout)
     EXPECT_TRUE(fileExists(admin + "registr.dbf"));
 }
 
+TEST(BaseListTest, AnOlderListIsReplacedWhollyOrNotAtAll)
+{
+    const TemporaryFolder folder;
+    const QString list = folder.path("planbas.dbf");
+    withEveryFault(
+        Fault::FailsOnce,
+        [&] {
+            removeFile(list);
+            Table old = Table::create(list, {Field::character("nputh", 100), Field::character("dost", 1)});
+            old.append(old.blankRow().set("nputh", "2021\\GZ_DATA.DBC"));
+        },
+        [&] { ensureBaseList(list, folder.path()); },
+        [&](bool succeeded) {
+            EXPECT_THAT(readWithDbfread(list, {"nputh"}), ElementsAre("2021\\GZ_DATA.DBC"));
+            const int fields = Table::open(list).layout().count();
+            EXPECT_TRUE(fields == 6 || (!succeeded && fields == 2)) << fields;
+        });
+}
+
 TEST_F(SettingsFormTest, RightsFollowTheChosenWorkplace)
 {
     addWorkplace("ШКОЛА", "MIRHAL");
@@ -253,6 +273,18 @@ TEST_F(SettingsFormTest, BaseSettingsAreSavedCancelledAndEndTheRunWithANewKindOf
     EXPECT_EQ(storedSettings().integer("vvvbud"), 1);
     EXPECT_EQ(storedSettings().integer("vvvzbu", -1), 0);
     EXPECT_EQ(storedSettings().integer("vvvbuf", -1), 0);
+}
+
+TEST_F(SettingsFormTest, TheMemoryFiguresAreTheMachinesWholeBytes)
+{
+    inForm(Standard, [&] { rightClick(window, "viewJournal"); });
+    const QStringList lines = desktop.takeMessages().value(0).split("\n\n");
+    ASSERT_EQ(lines.size(), 5);
+    QFile meminfo("/proc/meminfo"); // its size reads as 0, so it is read to its end
+    ASSERT_TRUE(meminfo.open(QIODevice::ReadOnly));
+    const QString memTotal = QString(meminfo.readAll()).section("MemTotal:", 1).section("kB", 0, 0).trimmed();
+    EXPECT_EQ(lines[1], QString::number(memTotal.toLongLong() * 1024) + " 2 - РАЗМЕР ФИЗИЧЕСКОЙ ПАМЯТИ БАЙТ ");
+    EXPECT_THAT(lines[0].section(' ', 0, 0).toInt(), testing::AllOf(testing::Ge(0), testing::Le(100)));
 }
 
 TEST_F(SettingsFormTest, TheCodeAndTheStructurePackageChangeOnlyWithCtrlW)

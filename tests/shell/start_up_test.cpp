@@ -3,6 +3,7 @@
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "shell/settings_table.h"
+#include "support/faults.h"
 #include "support/program/running_program.h"
 #include "support/project_folders.h"
 
@@ -172,6 +173,24 @@ TEST_F(StartUpTest, AnOlderSettingsTableIsCarriedOver)
     EXPECT_EQ(Table::open(folders.programFolder + "tgmem.dbf").layout().count(), 22);
     EXPECT_THAT(readWithDbfread(folders.programFolder + "tgmem.dbf", {"inn", "ustvers", "ptadm"}),
                 ElementsAre("7700|1|" + storedPath(folders.adminFolder)));
+}
+
+TEST_F(StartUpTest, AnOlderSettingsTableIsReplacedWhollyOrNotAtAll)
+{
+    const QString path = folders.programFolder + "tgmem.dbf";
+    withEveryFault(
+        Fault::FailsOnce,
+        [&] {
+            removeFile(path);
+            Table old = Table::create(path, {Field::character("ptbc", 120), Field::character("inn", 12)});
+            old.append(old.blankRow().set("ptbc", storedPath(container())).set("inn", "7700"));
+        },
+        [&] { prepareSettings(session); },
+        [&](bool succeeded) {
+            EXPECT_THAT(readWithDbfread(path, {"inn", "ptbc"}), ElementsAre("7700|" + storedPath(container())));
+            const int fields = Table::open(path).layout().count();
+            EXPECT_TRUE(fields == 22 || (!succeeded && fields == 2)) << fields;
+        });
 }
 
 TEST_F(StartUpTest, APathIsNeverCutToTheWidthOfAnOlderField)
