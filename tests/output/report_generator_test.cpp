@@ -111,8 +111,11 @@ TEST_F(Generator, FromATableViewToAReportByANewTemplate)
         EXPECT_THAT(rowsOf(shown().sheet(1)), ElementsAre("Строки", "Имя|Сумма", "001|1000000", "исключена|5", "ноль"));
         click(form, "Option2");
         click(form, "Command4");
-        EXPECT_THAT(rowsOf(shown().sheet(1)),
-                    ElementsAre("COL_1|COL_2", "001|  1000000.00", "исключена|        5.00", "ноль"));
+        EXPECT_THAT(rowsOf(shown().sheet(1)), ElementsAre("COL_1|COL_2", "001|1000000.00", "исключена|5.00", "ноль"));
+        EXPECT_EQ(shown().sheet(1).style(3, 2).horizontal, workbook::Horizontal::Right);
+        click(form, "Command2");
+        EXPECT_EQ(shown().sheet(1).style(3, 2).horizontal, workbook::Horizontal::Right);
+        EXPECT_EQ(shown().sheet(1).style(3, 1).horizontal, workbook::Horizontal::General);
     });
     held.next([](QWidget& catalogue) { EXPECT_EQ(catalogue.windowTitle(), "Список отчетов для файла."); });
     held.next([&](QWidget& catalogue) {
@@ -126,7 +129,7 @@ TEST_F(Generator, FromATableViewToAReportByANewTemplate)
     TableView(session, workspace, table, {.title = "Строки", .columns = {{"c_2", "Имя"}, {"n_3", "Сумма"}}}).run();
 
     EXPECT_EQ(desktop.documents.replaceInStrings(folder.path(), ""),
-              (QStringList{"ot_exl/my.xls", "ot_exl/my.xls", "work/xmy.xls", "work/bdg.xls"}));
+              (QStringList{"ot_exl/my.xls", "ot_exl/my.xls", "work/xmy.xls", "work/bdg.xls", "work/xmy.xls"}));
 }
 
 } // namespace

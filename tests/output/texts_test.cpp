@@ -18,18 +18,23 @@ TEST(AmountInWords, Nominative)
         {"0.5"_dec, "Ноль рублей 50 копеек"},
         {"1.999"_dec, "Два рубля"},
         {"10.05"_dec, "Десять рублей 5 копеек"},
-        {"1234.21"_dec, "Одна тысяча двести тридцать четыре рубля 21 копейка"},
+        {"1234.56"_dec, "Одна тысяча двести тридцать четыре рубля 56 копеек"},
+        {"3.21"_dec, "Три рубля 21 копейка"},
+        {"11.11"_dec, "Одиннадцать рублей 11 копеек"},
         {1'000'000, "Один миллион рублей"},
         {"2011000042000.22"_dec, "Два триллиона одиннадцать миллиардов сорок две тысячи рублей 22 копейки"}};
     for (const auto& [amount, words] : cases)
         EXPECT_EQ(propis(amount), words);
-    EXPECT_EQ(propis(22, {WordForms{"тонна", "тонны", "тонн"}, Gender::Feminine}), "Двадцать две тонны");
+    const Units tonnes{WordForms{"тонна", "тонны", "тонн"}, Gender::Feminine};
+    EXPECT_EQ(propis(22, tonnes), "Двадцать две тонны");
+    EXPECT_EQ(propis(1, tonnes), "Одна тонна");
     EXPECT_THAT(errorOf([] { propis("999999999999999.995"_dec); }), HasText("слишком велика"));
 }
 
 TEST(AmountInWords, GenitiveAndTheFormOfTemplates)
 {
     EXPECT_EQ(propisr(0), "ноль рублей");
+    EXPECT_EQ(propisr(21), "двадцати одного рубля");
     EXPECT_EQ(propisr("201021.01"_dec), "двухсот одной тысячи двадцати одного рубля 1 копейки");
     EXPECT_EQ(TemplateTexts::GetPropis("21.01"_dec), "Двадцать один рубль 01 копейка");
     EXPECT_EQ(TemplateTexts::GetPropis("0.05"_dec), "Ноль рублей 05 копеек");

@@ -217,10 +217,10 @@ TEST_F(WorkbookFile, WrappedTextGetsItsHeightInTheWidthOfItsMerge)
     const QString storedHeight =
         "import sys, xlrd\n"
         "print(xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0).rowinfo_map[0].height / 20)";
-    EXPECT_EQ(runPython(storedHeight, {saved(book)}).toDouble(), 4 * 12 + 0.75);
+    EXPECT_EQ(runPython(storedHeight, {saved(book)}).toDouble(), 4 * 12 + 2.25);
     sheet.merge({1, 1, 1, 3});
     fitMergedRows(sheet);
-    EXPECT_EQ(sheet.rowFormat(1).height, 2 * 12 + 0.75);
+    EXPECT_EQ(sheet.rowFormat(1).height, 2 * 12 + 2.25);
 }
 
 TEST(WorkbookSheet, BadFormulasAreErrors)

@@ -36,14 +36,16 @@ qsizetype longestNumber(const DataTable& data, int field)
     return std::max(least.toString(decimals).size(), greatest.toString(decimals).size());
 }
 
-ReportColumn quickColumn(const DataTable& data, int index, const StagedColumn& staged)
+/// `numberText`: a number turned into a text, which stands on the right like a number.
+ReportColumn quickColumn(const DataTable& data, int index, const StagedColumn& staged, bool numberText)
 {
     const Field& field = data.fields[index];
     const bool isNumber = field.valueType() == Value::Type::Number;
     ReportColumn column{.name = field.name + '*',
                         .header = staged.im.trimmed(),
                         .hidden = staged.visi,
-                        .fill = staged.calc_col ? calculatedFill : 0};
+                        .fill = staged.calc_col ? calculatedFill : 0,
+                        .horizontal = numberText ? workbook::Horizontal::Right : workbook::Horizontal::General};
     if (isNumber)
         column.numberFormat = field.decimals > 0 ? "0." + QString(field.decimals, '0') : "0";
     else if (field.valueType() == Value::Type::Date)
@@ -55,16 +57,18 @@ ReportColumn quickColumn(const DataTable& data, int index, const StagedColumn& s
     return column;
 }
 
-DataTable withNumbersAsTexts(DataTable data)
+/// The texts carry no blanks in front: a spreadsheet would wrap them onto a line of their own.
+DataTable withNumbersAsTexts(DataTable data, QSet<int>& converted)
 {
     for (int index = 0; index < data.fieldCount(); ++index) {
         Field& field = data.fields[index];
         if (field.valueType() != Value::Type::Number)
             continue;
+        converted.insert(index);
         field = Field::character(field.name, field.width);
         for (DataRow& row : data.rows) {
             const Decimal number = row[index].number().rounded(2);
-            row[index] = number.isZero() ? QString() : number.toString(2).rightJustified(field.width);
+            row[index] = number.isZero() ? QString() : number.toString(2);
         }
     }
     return data;
@@ -114,8 +118,9 @@ NameLookup ReportGenerator::names() const
 void ReportGenerator::setNumbers(Numbers numbers)
 {
     m_textCopy.reset();
+    m_numberTexts.clear();
     if (numbers == Numbers::AsTexts)
-        m_textCopy = withNumbersAsTexts(data());
+        m_textCopy = withNumbersAsTexts(data(), m_numberTexts);
 }
 
 void ReportGenerator::quickReport()
@@ -127,7 +132,7 @@ void ReportGenerator::quickReport()
     report->layout.sheet_name = "cShabl";
     report->layout.landscape = true;
     for (int index = 0; index < data().fieldCount(); ++index)
-        report->add_column(quickColumn(data(), index, m_request.grid.tnaim[index]));
+        report->add_column(quickColumn(data(), index, m_request.grid.tnaim[index], m_numberTexts.contains(index)));
     report->add_value({.value = m_request.zagxl.trimmed(), .bold = true, .fontSize = 15});
     report->make_report();
 }
@@ -149,11 +154,14 @@ void ReportGenerator::handOver()
     workbook::Workbook book;
     workbook::Sheet& sheet = book.addSheet("bdg");
     for (int column = 1; column <= data().fieldCount(); ++column) {
-        const ReportColumn described = quickColumn(data(), column - 1, {});
+        const ReportColumn described = quickColumn(data(), column - 1, {}, m_numberTexts.contains(column - 1));
         sheet.editColumn(column).width = described.width;
         sheet.setValue(1, column, data().fields[column - 1].name);
         for (int row = 2; const DataRow& values : data().rows)
             sheet.setValue(row++, column, values[column - 1]);
+        if (data().rowCount() > 0)
+            sheet.restyle({2, column, data().rowCount() + 1, column},
+                          [&](workbook::Style& style) { style.horizontal = described.horizontal; });
     }
 
     QString& stem = m_session.bexls;

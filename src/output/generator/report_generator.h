@@ -45,6 +45,7 @@ private:
     TemplateCatalogue m_catalogue;
     QString m_templateName;
     std::optional<DataTable> m_textCopy;
+    QSet<int> m_numberTexts; ///< the fields of the copy that hold numbers as texts
 };
 
 /// The quick report without the dialog.

@@ -15,6 +15,7 @@ struct ReportColumn {
     QString numberFormat;
     bool hidden = false;
     workbook::Colour fill = 0;
+    workbook::Horizontal horizontal = workbook::Horizontal::General; ///< of the data cells
 };
 
 struct ReportGroup {

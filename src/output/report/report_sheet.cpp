@@ -117,6 +117,7 @@ private:
         if (!described.numberFormat.isEmpty())
             style.numberFormat = described.numberFormat == "0.00" ? reportMoneyFormat : described.numberFormat;
         style.fill = Fill::solid(described.fill);
+        style.horizontal = described.horizontal;
         return style;
     }
 

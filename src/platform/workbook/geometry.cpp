@@ -12,7 +12,8 @@ namespace {
 constexpr double widthReserve = 1.04;
 constexpr double cellPadding = 4;
 constexpr double lineSpacing = 1.2;
-constexpr double rowPadding = 0.75;
+/// A spreadsheet that sets text at the top of a cell leaves a margin above it: less would cut the descenders.
+constexpr double rowPadding = 2.25;
 
 /// Widths of the characters of one typeface, in units of its size.
 class Typeface {
