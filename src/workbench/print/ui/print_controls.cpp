@@ -1,0 +1,150 @@
+#include "workbench/print/ui/print_controls.h"
+
+#include "classes/ui/formgrid.h"
+#include "directories/registers/ui/register_browser.h"
+#include "output/generator/report_generator.h"
+#include "platform/values/dates.h"
+#include "workbench/print/assignment_print.h"
+
+#include <QComboBox>
+#include <QTreeView>
+
+namespace kelmgz::workbench {
+namespace {
+
+using Group = ButtonRow::Group;
+
+/// `Combo1` over `cq33`: the template file and the text of the node that carries it.
+class TemplateList : public QComboBox {
+public:
+    explicit TemplateList(Workbench& bench, QWidget* parent)
+        : QComboBox(parent)
+        , m_bench(bench)
+    {
+        setObjectName("Combo1");
+        setToolTip("Шаблон для печати");
+        setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        setMinimumContentsLength(14);
+        connect(&bench, &Workbench::treeRebuilt, this, &TemplateList::reload);
+        connect(&bench, &Workbench::nodeOpened, this, &TemplateList::follow);
+        connect(this, &QComboBox::activated, this, [this](int index) { m_chosen = m_templates.value(index); });
+        reload();
+    }
+
+    PrintTemplate chosen() const { return m_chosen; }
+    bool isEmpty() const { return m_templates.isEmpty(); }
+
+private:
+    void reload()
+    {
+        m_templates = printTemplates(m_bench.tree());
+        clear();
+        for (const PrintTemplate& entry : std::as_const(m_templates))
+            addItem(entry.sh_exl + "  " + entry.im);
+        m_chosen = m_templates.value(0);
+        setCurrentIndex(m_templates.isEmpty() ? -1 : 0);
+    }
+
+    void follow()
+    {
+        if (!m_bench.node() || m_templates.isEmpty())
+            return;
+        const int index = templateOf(m_templates, *m_bench.node());
+        setCurrentIndex(index);
+        m_chosen = m_templates.value(index);
+    }
+
+    Workbench& m_bench;
+    QList<PrintTemplate> m_templates;
+    PrintTemplate m_chosen;
+};
+
+bool hasDateAndInstitution(const Workbench& bench)
+{
+    return bench.rdv().isValid() && bench.hasInstitution();
+}
+
+void editSettings(const Form& form, const PrintTemplate& chosen, const QString& title)
+{
+    if (chosen.sh_exl.isEmpty())
+        return;
+    Session& session = form.session;
+    Table ustprint = session.open("ustprint");
+    const RecordNumber number = settingsRowToEdit(session, ustprint, chosen.sh_exl, form.bench.selection().kod_org);
+    const QRect area(form.area.mapToGlobal(QPoint()), form.area.size());
+    directories::gzmprbrw(session, form.workspace,
+                          {.table = "ustprint",
+                           .pole = "shablon+kod_org",
+                           .title = title,
+                           .purpose = directories::BrowsePurpose::EditInPlace,
+                           .tab_usl = [number](const Row& row) { return row.recordNumber() == number; },
+                           .area = area});
+}
+
+/// The scheme's name without the date, the marks and the total word that the tree adds to it.
+QString exportTitle(const Workbench& bench)
+{
+    QString title = bench.table() ? bench.table()->scheme().im() : QString();
+    const QString date = formatDate(bench.rdv());
+    title.remove('?').remove('\'').remove(date + " +").remove(date).remove("Итого:");
+    return title.trimmed();
+}
+
+void exportGrid(const Form& form)
+{
+    formgrid* grid = form.area.currentGrid();
+    if (!grid || !grid->content().table)
+        return;
+    GridContent content = grid->content();
+    output::ColumnMarks marks;
+    QList<bool> calculated;
+    const Scheme* scheme =
+        form.bench.table() && grid == &form.area.tableGrid() ? &form.bench.table()->scheme() : nullptr;
+    for (const ShownColumn& shown : content.columns) {
+        const int number = columnOfField(shown.column.field);
+        if (!scheme || number == 0)
+            continue;
+        const SchemeColumn column = scheme->column(number);
+        marks.hidden << column.descriptor.iskl_exp;
+        calculated << !column.descriptor.vkl_iz;
+    }
+    if (scheme)
+        marks.calculated = calculated;
+    const QString caption = form.bench.selection().kod_org + '_' + content.table->name().mid(1);
+    output::quickReport(form.session, {output::grid_exl(content, marks), exportTitle(form.bench), caption});
+}
+
+} // namespace
+
+void addPrintControls(const Form& form)
+{
+    Workbench& bench = form.bench;
+    auto* templates = new TemplateList(bench, &form.window);
+    form.buttons.addControl(Group::Output, templates, [&bench] { return !bench.isEditing(); });
+    form.buttons.onRefresh([templates] { templates->setVisible(!templates->isEmpty()); });
+
+    const auto print = [&bench, templates](PrintTarget target) {
+        printAssignment(bench, {.chosen = templates->chosen(), .target = target});
+    };
+    QAction* printButton = form.buttons.addButton(
+        Group::Output,
+        {"Bcprintbutton1", "print", "Печатать ",
+         [&bench] { return hasDateAndInstitution(bench) && bench.panel != Panel::ControlStatement; }},
+        [print] { print(PrintTarget::Spreadsheet); });
+    form.buttons.onRightClick(printButton, [print, printButton] {
+        if (printButton->isEnabled())
+            print(PrintTarget::WordProcessor);
+    });
+
+    const auto mayEdit = [&bench] { return hasDateAndInstitution(bench) && bench.session().rights().write; };
+    form.buttons.addButton(Group::Output, {"BcUstPrint", "settings", "Установки принтера. ", mayEdit},
+                           [&form, templates] { editSettings(form, templates->chosen(), "Установки принтера."); });
+    form.buttons.addButton(Group::Output, {"Bceditbutton1", "edit", "Подписи под  документами.", mayEdit},
+                           [&form, templates] { editSettings(form, templates->chosen(), "Подписи под документами."); });
+    form.buttons.addButton(Group::Output,
+                           {"Bcexl", "spreadsheet", "Передать в Excel",
+                            [&form] { return form.bench.rdv().isValid() && form.area.grids().size() >= 2; }},
+                           [&form] { exportGrid(form); });
+}
+
+} // namespace kelmgz::workbench

@@ -1,0 +1,221 @@
+#include "base/stored_workbook.h"
+#include "classes/ui/date_box.h"
+#include "platform/files/file_system.h"
+#include "platform/values/dates.h"
+#include "support/program/grids.h"
+#include "support/program/workbench_test.h"
+#include "support/spreadsheets.h"
+
+namespace kelmgz::test {
+namespace {
+
+using namespace workbench;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+MATCHER_P(EndsWithText, end, "ends with " + QString(end).toStdString())
+{
+    return arg.endsWith(end);
+}
+
+const QString primaryDate = inSampleYear(1, 7).toString(Qt::ISODate);
+
+/// The protection records of a workbook's first sheet, read from its stream by xlrd's own compound-file reader:
+/// "PROTECT=1", "OBJPROTECT=1", "SCENPROTECT=1", "PASSWORD=…".
+QStringList sheetProtection(const QString& path)
+{
+    const QString script = R"(
+import struct, sys
+from xlrd import compdoc
+data = open(sys.argv[1], 'rb').read()
+stream = compdoc.CompDoc(data).get_named_stream('Workbook')
+names = {0x12: 'PROTECT', 0x63: 'OBJPROTECT', 0xDD: 'SCENPROTECT', 0x13: 'PASSWORD'}
+pos, sheets, found = 0, 0, []
+while pos + 4 <= len(stream):
+    kind, size = struct.unpack_from('<HH', stream, pos)
+    body = stream[pos + 4:pos + 4 + size]
+    if kind == 0x809 and struct.unpack_from('<H', body, 2)[0] == 0x10:
+        sheets += 1
+    elif sheets == 1 and kind in names:
+        found.append('%s=%d' % (names[kind], struct.unpack_from('<H', body)[0]))
+    pos += 4 + size
+print('\n'.join(found))
+)";
+    return runPython(script, {path}).split('\n', Qt::SkipEmptyParts);
+}
+
+struct Printing : WorkbenchTest {
+    /// The rows of the only workbook that was opened since the last call.
+    QStringList printed()
+    {
+        const QStringList documents = std::exchange(run.desktop.documents, {});
+        EXPECT_EQ(documents.size(), 1);
+        return documents.isEmpty() ? QStringList() : readWithXlrd(documents.last());
+    }
+
+    QWidget& panel() { return find<QWidget>(user.window(), "Contu"); }
+    formgrid& documents() { return gridOf(panel(), "Grid1"); }
+
+    /// Opens the panel, types the act 12/1 of today and ticks the documents of that date.
+    void prepareApproval(QDate dv)
+    {
+        user.click("Oput");
+        fill(panel(), "rnpu", "12/1");
+        rightClick(panel(), "rdpu");
+        const QStringList dates = columnTexts(documents(), "dv");
+        for (qsizetype row = 0; row < dates.size(); ++row) {
+            if (dates[row] == formatDate(dv))
+                clickCell(documents(), static_cast<int>(row), "vkl");
+        }
+    }
+
+    QString storedName() const { return storedWorkbookName(school, "12/1", QDate::currentDate()); }
+    QString storedPath() { return storedWorkbookPath(run.session, user.bench().selection().kod_ved, storedName()); }
+};
+
+} // namespace
+
+TEST_F(Printing, TheWholeAssignmentPrintsEveryLineWholeAndItsDataLiterally)
+{
+    // A name longer than a field of the old layout, with what looks like a control string and like tags.
+    const QString name = "Школа ??? <TEXT1> <TableName1>=q11 " + QString(300, u'я');
+    change("gsporg", where("kod", school), [&](Row& row) { row.set("org", name.left(254)); });
+    change("gu_tab", where("kod_ku", "U_K"), [](Row& row) {
+        if (row.text("kod_gu").trimmed() == primary)
+            row.set("c_13", "A?B???C");
+    });
+    user.choose(school);
+    user.click("Bcprintbutton1");
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+    const QStringList rows = printed();
+
+    EXPECT_THAT(rows, Contains(name.left(254)));
+    EXPECT_THAT(rows, Contains("МУНИЦИПАЛЬНОЕ ЗАДАНИЕ"));
+    EXPECT_THAT(rows, Contains("ЧАСТЬ 2. Сведения о выполняемых работах"));
+    EXPECT_THAT(rows, Contains("РАЗДЕЛ  2"));
+    // The quality table of the first service: its last column lies beyond Z, and nothing of the row is lost.
+    const QStringList quality = rows.filter("Доля обучающихся");
+    ASSERT_EQ(quality.size(), 1);
+    QStringList cells = quality.first().split('|');
+    cells.removeAll("");
+    EXPECT_THAT(cells, ElementsAre("11787000301000101000", "Очная", "Доля обучающихся, освоивших программу", "Процент",
+                                   "744", "98", "98", "A?B???C"));
+    EXPECT_GT(quality.first().split('|').size(), 26);
+    // The subsidy: 13 866 837.50 for each school service and 298 521.60 for the work make 28 032 196.60; with the
+    // taxes of 428 480 the subsidy is 28 460 676.60.
+    const QStringList total = rows.filter(QRegularExpression("^Итого"));
+    ASSERT_EQ(total.size(), 1);
+    cells = total.first().split('|');
+    cells.removeAll("");
+    EXPECT_THAT(cells, ElementsAre("Итого", "28032196.6", "428480", "28460676.6"));
+}
+
+TEST_F(Printing, WithoutADateOrAnInstitutionNothingIsPrinted)
+{
+    EXPECT_FALSE(user.isAvailable("Bcprintbutton1"));
+    user.choose(school);
+    EXPECT_TRUE(user.isAvailable("Bcprintbutton1"));
+}
+
+TEST_F(Printing, AnApprovalStoresTheProtectedWorkbookAndTheNextPrintOpensIt)
+{
+    user.choose(school);
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("Документ № 12/1")));
+
+    // Every service and work of that date, with all their tables; those of the other date stay as they were.
+    const QString july = '|' + primaryDate + '|';
+    const QString january = '|' + inSampleYear(1, 1).toString(Qt::ISODate) + '|';
+    EXPECT_THAT(saved("gz_gu", school, {"kod_org", "kod_gu", "dv", "npu", "zadanie"}),
+                testing::IsSupersetOf({school + '|' + primary + july + "12/1|" + storedName(),
+                                       school + '|' + secondary + july + "12/1|" + storedName(),
+                                       school + '|' + primary + january + '|'}));
+    const QStringList tables = saved("gu_tab", school, {"kod_org", "dv", "kod_gu", "npu"});
+    EXPECT_THAT(tables.filter(july + primary + '|'), testing::Each(EndsWithText("|12/1")));
+    EXPECT_THAT(tables.filter(january + primary + '|'), testing::Each(EndsWithText("|")));
+    EXPECT_FALSE(tables.filter(july + primary + '|').isEmpty());
+    EXPECT_THAT(saved("protokol", "", {"kod_org", "kod_gu", "pri_kor"}),
+                Contains(school + "|ЗАДАНИЕ|Постановление № 12/1 от " + formatDate(QDate::currentDate())));
+
+    ASSERT_TRUE(fileExists(storedPath()));
+    EXPECT_THAT(run.desktop.documents, ElementsAre(storedPath()));
+    EXPECT_THAT(readWithXlrd(storedPath()), Contains("МУНИЦИПАЛЬНОЕ ЗАДАНИЕ"));
+    EXPECT_THAT(sheetProtection(storedPath()), testing::IsSupersetOf({"PROTECT=1", "OBJPROTECT=1", "SCENPROTECT=1"}));
+
+    // The list and the tree know the act at once: the document is approved and cannot be edited.
+    EXPECT_THAT(columnTexts(documents(), "npu"), Contains("12/1"));
+    user.click("Bcexi");
+    user.open(primary, {});
+    EXPECT_FALSE(user.isAvailable("Op_edit"));
+
+    run.desktop.documents.clear();
+    user.click("Bcprintbutton1");
+    EXPECT_THAT(run.desktop.documents, ElementsAre(storedPath()));
+}
+
+TEST_F(Printing, NoToTheQuestionChangesNothingAndJournalsNothing)
+{
+    user.choose(school);
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::No);
+    user.click("bcsave");
+    EXPECT_THAT(saved("gz_gu", school, {"npu"}), testing::Each(""));
+    EXPECT_THAT(saved("protokol", "", {"kod_gu"}), testing::Not(Contains("ЗАДАНИЕ")));
+    EXPECT_FALSE(fileExists(storedPath()));
+}
+
+TEST_F(Printing, AColleaguesEditLockRefusesTheWholeApproval)
+{
+    change("gz_gu", where("kod_org", school), [](Row&) {});
+    Table protokol = run.session.openJournal("protokol");
+    Row lock = protokol.blankRow();
+    lock.set("klient", "другое место").set("td", QDate::currentDate()).set("tim", "09:00:00");
+    lock.set("kod_org", school).set("kod_gu", secondary).set("dv", inSampleYear(1, 7)).set("regim", true);
+    protokol.append(lock);
+
+    user.choose(school);
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    EXPECT_THAT(run.desktop.takeMessages(), Contains(HasText("другое место")));
+    EXPECT_THAT(saved("gz_gu", school, {"npu"}), testing::Each(""));
+    EXPECT_THAT(saved("gu_tab", school, {"npu"}), testing::Each(""));
+}
+
+TEST_F(Printing, TheCancelClearsTheActAndErasesItsWorkbook)
+{
+    user.choose(school);
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    ASSERT_TRUE(fileExists(storedPath()));
+
+    run.desktop.answer("Отменить для", Answer::Yes);
+    user.click("Command1");
+    EXPECT_THAT(saved("gz_gu", school, {"npu", "zadanie"}), testing::Each("|"));
+    EXPECT_THAT(saved("gu_tab", school, {"npu"}), testing::Each(""));
+    EXPECT_FALSE(fileExists(storedPath()));
+    EXPECT_THAT(saved("protokol", "", {"kod_gu", "pri_del"}),
+                Contains("ЗАДАНИЕ|Постановление № 12/1 от " + formatDate(QDate::currentDate())));
+}
+
+TEST(PrintingReadOnly, TheReadOnlyCodeCanNeitherApproveNorChangeSettings)
+{
+    RunningProgram run(StartingBase::Sample, InstallationSettings().readOnlyCode);
+    WorkbenchUser user(run);
+    user.choose(school);
+    EXPECT_TRUE(user.isAvailable("Bcprintbutton1"));
+    EXPECT_FALSE(user.isAvailable("BcUstPrint"));
+    EXPECT_FALSE(user.isAvailable("Bceditbutton1"));
+    user.click("Oput");
+    QWidget& panel = find<QWidget>(user.window(), "Contu");
+    fill(panel, "rnpu", "1");
+    rightClick(panel, "rdpu");
+    EXPECT_FALSE(isAvailable(panel, "bcsave"));
+    EXPECT_FALSE(isAvailable(panel, "Command1"));
+}
+
+} // namespace kelmgz::test
