@@ -219,3 +219,73 @@ TEST(PrintingReadOnly, TheReadOnlyCodeCanNeitherApproveNorChangeSettings)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, TheForm640TakesTheIndicatorsFromTheDepartmentalList)
+{
+    user.choose(school);
+    user.click("Bcprintbutton2");
+    const QStringList rows = printed();
+    EXPECT_THAT(rows, Contains(HasText("Наименование муниципальной услуги: Реализация основных общеобразовательных "
+                                       "программ начального общего образования")));
+    EXPECT_THAT(rows, Contains("0000000000090111787000301000101000101||||Очная||Доля обучающихся, освоивших "
+                               "программу|Процент|744|98||98||99"));
+    EXPECT_THAT(rows, Contains("0000000000090111034100000000000005101||||||Количество мероприятий|Единица||642|"
+                               "Школьный этап предметных олимпиад и творческие конкурсы||12|12|14"));
+    EXPECT_THAT(rows, Contains(HasText("5.1.1. ")));
+    EXPECT_THAT(rows, testing::Not(Contains(HasText("<TEXT"))));
+    EXPECT_THAT(rows, testing::Not(Contains(HasText("<TableName"))));
+}
+
+TEST_F(Printing, SRebuildsTheIndicatorTablesButNeverApprovedOnesOrFromNothing)
+{
+    user.choose(school);
+    user.click("form_z");
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Выполнено !"));
+    const QString july = '|' + primaryDate + "|U_K|";
+    EXPECT_THAT(
+        saved("gu_tab", school, {"kod_org", "kod_gu", "dv", "kod_ku", "i_1", "c_2", "c_8", "c_11", "c_13"})
+            .filter(july),
+        ElementsAre(
+            school + '|' + primary + july
+                + "1|0000000000090111787000301000101000101|Доля обучающихся, "
+                  "освоивших программу|98|99",
+            school + '|' + primary + july
+                + "2|0000000000090111787000301000101000101|Доля родителей, удовлетворенных качеством услуги|90|95",
+            school + '|' + secondary + july
+                + "1|0000000000090111791000301000101004101|Доля обучающихся, освоивших программу|98|99"));
+
+    // Approved tables stay as they are.
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    user.click("Bcexi");
+    run.desktop.takeMessages();
+    const QStringList before = saved("gu_tab", school, {"kod_ku", "i_1", "c_2", "c_11"});
+    user.click("form_z");
+    EXPECT_THAT(run.desktop.takeMessages(), Contains(HasText("утверждены")));
+    EXPECT_EQ(saved("gu_tab", school, {"kod_ku", "i_1", "c_2", "c_11"}), before);
+
+    // The kindergarten has no rows in the lists: nothing changes, and the user is told.
+    const QStringList stored = saved("gu_tab", kindergarten, {"kod_ku", "i_1", "c_2"});
+    user.choose(kindergarten);
+    user.click("form_z");
+    EXPECT_THAT(run.desktop.takeMessages(), Contains(HasText("Таблицы задания не изменены")));
+    EXPECT_EQ(saved("gu_tab", kindergarten, {"kod_ku", "i_1", "c_2"}), stored);
+}
+
+TEST_F(Printing, ThePlanAddsUpTheVersionsOfSectionFour)
+{
+    user.choose(school);
+    user.click("Bcprintbutton3");
+    const QStringList rows = printed();
+    // Row 9 of section 4: 17 160 000 in January and 17 160 000 * 1.04 = 17 846 400 in July make 35 006 400; its
+    // paid services 420 000 and 436 800 make 856 800.
+    const QStringList row9 = rows.filter(QRegularExpression("\\|35006400\\|"));
+    ASSERT_EQ(row9.size(), 1);
+    EXPECT_THAT(row9.first().toStdString(), testing::HasSubstr("|35006400||0||0||856800|"));
+    EXPECT_THAT(rows, testing::Not(Contains(HasText("<TEXT"))));
+}
+
+} // namespace kelmgz::test

@@ -3,8 +3,15 @@
 #include "classes/ui/formgrid.h"
 #include "directories/registers/ui/register_browser.h"
 #include "output/generator/report_generator.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/files/variable_file.h"
 #include "platform/values/dates.h"
 #include "workbench/print/assignment_print.h"
+#include "workbench/print/form640.h"
+#include "workbench/print/plan_print.h"
+
+#include <QCheckBox>
 
 #include <QComboBox>
 #include <QTreeView>
@@ -114,6 +121,75 @@ void exportGrid(const Form& form)
     output::quickReport(form.session, {output::grid_exl(content, marks), exportTitle(form.bench), caption});
 }
 
+/// `U_CEN`, `U_INF`: ticked, the tables are left out of the 640 print. Kept in "ainf.mem"; both ticked at first.
+QCheckBox* leaveOutBox(const Form& form, const QString& name)
+{
+    auto* box = new QCheckBox(name, &form.window);
+    box->setObjectName(name);
+    box->setToolTip("Не формировать в задание ");
+    const QString file = form.session.folders.dfoxus + "ainf.mem";
+    const QString variable = "ainf_" + name.toLower();
+    box->setChecked(Variables::load(file).integer(variable, 1) != 0);
+    QObject::connect(box, &QCheckBox::toggled, box, [file, variable](bool on) {
+        Variables variables = Variables::load(file);
+        variables.set(variable, on ? 1 : 0);
+        variables.save(file);
+    });
+    return box;
+}
+
+void rebuildIndicators(const Form& form)
+{
+    Desktop& desktop = form.session.desktop;
+    if (rebuildFromLists(form.bench) == 0) {
+        desktop.stop("В ведомственном перечне нет строк учреждения " + form.bench.selection().kod_org
+                         + ".\nТаблицы задания не изменены.",
+                     "Прерывание");
+        return;
+    }
+    form.bench.rereadMarks();
+    desktop.noticeAndWait("Выполнено !");
+}
+
+void addFixedForms(const Form& form)
+{
+    Workbench& bench = form.bench;
+    const auto mayPrint = [&bench] { return hasDateAndInstitution(bench) && bench.panel != Panel::ControlStatement; };
+    QCheckBox* prices = leaveOutBox(form, "U_CEN");
+    QCheckBox* informing = leaveOutBox(form, "U_INF");
+    QAction* print640 = form.buttons.addButton(
+        Group::Output, {"Bcprintbutton2", "document", "Печатать МЗ по постановлению №640", mayPrint},
+        [&bench, prices, informing] {
+            printForm640(bench, {prices->isChecked(), informing->isChecked()});
+        });
+    form.buttons.onRightClick(print640, [&bench, print640] {
+        if (!print640->isEnabled())
+            return;
+        const QString name = form640Template(bench.session(), bench.selection());
+        const QString path = bench.session().folders.puth + nameFromCode(name);
+        if (fileExists(path))
+            bench.session().desktop.openDocument(resolvePath(path));
+        else
+            bench.session().desktop.noticeAndWait("Нет шаблона для печати " + name);
+    });
+    form.buttons.addButton(Group::Output,
+                           {"form_z",
+                            {},
+                            "Формирование показателей из ведомственного перечня",
+                            [&bench, mayPrint] { return mayPrint() && bench.session().rights().write; },
+                            "S"},
+                           [&form] { rebuildIndicators(form); });
+    form.buttons.addControl(Group::Output, prices);
+    form.buttons.addControl(Group::Output, informing);
+    QAction* plan =
+        form.buttons.addButton(Group::Output, {"Bcprintbutton3", "table", "Печатать новой формы ПФХД ", mayPrint},
+                               [&bench] { printPlan(bench); });
+    form.buttons.onRightClick(plan, [&bench, plan] {
+        if (plan->isEnabled())
+            openPlanTemplate(bench);
+    });
+}
+
 } // namespace
 
 void addPrintControls(const Form& form)
@@ -145,6 +221,7 @@ void addPrintControls(const Form& form)
                            {"Bcexl", "spreadsheet", "Передать в Excel",
                             [&form] { return form.bench.rdv().isValid() && form.area.grids().size() >= 2; }},
                            [&form] { exportGrid(form); });
+    addFixedForms(form);
 }
 
 } // namespace kelmgz::workbench
