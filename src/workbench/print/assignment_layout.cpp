@@ -2,6 +2,8 @@
 
 #include "base/schemes/scheme_register.h"
 #include "base/schemes/table_layout.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
 #include "platform/values/dates.h"
 #include "workbench/calculation/consolidation.h"
 
@@ -232,10 +234,8 @@ private:
     {
         const auto index = static_cast<int>(&node - m_bench.tree().data());
         const Row& outline = node.outline.row;
-        if (numberOf(outline, "prilogenie") > 0 && !m_appendixStarted) {
-            m_appendixStarted = true;
-            add({.kind = PrintLine::Kind::PageBreak});
-        }
+        if (const int appendix = numberOf(outline, "prilogenie"); appendix > 0)
+            addAppendix(appendix);
         if (isServiceName(node)) {
             takeService(node);
             if (m_sections.contains(index)) {
@@ -266,6 +266,26 @@ private:
         } else if (node.isTable()) {
             addTable(node);
         }
+    }
+
+    /// The texts of "basa\\tab_prilogenie.dbf" on a page of their own, with the appendix number in place of "#p".
+    void addAppendix(int number)
+    {
+        if (!m_appendixStarted) {
+            m_appendixStarted = true;
+            add({.kind = PrintLine::Kind::PageBreak});
+        }
+        const QString path = resolvePath(m_session.folders.puth + "basa\\tab_prilogenie.dbf");
+        if (!fileExists(path))
+            return;
+        Table texts = Table::open(path, Access::ReadOnly);
+        texts.scan([&](const Row& row) {
+            QString text = fieldText(row, "c_2");
+            text.replace("#p", QString::number(number), Qt::CaseInsensitive)
+                .replace("#dmg", QString(12, '_'))
+                .replace("#n", QString(6, '_'));
+            add({.text = text});
+        });
     }
 
     QString tableTitle(const OutlineNode& node) const

@@ -159,6 +159,10 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order)
     });
     if (!built || bench.forOfficialSite)
         return {};
+    if (layout.lines.isEmpty()) {
+        desktop.stop("Задание не сформировано.", stopTitle);
+        return {};
+    }
 
     output::CExportTableToExcel engine(session, output::EngineVariant::Standard, chosen.sh_exl, bench.rdv());
     workbook::Workbook* book = fillTemplate(bench, engine, chosen.sh_exl);

@@ -20,7 +20,6 @@ using Group = ButtonRow::Group;
 
 constexpr auto stopTitle = "Прерывание";
 constexpr auto layoutPrefix = "msosutv";
-const QDate noDate(1900, 1, 1);
 
 /// Two grids: the service record and a table, in edit mode. Then the option arms the transfer.
 bool isTransferMode(const Form& form)
@@ -28,14 +27,15 @@ bool isTransferMode(const Form& form)
     return form.bench.isEditing() && form.bench.record() && form.bench.table();
 }
 
+// A date box cannot be empty: an act that is still to be typed shows today's date.
 QDate dateIn(const DateBox& box)
 {
-    return box.date() == box.minimumDate() ? QDate() : box.date();
+    return box.date();
 }
 
 void setDateIn(DateBox& box, QDate date)
 {
-    box.setDate(date.isValid() ? date : box.minimumDate());
+    box.setDate(date.isValid() ? date : QDate::currentDate());
 }
 
 /// Refused for the institution's only service, and for one that is approved or sent.
@@ -117,8 +117,6 @@ ApprovalPanel::ApprovalPanel(const Form& form)
     m_inputDate->setObjectName("rgotov");
     m_inputDate->setToolTip("Дата ввода. ПрКнМыши -текущая дата.");
     for (DateBox* box : {m_actDate, m_inputDate}) {
-        box->setMinimumDate(noDate);
-        box->setSpecialValueText(" ");
         connect(box, &DateBox::entered, this, [this] { refreshButtons(); });
     }
     connect(m_number, &QLineEdit::textEdited, this, [this] { refreshButtons(); });
@@ -203,9 +201,9 @@ void ApprovalPanel::rebuildList()
     m_documents = documentList(m_form.bench, m_part, filter);
     const QString codeCaption = listsServices(m_part) ? "Код услуги" : "Код таблицы";
     GridColumns columns{
-        {.field = "vkl", .caption = "Включить", .kind = CellKind::Tick, .width = 25, .editing = Editing::Always},
+        {.field = "vkl", .caption = "Включить", .kind = CellKind::Tick, .characters = 8, .editing = Editing::Always},
         {.field = "dv", .caption = "Дата ввода", .characters = 10},
-        {.field = "im", .caption = "Данные ", .characters = 60},
+        {.field = "im", .caption = "Данные ", .characters = 44},
         {.field = "kod", .caption = codeCaption, .characters = 10},
         {.field = "npu", .caption = "№ документа", .characters = 12},
         {.field = "dpu", .caption = "Дата документа", .characters = 10},
