@@ -70,6 +70,16 @@ struct Printing : WorkbenchTest {
         }
     }
 
+    /// The act numbers in the school's rows of a table; none would make a check of them vacuous.
+    QStringList schoolActs(const QString& table)
+    {
+        QStringList acts = saved(table, school, {"kod_org", "npu"});
+        EXPECT_FALSE(acts.isEmpty());
+        for (QString& act : acts)
+            act.remove(0, school.size() + 1);
+        return acts;
+    }
+
     QString storedName() const { return storedWorkbookName(school, "12/1", QDate::currentDate()); }
     QString storedPath() { return storedWorkbookPath(run.session, user.bench().selection().kod_ved, storedName()); }
 };
@@ -121,6 +131,7 @@ TEST_F(Printing, WithoutADateOrAnInstitutionNothingIsPrinted)
 TEST_F(Printing, AnApprovalStoresTheProtectedWorkbookAndTheNextPrintOpensIt)
 {
     user.choose(school);
+    user.open(primary, {});
     prepareApproval(inSampleYear(1, 7));
     run.desktop.answer("Документ № 12/1", Answer::Yes);
     user.click("bcsave");
@@ -142,7 +153,11 @@ TEST_F(Printing, AnApprovalStoresTheProtectedWorkbookAndTheNextPrintOpensIt)
 
     ASSERT_TRUE(fileExists(storedPath()));
     EXPECT_THAT(run.desktop.documents, ElementsAre(storedPath()));
-    EXPECT_THAT(readWithXlrd(storedPath()), Contains("МУНИЦИПАЛЬНОЕ ЗАДАНИЕ"));
+    // The whole assignment, though a service was open.
+    const QStringList stored = readWithXlrd(storedPath());
+    EXPECT_THAT(stored, Contains("МУНИЦИПАЛЬНОЕ ЗАДАНИЕ"));
+    EXPECT_THAT(stored, Contains("Реализация основных общеобразовательных программ основного общего образования"));
+    EXPECT_THAT(stored, Contains("Организация и проведение олимпиад, конкурсов и мероприятий для обучающихся"));
     EXPECT_THAT(sheetProtection(storedPath()), testing::IsSupersetOf({"PROTECT=1", "OBJPROTECT=1", "SCENPROTECT=1"}));
 
     // The list and the tree know the act at once: the document is approved and cannot be edited.
@@ -162,7 +177,7 @@ TEST_F(Printing, NoToTheQuestionChangesNothingAndJournalsNothing)
     prepareApproval(inSampleYear(1, 7));
     run.desktop.answer("Документ № 12/1", Answer::No);
     user.click("bcsave");
-    EXPECT_THAT(saved("gz_gu", school, {"npu"}), testing::Each(""));
+    EXPECT_THAT(schoolActs("gz_gu"), testing::Each(""));
     EXPECT_THAT(saved("protokol", "", {"kod_gu"}), testing::Not(Contains("ЗАДАНИЕ")));
     EXPECT_FALSE(fileExists(storedPath()));
 }
@@ -181,8 +196,8 @@ TEST_F(Printing, AColleaguesEditLockRefusesTheWholeApproval)
     run.desktop.answer("Документ № 12/1", Answer::Yes);
     user.click("bcsave");
     EXPECT_THAT(run.desktop.takeMessages(), Contains(HasText("другое место")));
-    EXPECT_THAT(saved("gz_gu", school, {"npu"}), testing::Each(""));
-    EXPECT_THAT(saved("gu_tab", school, {"npu"}), testing::Each(""));
+    EXPECT_THAT(schoolActs("gz_gu"), testing::Each(""));
+    EXPECT_THAT(schoolActs("gu_tab"), testing::Each(""));
 }
 
 TEST_F(Printing, TheCancelClearsTheActAndErasesItsWorkbook)
@@ -195,11 +210,36 @@ TEST_F(Printing, TheCancelClearsTheActAndErasesItsWorkbook)
 
     run.desktop.answer("Отменить для", Answer::Yes);
     user.click("Command1");
-    EXPECT_THAT(saved("gz_gu", school, {"npu", "zadanie"}), testing::Each("|"));
-    EXPECT_THAT(saved("gu_tab", school, {"npu"}), testing::Each(""));
+    EXPECT_THAT(schoolActs("gz_gu"), testing::Each(""));
+    EXPECT_THAT(saved("gz_gu", school, {"kod_org", "zadanie"}), testing::Each(school + '|'));
+    EXPECT_THAT(schoolActs("gu_tab"), testing::Each(""));
     EXPECT_FALSE(fileExists(storedPath()));
     EXPECT_THAT(saved("protokol", "", {"kod_gu", "pri_del"}),
                 Contains("ЗАДАНИЕ|Постановление № 12/1 от " + formatDate(QDate::currentDate())));
+}
+
+TEST_F(Printing, CancellingAPlanTableKeepsTheWorkbookOfTheServicesOfTheSameAct)
+{
+    user.choose(school);
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    user.click("Bcexi");
+
+    user.open({}, "PFXD1");
+    prepareApproval(inSampleYear(1, 7));
+    EXPECT_THAT(columnTexts(documents(), "kod"), Contains("PFXD1"));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    EXPECT_THAT(saved("gu_tab", school, {"kod_org", "kod_ku", "dv", "npu"}),
+                Contains(school + "|PFXD1|" + primaryDate + "|12/1"));
+
+    run.desktop.answer("Отменить для", Answer::Yes);
+    user.click("Command1");
+    EXPECT_THAT(saved("gu_tab", school, {"kod_org", "kod_ku", "dv", "npu"}),
+                Contains(school + "|PFXD1|" + primaryDate + '|'));
+    EXPECT_TRUE(fileExists(storedPath()));
+    EXPECT_THAT(saved("gz_gu", school, {"kod_org", "kod_gu", "npu"}), Contains(school + '|' + primary + "|12/1"));
 }
 
 TEST(PrintingReadOnly, TheReadOnlyCodeCanNeitherApproveNorChangeSettings)
@@ -262,17 +302,18 @@ TEST_F(Printing, SRebuildsTheIndicatorTablesButNeverApprovedOnesOrFromNothing)
     user.click("bcsave");
     user.click("Bcexi");
     run.desktop.takeMessages();
-    const QStringList before = saved("gu_tab", school, {"kod_ku", "i_1", "c_2", "c_11"});
+    const QStringList before = saved("gu_tab", school, {"kod_org", "kod_ku", "i_1", "c_2", "c_11"});
+    ASSERT_FALSE(before.isEmpty());
     user.click("form_z");
     EXPECT_THAT(run.desktop.takeMessages(), Contains(HasText("утверждены")));
-    EXPECT_EQ(saved("gu_tab", school, {"kod_ku", "i_1", "c_2", "c_11"}), before);
+    EXPECT_EQ(saved("gu_tab", school, {"kod_org", "kod_ku", "i_1", "c_2", "c_11"}), before);
 
     // The kindergarten has no rows in the lists: nothing changes, and the user is told.
-    const QStringList stored = saved("gu_tab", kindergarten, {"kod_ku", "i_1", "c_2"});
+    const QStringList stored = saved("gu_tab", kindergarten, {"kod_org", "kod_ku", "i_1", "c_2"});
     user.choose(kindergarten);
     user.click("form_z");
     EXPECT_THAT(run.desktop.takeMessages(), Contains(HasText("Таблицы задания не изменены")));
-    EXPECT_EQ(saved("gu_tab", kindergarten, {"kod_ku", "i_1", "c_2"}), stored);
+    EXPECT_EQ(saved("gu_tab", kindergarten, {"kod_org", "kod_ku", "i_1", "c_2"}), stored);
 }
 
 TEST_F(Printing, ThePlanAddsUpTheVersionsOfSectionFour)

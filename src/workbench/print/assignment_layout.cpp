@@ -151,7 +151,8 @@ private:
     QList<int> chosenNodes()
     {
         const OutlineTree& tree = m_bench.tree();
-        const QString filter = m_bench.node() ? m_bench.node()->version.kod_gu : QString();
+        // The stored workbook of an approval is the whole assignment, whatever node is open.
+        const QString filter = m_bench.node() && !m_request.approval ? m_bench.node()->version.kod_gu : QString();
         QList<int> chosen;
         QMap<QString, int> latest; ///< by outline code, service and table
         for (int index = 0; index < tree.size(); ++index) {
