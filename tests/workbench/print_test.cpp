@@ -330,3 +330,28 @@ TEST_F(Printing, ThePlanAddsUpTheVersionsOfSectionFour)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, TheYearToDatePrintAveragesAnAveragedColumn)
+{
+    // The taxes of the subsidy table: 412 000 in January, 412 000 * 1.04 = 428 480 in July; averaged 420 240. The
+    // subsidy beside them is summed: 840 480.
+    change("gspku", where("kod", "Z_SUBS"), [](Row& row) {
+        ColumnDescriptor descriptor = ColumnDescriptor::parse(row.text("t_5"));
+        descriptor.kons = "Сред.ариф.";
+        row.set("t_5", descriptor.text());
+    });
+    user.choose(school);
+    user.open({}, "Z_SUBS");
+    user.click("itog");
+    ASSERT_TRUE(user.bench().isYearToDate());
+    user.click("Bcprintbutton1");
+    const QStringList taxes = printed().filter(QRegularExpression("^Налоги"));
+    ASSERT_EQ(taxes.size(), 1);
+    QStringList cells = taxes.first().split('|');
+    cells.removeAll("");
+    EXPECT_THAT(cells, ElementsAre("Налоги на имущество и землю", "420240", "840480"));
+}
+
+} // namespace kelmgz::test

@@ -386,7 +386,8 @@ private:
 
     Scheme schemeOf(const OutlineNode& node) const
     {
-        return m_bench.items().schemes().resolve(node.version.kod_ku, m_bench.selection(), m_session.settings).scheme;
+        // As the register is now: a scheme may have changed since the workbench read it.
+        return resolveScheme(m_session, node.version.kod_ku, m_bench.selection()).scheme;
     }
 
     void addTable(const OutlineNode& node)
