@@ -13,7 +13,6 @@ using namespace workbook;
 constexpr double usualSize = 12;
 constexpr double tableSize = 10;
 constexpr double centimetresPerWidth = 0.2; ///< of a column width of one digit
-constexpr int shortWord = 7;
 
 /// The width in digits that a word of so many letters takes in the table font, with the cell's margins.
 double roomFor(double letters)
@@ -72,8 +71,8 @@ private:
         double digits = usable / centimetresPerWidth;
         for (const PrintLine& line : m_layout.lines) {
             double needed = 0;
-            for (const double need : columnNeeds(line.table))
-                needed += roomFor(std::min<double>(need, shortWord));
+            for (const double word : longestWords(line.table))
+                needed += roomFor(word);
             digits = std::max(digits, needed);
         }
         // A wider sheet is scaled down to the page.
@@ -306,6 +305,27 @@ private:
 
 } // namespace
 
+QList<double> longestWords(const PrintTable& table)
+{
+    // A word longer than this may break; the sheet would get too small to read otherwise.
+    constexpr qsizetype longestKept = 13;
+    QList<double> words;
+    for (qsizetype i = 0; i < table.columns.size(); ++i) {
+        qsizetype longest = 1;
+        const auto take = [&](const QString& text) {
+            for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                longest = std::max(longest, std::min(word.size(), longestKept));
+        };
+        take(table.columns[i].sub.isEmpty() ? table.columns[i].caption : table.columns[i].sub);
+        for (const QList<Value>& row : table.rows) {
+            const Value value = row.value(i);
+            take(value.type() == Value::Type::Number ? value.number().toString(2) + "  " : value.toText());
+        }
+        words << static_cast<double>(longest);
+    }
+    return words;
+}
+
 QList<double> columnNeeds(const PrintTable& table)
 {
     // What a column needs: its longest caption word, and its values up to a length past which they may wrap.
@@ -332,12 +352,11 @@ QList<int> columnSpans(const PrintTable& table, int sheetColumns, double charact
 {
     const QList<double> weights = columnNeeds(table);
     const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
-    // Each column first gets room for a short word, then the rest goes by need.
+    // Each column first gets room for its longest word, then the rest goes by need.
     QList<int> spans;
     int given = 0;
-    for (const double need : weights) {
-        spans << std::max(
-            1, static_cast<int>(std::ceil(roomFor(std::min<double>(need, shortWord)) / charactersPerColumn)));
+    for (const double word : longestWords(table)) {
+        spans << std::max(1, static_cast<int>(std::ceil(roomFor(word) / charactersPerColumn)));
         given += spans.last();
     }
     if (given > sheetColumns) {

@@ -10,6 +10,8 @@ namespace kelmgz::workbench {
 /// Writes from `firstRow` down, sets the columns, the heights and the page; returns the last row written.
 int renderLayout(workbook::Sheet& sheet, const PrintLayout& layout, int firstRow, QDate today);
 
+/// The longest word of each column of a table, in letters, up to a length past which a word may break.
+QList<double> longestWords(const PrintTable& table);
 /// The letters that each column of a table would need to show its longest word and its values unwrapped.
 QList<double> columnNeeds(const PrintTable& table);
 
