@@ -11,7 +11,8 @@
 #include "workbench/print/form640.h"
 #include "workbench/print/plan_print.h"
 
-#include <QCheckBox>
+#include <QMenu>
+#include <QToolButton>
 
 #include <QComboBox>
 #include <QTreeView>
@@ -30,8 +31,8 @@ public:
     {
         setObjectName("Combo1");
         setToolTip("Шаблон для печати");
-        setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        setMinimumContentsLength(14);
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(12);
         connect(&bench, &Workbench::treeRebuilt, this, &TemplateList::reload);
         connect(&bench, &Workbench::nodeOpened, this, &TemplateList::follow);
         connect(this, &QComboBox::activated, this, [this](int index) { m_chosen = m_templates.value(index); });
@@ -46,8 +47,10 @@ private:
     {
         m_templates = printTemplates(m_bench.tree());
         clear();
-        for (const PrintTemplate& entry : std::as_const(m_templates))
-            addItem(entry.sh_exl + "  " + entry.im);
+        for (const PrintTemplate& entry : std::as_const(m_templates)) {
+            addItem(entry.sh_exl);
+            setItemData(count() - 1, entry.im, Qt::ToolTipRole);
+        }
         m_chosen = m_templates.value(0);
         setCurrentIndex(m_templates.isEmpty() ? -1 : 0);
     }
@@ -122,20 +125,21 @@ void exportGrid(const Form& form)
 }
 
 /// `U_CEN`, `U_INF`: ticked, the tables are left out of the 640 print. Kept in "ainf.mem"; both ticked at first.
-QCheckBox* leaveOutBox(const Form& form, const QString& name)
+QAction* leaveOutSwitch(const Form& form, QMenu* menu, const QString& name, const QString& table)
 {
-    auto* box = new QCheckBox(name, &form.window);
-    box->setObjectName(name);
-    box->setToolTip("Не формировать в задание ");
+    auto* leaveOut = new QAction(name + "  Не формировать в задание " + table, menu);
+    leaveOut->setObjectName(name);
+    leaveOut->setToolTip("Не формировать в задание ");
+    leaveOut->setCheckable(true);
     const QString file = form.session.folders.dfoxus + "ainf.mem";
     const QString variable = "ainf_" + name.toLower();
-    box->setChecked(Variables::load(file).integer(variable, 1) != 0);
-    QObject::connect(box, &QCheckBox::toggled, box, [file, variable](bool on) {
+    leaveOut->setChecked(Variables::load(file).integer(variable, 1) != 0);
+    QObject::connect(leaveOut, &QAction::toggled, leaveOut, [file, variable](bool on) {
         Variables variables = Variables::load(file);
         variables.set(variable, on ? 1 : 0);
         variables.save(file);
     });
-    return box;
+    return leaveOut;
 }
 
 void rebuildIndicators(const Form& form)
@@ -151,42 +155,58 @@ void rebuildIndicators(const Form& form)
     desktop.noticeAndWait("Выполнено !");
 }
 
+void openForm640Template(const Workbench& bench)
+{
+    const QString name = form640Template(bench.session(), bench.selection());
+    const QString path = bench.session().folders.puth + nameFromCode(name);
+    if (fileExists(path))
+        bench.session().desktop.openDocument(resolvePath(path));
+    else
+        bench.session().desktop.noticeAndWait("Нет шаблона для печати " + name);
+}
+
+/// The fixed forms share one button of the row, whose menu holds them: the row has no room for seven more controls.
 void addFixedForms(const Form& form)
 {
     Workbench& bench = form.bench;
-    const auto mayPrint = [&bench] { return hasDateAndInstitution(bench) && bench.panel != Panel::ControlStatement; };
-    QCheckBox* prices = leaveOutBox(form, "U_CEN");
-    QCheckBox* informing = leaveOutBox(form, "U_INF");
-    QAction* print640 = form.buttons.addButton(
-        Group::Output, {"Bcprintbutton2", "document", "Печатать МЗ по постановлению №640", mayPrint},
-        [&bench, prices, informing] {
-            printForm640(bench, {prices->isChecked(), informing->isChecked()});
-        });
-    form.buttons.onRightClick(print640, [&bench, print640] {
-        if (!print640->isEnabled())
-            return;
-        const QString name = form640Template(bench.session(), bench.selection());
-        const QString path = bench.session().folders.puth + nameFromCode(name);
-        if (fileExists(path))
-            bench.session().desktop.openDocument(resolvePath(path));
-        else
-            bench.session().desktop.noticeAndWait("Нет шаблона для печати " + name);
-    });
-    form.buttons.addButton(Group::Output,
-                           {"form_z",
-                            {},
-                            "Формирование показателей из ведомственного перечня",
-                            [&bench, mayPrint] { return mayPrint() && bench.session().rights().write; },
-                            "S"},
-                           [&form] { rebuildIndicators(form); });
-    form.buttons.addControl(Group::Output, prices);
-    form.buttons.addControl(Group::Output, informing);
-    QAction* plan =
-        form.buttons.addButton(Group::Output, {"Bcprintbutton3", "table", "Печатать новой формы ПФХД ", mayPrint},
-                               [&bench] { printPlan(bench); });
-    form.buttons.onRightClick(plan, [&bench, plan] {
-        if (plan->isEnabled())
-            openPlanTemplate(bench);
+    Desktop& desktop = form.session.desktop;
+    auto* forms = new QToolButton(&form.window);
+    forms->setObjectName("fixedForms");
+    forms->setIcon(icon("document"));
+    forms->setToolTip("Печать по постановлению №640 и новой формы ПФХД");
+    forms->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(forms);
+    forms->setMenu(menu);
+    const auto item = [&](const QString& name, const QString& iconName, const QString& text, Handler handler) {
+        QAction* added = action(desktop, menu, name, iconName, text,
+                                [&form, handler = std::move(handler)] { form.buttons.run(handler); });
+        added->setToolTip(text);
+        menu->addAction(added);
+        return added;
+    };
+    QAction* prices = leaveOutSwitch(form, menu, "U_CEN", "таблицы цен");
+    QAction* informing = leaveOutSwitch(form, menu, "U_INF", "таблицы информирования");
+    QList<QAction*> needInstitution{item("Bcprintbutton2", "print", "Печатать МЗ по постановлению №640",
+                                         [&bench, prices, informing] {
+                                             printForm640(bench, {prices->isChecked(), informing->isChecked()});
+                                         }),
+                                    item("Bcprintbutton2_template", "document",
+                                         "Открыть шаблон МЗ по постановлению №640",
+                                         [&bench] { openForm640Template(bench); })};
+    QAction* rebuild = item("form_z", {}, "S  Формирование показателей из ведомственного перечня",
+                            [&form] { rebuildIndicators(form); });
+    menu->addSeparator();
+    menu->addActions({prices, informing});
+    menu->addSeparator();
+    needInstitution << item("Bcprintbutton3", "table", "Печатать новой формы ПФХД ", [&bench] {
+        printPlan(bench);
+    }) << item("Bcprintbutton3_template", "document", "Открыть шаблон ПФХД", [&bench] { openPlanTemplate(bench); });
+    form.buttons.addControl(Group::Output, forms);
+    form.buttons.onRefresh([&bench, needInstitution, rebuild] {
+        const bool may = hasDateAndInstitution(bench) && bench.panel != Panel::ControlStatement;
+        for (QAction* each : needInstitution)
+            each->setEnabled(may);
+        rebuild->setEnabled(may && bench.session().rights().write);
     });
 }
 
