@@ -355,3 +355,32 @@ TEST_F(Printing, TheYearToDatePrintAveragesAnAveragedColumn)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, TheSettingsButtonMakesTheRowOfTheTemplateAndThePrintSignsWithIt)
+{
+    user.choose(school);
+    run.held.next([](QWidget& browser) { browser.window()->close(); });
+    user.click("BcUstPrint");
+    EXPECT_THAT(
+        saved("ustprint", "", {"shablon", "kod_org", "levo", "pravo", "verh", "niz", "gorizont", "ppodp_", "pfio_"}),
+        ElementsAre("zadanie.xlt|" + school + "|2.5|1.0|2.0|2.0|True|(подпись)|(расшифровка подписи)"));
+
+    change("ustprint", where("kod_org", school),
+           [](Row& row) { row.set("dolg1", "Директор/(руководитель)").set("fio1", "М.В. Орлова").set("orient", "2"); });
+    user.click("Bcprintbutton1");
+    const QStringList rows = printed();
+    const QStringList names = rows.filter("М.В. Орлова");
+    ASSERT_EQ(names.size(), 1);
+    QStringList cells = names.first().split('|');
+    cells.removeAll("");
+    EXPECT_THAT(cells, ElementsAre("Директор", "М.В. Орлова"));
+    const auto captions = std::ranges::find(rows, names.first()) + 1;
+    ASSERT_NE(captions, rows.end());
+    cells = captions->split('|');
+    cells.removeAll("");
+    EXPECT_THAT(cells, ElementsAre("(руководитель)", "(подпись)", "(расшифровка подписи)"));
+}
+
+} // namespace kelmgz::test
