@@ -6,6 +6,8 @@
 #include "support/program/workbench_test.h"
 #include "support/spreadsheets.h"
 
+#include <QComboBox>
+
 namespace kelmgz::test {
 namespace {
 
@@ -381,6 +383,32 @@ TEST_F(Printing, TheSettingsButtonMakesTheRowOfTheTemplateAndThePrintSignsWithIt
     cells = captions->split('|');
     cells.removeAll("");
     EXPECT_THAT(cells, ElementsAre("(руководитель)", "(подпись)", "(расшифровка подписи)"));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, TextSlotCellsFillTheAgreementAndABadOneLeavesItsSlotEmpty)
+{
+    change("gu_tab", where("kod_ku", "Z_SOGL"), [](Row& row) {
+        if (row.integer("i_1") == 1)
+            row.set("c_2", "TEXT2='администрация ' + 'города'");
+        if (row.integer("i_1") == 2)
+            row.set("c_2", "TEXT3=((");
+    });
+    user.choose(school);
+    auto& templates = find<QComboBox>(user.window(), "Combo1");
+    const int sogl = templates.findText("sogl.xlt");
+    ASSERT_GE(sogl, 0);
+    templates.setCurrentIndex(sogl);
+    emit templates.activated(sogl);
+    user.click("Bcprintbutton1");
+    const QStringList agreement = printed().filter("заключили настоящее Соглашение");
+    ASSERT_EQ(agreement.size(), 1);
+    // The department's name gives way to the cell's text in capitals; the head's name to nothing.
+    EXPECT_THAT(agreement.first().toStdString(),
+                testing::StartsWith("АДМИНИСТРАЦИЯ ГОРОДА (далее - Учредитель) в лице , действующего"));
 }
 
 } // namespace kelmgz::test

@@ -2,6 +2,7 @@
 
 #include "base/schemes/scheme_register.h"
 #include "base/schemes/table_layout.h"
+#include "platform/expression/expression.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/values/dates.h"
@@ -235,6 +236,11 @@ private:
     {
         const auto index = static_cast<int>(&node - m_bench.tree().data());
         const Row& outline = node.outline.row;
+        if (const QString cells = fieldText(outline, "imsxem"); !cells.isEmpty()) {
+            if (!m_textTables.contains(cells.toUpper()))
+                readTextTable(cells);
+            return;
+        }
         if (const int appendix = numberOf(outline, "prilogenie"); appendix > 0)
             addAppendix(appendix);
         if (isServiceName(node)) {
@@ -287,6 +293,23 @@ private:
                 .replace("#n", QString(6, '_'));
             add({.text = text});
         });
+    }
+
+    /// The institution's rows of the table up to the working date, one per date and row number.
+    void readTextTable(const QString& code)
+    {
+        m_textTables << code.toUpper();
+        std::map<std::pair<QDate, int>, Row> rows;
+        for (const VersionKey& version : m_bench.stored().tableVersions(m_bench.selection().kod_org)) {
+            if (sameCode(version.kod_ku, code) && version.dv <= m_bench.rdv()) {
+                for (const Row& row : m_bench.stored().rowsOf(version))
+                    rows.insert_or_assign({version.dv, row.integer("i_1")}, row);
+            }
+        }
+        std::vector<Row> ordered;
+        for (auto& [key, row] : rows)
+            ordered.push_back(std::move(row));
+        readTextCells(ordered, m_layout.texts);
     }
 
     QString tableTitle(const OutlineNode& node) const
@@ -470,6 +493,7 @@ private:
     QString m_commonHeading;
     int m_commonHeadingSize = 0;
     bool m_appendixStarted = false;
+    QSet<QString> m_textTables;
 };
 
 } // namespace
@@ -490,6 +514,34 @@ int PrintLayout::columnCount() const
         widest = std::max(widest, width);
     }
     return widest;
+}
+
+void readTextCells(const std::vector<Row>& rows, QMap<int, QString>& texts)
+{
+    static const QRegularExpression assignment(R"(^TEXT(\d{1,2})=(.*)$)",
+                                               QRegularExpression::DotMatchesEverythingOption);
+    const auto isCell = [](const Row& row, const QString& field) {
+        return row.has(field) && row.text(field).trimmed().toUpper().startsWith("TEXT");
+    };
+    QString column;
+    for (int number = 2; number <= schemeColumnCount && column.isEmpty(); ++number) {
+        const QString field = textField(number);
+        if (std::ranges::any_of(rows, [&](const Row& row) { return isCell(row, field); }))
+            column = field;
+    }
+    if (column.isEmpty())
+        return;
+    for (const Row& row : rows) {
+        const auto match = assignment.match(row.text(column).trimmed().toUpper());
+        const int slot = match.hasMatch() ? match.captured(1).toInt() : 0;
+        if (slot == 0)
+            continue;
+        try {
+            texts[slot] = Expression(match.captured(2)).evaluate(fieldsOf(row)).toText().trimmed();
+        } catch (const ExpressionError&) {
+            texts[slot] = QString();
+        }
+    }
 }
 
 QString sectionText(int position)

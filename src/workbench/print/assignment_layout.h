@@ -43,6 +43,8 @@ struct PrintLine {
 struct PrintLayout {
     QList<PrintLine> lines;
     PrintSettings settings;
+    /// Template slots that text-slot cells of the tables assign: "TEXT12='…'" gives slot 12.
+    QMap<int, QString> texts;
     /// The sheet columns that the widest table needs.
     int columnCount() const;
 };
@@ -61,6 +63,10 @@ struct PrintRequest {
 /// No) when the print cannot go on; `ask` puts a Yes/No question.
 PrintLayout assignmentLayout(const Workbench& bench, const PrintRequest& request,
                              const std::function<bool(const QString& text, const QString& title)>& ask);
+
+/// Reads "TEXT" + n + "=" + expression cells: the expression, in capitals, evaluated over the fields of its row. A
+/// bad expression leaves its slot empty. Later rows override earlier ones.
+void readTextCells(const std::vector<Row>& rows, QMap<int, QString>& texts);
 
 /// "РАЗДЕЛ  1" … "РАЗДЕЛ  9", "РАЗДЕЛ  A": the section of the n-th service of a part, from 1.
 QString sectionText(int position);

@@ -54,9 +54,10 @@ void addParameterTexts(const Workbench& bench, const QString& shablon, QMap<int,
     }
 }
 
-workbook::Workbook* fillTemplate(const Workbench& bench, output::CExportTableToExcel& engine, const QString& shablon)
+workbook::Workbook* fillTemplate(const Workbench& bench, output::CExportTableToExcel& engine, const QString& shablon,
+                                 const QMap<int, QString>& cells)
 {
-    const QMap<int, QString> texts = templateTexts(bench, shablon);
+    const QMap<int, QString> texts = templateTexts(bench, shablon, cells);
     for (auto text = texts.begin(); text != texts.end(); ++text)
         engine.SetText(text.key(), text.value());
     const Session& session = bench.session();
@@ -85,7 +86,7 @@ Approval assignmentApproval(const Workbench& bench)
     return {};
 }
 
-QMap<int, QString> templateTexts(const Workbench& bench, const QString& shablon)
+QMap<int, QString> templateTexts(const Workbench& bench, const QString& shablon, const QMap<int, QString>& cells)
 {
     const Session& session = bench.session();
     const auto institution = session.open("gsporg").find({bench.selection().kod_org});
@@ -115,6 +116,7 @@ QMap<int, QString> templateTexts(const Workbench& bench, const QString& shablon)
         texts[7] = fieldOf(institution, "de_osn");
     }
     texts[8] = bench.node() && bench.node()->isItem ? bench.node()->im_gu : QString();
+    texts.insert(cells);
     addParameterTexts(bench, shablon, texts);
     return texts;
 }
@@ -159,13 +161,14 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order)
     });
     if (!built || bench.forOfficialSite)
         return {};
-    if (layout.lines.isEmpty()) {
+    // A template of its own, such as a title page, may have nothing to add; the whole assignment always has.
+    if (layout.lines.isEmpty() && isWholeAssignment(chosen)) {
         desktop.stop("Задание не сформировано.", stopTitle);
         return {};
     }
 
     output::CExportTableToExcel engine(session, output::EngineVariant::Standard, chosen.sh_exl, bench.rdv());
-    workbook::Workbook* book = fillTemplate(bench, engine, chosen.sh_exl);
+    workbook::Workbook* book = fillTemplate(bench, engine, chosen.sh_exl, layout.texts);
     if (!book)
         return {};
     workbook::Sheet& sheet = book->sheet(1);

@@ -32,7 +32,8 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order);
 /// The approval of the whole assignment at the working date: of the first service or work there.
 Approval assignmentApproval(const Workbench& bench);
 
-/// The texts that a template takes from the registers, by slot number.
-QMap<int, QString> templateTexts(const Workbench& bench, const QString& shablon);
+/// The texts that a template takes, by slot number: from the registers, then those of text-slot cells, then those of
+/// the template's parameter table.
+QMap<int, QString> templateTexts(const Workbench& bench, const QString& shablon, const QMap<int, QString>& cells = {});
 
 } // namespace kelmgz::workbench
