@@ -264,11 +264,13 @@ private:
     void writeSignatures()
     {
         const PrintSettings& settings = m_layout.settings;
-        const int positionRight = settings.positionColumns;
+        // The settings count columns of a sheet ten columns wide; ours are narrower.
+        const auto scaled = [&](int columns) { return std::max(1, columns * m_columns / 10); };
+        const int positionRight = scaled(settings.positionColumns);
         const int signatureLeft = positionRight + 1;
-        const int signatureRight = positionRight + settings.signatureColumns;
+        const int signatureRight = positionRight + scaled(settings.signatureColumns);
         const int nameLeft = signatureRight + 1;
-        const int nameRight = signatureRight + settings.nameColumns;
+        const int nameRight = signatureRight + scaled(settings.nameColumns);
         const auto row = [&](const QString& position, const QString& signature, const QString& name, double size,
                              bool underline) {
             const Range all{m_row, 1, m_row, nameRight};
@@ -293,7 +295,10 @@ private:
             row(signer.positionCaption.isEmpty() ? settings.positionCaption : signer.positionCaption,
                 settings.signatureCaption, settings.nameCaption, settings.captionSize, false);
         }
-        row(settings.dateText.isEmpty() ? longDate(m_today) : settings.dateText, {}, {}, settings.nameSize, false);
+        const Range date{m_row, 1, m_row, signatureRight};
+        style(date, [&](Style& style) { style.font.size = settings.nameSize; });
+        m_sheet.merge(date);
+        output::writeData(m_sheet, {m_row++, 1}, settings.dateText.isEmpty() ? longDate(m_today) : settings.dateText);
     }
 
     Sheet& m_sheet;
