@@ -364,9 +364,13 @@ QList<int> columnSpans(const PrintTable& table, int sheetColumns, double charact
         spans << std::max(1, static_cast<int>(std::ceil(roomFor(word) / charactersPerColumn)));
         given += spans.last();
     }
-    if (given > sheetColumns) {
-        spans.fill(1);
-        given = static_cast<int>(spans.size());
+    // Rounding up may ask for more than the sheet has: the widest columns give way, as their texts can wrap.
+    while (given > sheetColumns) {
+        const auto widest = std::ranges::max_element(spans);
+        if (*widest <= 1)
+            break;
+        --*widest;
+        --given;
     }
     const int rest = sheetColumns - given;
     QList<std::pair<double, qsizetype>> remainders;
