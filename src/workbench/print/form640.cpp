@@ -4,6 +4,7 @@
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/values/dates.h"
+#include "workbench/print/columns_cursor.h"
 
 namespace kelmgz::workbench {
 namespace {
@@ -31,22 +32,6 @@ bool isService(const Row& row)
 bool isWork(const Row& row)
 {
     return text(row, "c_11").contains("абота");
-}
-
-/// A cursor whose columns are named `C_2`, `C_3`, … in order; an empty name stands for a blank column.
-output::DataTable cursor(const QStringList& columns, const std::vector<Row>& rows)
-{
-    QStringList names;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        names << "C_" + QString::number(i + 2);
-    output::DataTable table = output::DataTable::withFields(names);
-    for (const Row& row : rows) {
-        output::DataRow values;
-        for (const QString& field : columns)
-            values << (field.isEmpty() ? Value(QString()) : Value(text(row, field)));
-        table.rows.push_back(values);
-    }
-    return table;
 }
 
 struct Kind {
@@ -206,16 +191,16 @@ void printForm640(Workbench& bench, const Form640Options& options)
         engine.SetText(descending ? first - 2 : first + 2,
                        service.head ? longText(*service.head, "c_17_mem", "c_17") : QString());
         const QString n = QString::number(k);
-        engine.addTable("U_K" + n, cursor({"kodd", "c_6", "c_7", "c_8", "c_9", "c_10", "c_19", "imed_19", "koded_19",
-                                           "sumk", "", "sumk1", "", "sumk2"},
-                                          withValue(service.rows, "sumk")));
-        engine.addTable("U_ONS" + n, cursor({"kodd", "c_6", "c_7", "c_8", "c_9", "c_10", "c_18", "imed_18", "koded_18",
-                                             "sumo", "sumo1", "sumo2", "sumt", "sumt1", "sumt2"},
-                                            withValue(service.rows, "sumo")));
-        engine.addTable("U_CEN" + n, cursor({"c_2", "", "c_3", "", "c_4", "", "c_5", "", "c_6"},
-                                            assignmentRows(bench, "U_CEN", service.code)));
-        engine.addTable("U_INF" + n, cursor({"c_2", "", "", "", "c_3", "", "", "", "c_4"},
-                                            assignmentRows(bench, "U_INF", service.code)));
+        engine.addTable("U_K" + n, columnsCursor({"kodd", "c_6", "c_7", "c_8", "c_9", "c_10", "c_19", "imed_19",
+                                                  "koded_19", "sumk", "", "sumk1", "", "sumk2"},
+                                                 withValue(service.rows, "sumk")));
+        engine.addTable("U_ONS" + n, columnsCursor({"kodd", "c_6", "c_7", "c_8", "c_9", "c_10", "c_18", "imed_18",
+                                                    "koded_18", "sumo", "sumo1", "sumo2", "sumt", "sumt1", "sumt2"},
+                                                   withValue(service.rows, "sumo")));
+        engine.addTable("U_CEN" + n, columnsCursor({"c_2", "", "c_3", "", "c_4", "", "c_5", "", "c_6"},
+                                                   assignmentRows(bench, "U_CEN", service.code)));
+        engine.addTable("U_INF" + n, columnsCursor({"c_2", "", "", "", "c_3", "", "", "", "c_4"},
+                                                   assignmentRows(bench, "U_INF", service.code)));
         tables << "U_K" + n << "U_ONS" + n;
         if (!options.withoutPrices)
             tables << "U_CEN" + n;
@@ -233,18 +218,19 @@ void printForm640(Workbench& bench, const Form640Options& options)
         engine.SetText(descending ? first - 1 : first + 1, work.head ? text(*work.head, "c_5_mem") : QString());
         engine.SetText(descending ? first - 2 : first + 2, work.head ? text(*work.head, "c_17_mem") : QString());
         const QString n = QString::number(k);
-        engine.addTable("U_R" + n, cursor({"kodd", "c_6", "c_7", "c_8", "c_9", "c_10", "c_19", "imed_19", "koded_19",
-                                           "sumk", "", "sumk1", "", "sumk2"},
-                                          withValue(work.rows, "sumk")));
+        engine.addTable("U_R" + n, columnsCursor({"kodd", "c_6", "c_7", "c_8", "c_9", "c_10", "c_19", "imed_19",
+                                                  "koded_19", "sumk", "", "sumk1", "", "sumk2"},
+                                                 withValue(work.rows, "sumk")));
         std::vector<Row> volume = withValue(work.rows, "sumo");
         for (Row& row : volume)
             row.setCut("opr", longText(row, "opr_mem", "opr"));
-        engine.addTable("R_ONS" + n, cursor({"kodd", "c_6", "c_7", "c_8", "c_9", "c_10", "c_18", "imed_18", "",
-                                             "koded_18", "opr", "", "sumo", "sumo1", "sumo2"},
-                                            volume));
+        engine.addTable("R_ONS" + n, columnsCursor({"kodd", "c_6", "c_7", "c_8", "c_9", "c_10", "c_18", "imed_18", "",
+                                                    "koded_18", "opr", "", "sumo", "sumo1", "sumo2"},
+                                                   volume));
         tables << "U_R" + n << "R_ONS" + n;
     }
-    engine.addTable("Z_KONT3", cursor({"c_2", "", "", "", "c_3", "", "", "", "c_4"}, assignmentRows(bench, "Z_KONT")));
+    engine.addTable("Z_KONT3",
+                    columnsCursor({"c_2", "", "", "", "c_3", "", "", "", "c_4"}, assignmentRows(bench, "Z_KONT")));
     engine.SetPath(session.folders.puth, session.folders.dfoxus);
     engine.SetPath(session.folders.puth, session.folders.dfoxus, QString());
     engine.ExportTablesToExel((tables.isEmpty() ? QString() : tables.join(',')) + ",Z_KONT3");

@@ -3,6 +3,7 @@
 #include "output/engine/export_engine.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "workbench/print/columns_cursor.h"
 
 namespace kelmgz::workbench {
 namespace {
@@ -11,31 +12,6 @@ constexpr auto planTablePrefix = "PFXD";
 constexpr auto signatureTemplate = "Plan_FHD.XLT";
 /// Section 1 texts stand in a merged area; a short one is padded so that the spreadsheet wraps it the same way.
 constexpr int paddedBelow = 100;
-
-Value cell(const Row& row, const QString& field)
-{
-    if (field.isEmpty())
-        return QString();
-    if (!row.has(field))
-        return QString();
-    const Value value = row.value(field);
-    return value.type() == Value::Type::Text ? Value(value.text().trimmed()) : value;
-}
-
-output::DataTable cursor(const QStringList& columns, const std::vector<Row>& rows)
-{
-    QStringList names;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        names << "C_" + QString::number(i + 2);
-    output::DataTable table = output::DataTable::withFields(names);
-    for (const Row& row : rows) {
-        output::DataRow values;
-        for (const QString& field : columns)
-            values << cell(row, field);
-        table.rows.push_back(values);
-    }
-    return table;
-}
 
 std::vector<Row> rowsOfSection(const std::vector<Row>& plan, const QString& prefix)
 {
@@ -64,8 +40,7 @@ output::DataTable summedSection(const std::vector<Row>& rows)
     for (const auto& [number, entry] : byNumber) {
         const auto& [last, sums] = entry;
         output::DataRow values;
-        for (const QString& field : texts)
-            values << cell(last, field);
+        values << columnsCursor(texts, {last}).rows.front();
         for (size_t i = 0; i < sums.size(); ++i) {
             values << Value(sums[i]);
             if (i + 2 < sums.size())
@@ -123,7 +98,7 @@ void printPlan(Workbench& bench)
                 plan.push_back(row);
         }
     }
-    output::DataTable section1 = cursor({"c_2", "", "", "", "", "c_3"}, rowsOfSection(plan, "PFXD1"));
+    output::DataTable section1 = columnsCursor({"c_2", "", "", "", "", "c_3"}, rowsOfSection(plan, "PFXD1"));
     for (output::DataRow& values : section1.rows) {
         const QString text = values[5].text();
         if (text.size() < paddedBelow)
@@ -131,13 +106,13 @@ void printPlan(Workbench& bench)
     }
     engine.SetEnableNull(false);
     engine.addTable("rasd1", section1);
-    engine.addTable("rasd3", cursor({"c_2", "", "", "", "", "", "", "n_3"}, rowsOfSection(plan, "PFXD3")));
+    engine.addTable("rasd3", columnsCursor({"c_2", "", "", "", "", "", "", "n_3"}, rowsOfSection(plan, "PFXD3")));
     engine.addTable("rasd4", summedSection(rowsOfSection(plan, "PFXD4")));
-    engine.addTable("rasd5", cursor({"c_2", "", "c_3", "c_4", "n_5", "n_6", "n_7", "n_8", "", "n_9", "", "n_10", "n_11",
-                                     "n_12", "n_13"},
-                                    rowsOfSection(plan, "PFXD5")));
-    engine.addTable("rasd6", cursor({"c_2", "", "", "", "c_3", "", "c_4"}, rowsOfSection(plan, "PFXD6")));
-    engine.addTable("rasd7", cursor({"c_2", "", "", "", "c_3", "", "c_4"}, rowsOfSection(plan, "PFXD7")));
+    engine.addTable("rasd5", columnsCursor({"c_2", "", "c_3", "c_4", "n_5", "n_6", "n_7", "n_8", "", "n_9", "", "n_10",
+                                            "n_11", "n_12", "n_13"},
+                                           rowsOfSection(plan, "PFXD5")));
+    engine.addTable("rasd6", columnsCursor({"c_2", "", "", "", "c_3", "", "c_4"}, rowsOfSection(plan, "PFXD6")));
+    engine.addTable("rasd7", columnsCursor({"c_2", "", "", "", "c_3", "", "c_4"}, rowsOfSection(plan, "PFXD7")));
     engine.SetPath(session.folders.puth, session.folders.dfoxus);
     engine.SetPath(session.folders.puth, session.folders.dfoxus, QString());
     engine.ExportTablesToExel("rasd1,rasd3,rasd4,rasd5,rasd6,rasd7");
