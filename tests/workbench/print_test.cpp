@@ -168,7 +168,12 @@ TEST_F(Printing, AnApprovalStoresTheProtectedWorkbookAndTheNextPrintOpensIt)
     user.open(primary, {});
     EXPECT_FALSE(user.isAvailable("Op_edit"));
 
+    // From a service the print makes the document anew; from the top of the document it opens the stored one.
     run.desktop.documents.clear();
+    user.click("Bcprintbutton1");
+    EXPECT_THAT(run.desktop.documents, testing::Not(Contains(storedPath())));
+    run.desktop.documents.clear();
+    user.openRow("0");
     user.click("Bcprintbutton1");
     EXPECT_THAT(run.desktop.documents, ElementsAre(storedPath()));
 }

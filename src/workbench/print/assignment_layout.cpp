@@ -418,6 +418,13 @@ private:
         const Scheme scheme = schemeOf(node);
         if (scheme.flag("iskl_ptab"))
             return;
+        if (!scheme.isNull()) {
+            const QString rowTemplate = templatePath(m_session.folders.puth, scheme.row());
+            if (!fileExists(rowTemplate)) {
+                m_session.desktop.stop("Схема " + rowTemplate + " не создана.", "Прерывание.");
+                return;
+            }
+        }
         PrintTable table{.gridMode = scheme.integer("grid_lin")};
         const Layout fields = workingTableLayout(scheme);
         for (const Field& field : fields.fields()) {

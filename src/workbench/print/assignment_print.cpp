@@ -75,6 +75,26 @@ void storeProtected(const Session& session, workbook::Workbook& book, const QStr
     movePath(aside, path);
 }
 
+/// A working date without data for what is printed moves to the latest date that has some, and stays there.
+void moveToDateWithData(Workbench& bench, const PrintTemplate& chosen)
+{
+    const QChar printed = isWholeAssignment(chosen) || !bench.node() ? part::general : bench.node()->part();
+    const auto counts = [&](const OutlineNode& node) {
+        return node.isItem && node.stored
+               && (printed == part::general ? node.part() <= part::works : node.part() == printed);
+    };
+    QDate latest;
+    for (const OutlineNode& node : bench.tree()) {
+        if (!counts(node))
+            continue;
+        if (node.version.dv == bench.rdv())
+            return;
+        latest = std::max(latest, node.version.dv);
+    }
+    if (latest.isValid())
+        bench.setDate(latest);
+}
+
 } // namespace
 
 Approval assignmentApproval(const Workbench& bench)
@@ -139,7 +159,9 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order)
         return {};
     }
     const Selection& selection = bench.selection();
-    if (isWholeAssignment(chosen) && !order.storedName) {
+    moveToDateWithData(bench, chosen);
+    const bool fromTheTop = !bench.node() || bench.node()->part() == part::general;
+    if (isWholeAssignment(chosen) && fromTheTop && !order.storedName) {
         const Approval approval = assignmentApproval(bench);
         if (approval.isApproved()) {
             const QString path = storedWorkbookPath(
