@@ -417,3 +417,37 @@ TEST_F(Printing, TextSlotCellsFillTheAgreementAndABadOneLeavesItsSlotEmpty)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, TheGridGoesToTheSpreadsheetWithoutTheColumnsKeptBack)
+{
+    // Column 4 of the wage table is not to be passed on.
+    change("gspku", where("kod", "N_OT"), [](Row& row) {
+        ColumnDescriptor descriptor = ColumnDescriptor::parse(row.text("t_4"));
+        descriptor.iskl_exp = true;
+        row.set("t_4", descriptor.text());
+    });
+    user.click("Bcclea");
+    user.choose(school);
+    user.open(primary, "N_OT");
+    ASSERT_TRUE(user.isAvailable("Bcexl"));
+    clickCell(user.table(), 0, "n_3");
+    user.click("Bcexl");
+    ASSERT_EQ(run.desktop.documents.size(), 1);
+    // The captions of the hidden columns, as xlrd reads the column records.
+    const QString script = R"(
+import sys, xlrd
+sheet = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)
+for r in range(sheet.nrows):
+    for c in range(sheet.ncols):
+        info = sheet.colinfo_map.get(c)
+        if info is not None and info.hidden and isinstance(sheet.cell_value(r, c), str) and sheet.cell_value(r, c):
+            print(sheet.cell_value(r, c))
+)";
+    const QStringList hidden = runPython(script, {run.desktop.documents.first()}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_THAT(hidden, Contains(HasText("Месячная оплата одной ставки")));
+    EXPECT_THAT(hidden, testing::Not(Contains(HasText("Число ставок"))));
+}
+
+} // namespace kelmgz::test
