@@ -16,6 +16,8 @@ const Benchmark print("print", {.ratio = 0.1}, [] {
     const double ours = medianTime(
         7, [&] { user.click("Bcprintbutton1"); }, [&] { run.desktop.documents.clear(); });
     const QString printed = run.desktop.documents.value(0);
+    if (printed.isEmpty() || test::readWithXlrd(printed).size() < 100)
+        return Comparison{ours, 0}; // nothing, or hardly anything, was printed: no ratio can pass
     const double reference = medianTime(3, [&] { test::convertWithOffice(printed, "pdf"); });
     return Comparison{ours, reference};
 });
