@@ -470,3 +470,26 @@ TEST_F(Printing, ActsAreTheWholeCodesOfTheList)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, InEditModeTheOptionArmsTheTransferExceptForASentService)
+{
+    change("gz_gu", where("kod_gu", primary), [](Row& row) {
+        if (row.text("kod_org").trimmed() == school)
+            row.set("peredan", inSampleYear(8, 1));
+    });
+    edit(primary, "N_OT");
+    ASSERT_TRUE(user.bench().isEditing());
+    user.click("Oput");
+    EXPECT_FALSE(user.bench().edit.transfers);
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+    user.click("Op_edit");
+
+    edit(secondary, "N_OT");
+    user.click("Oput");
+    EXPECT_TRUE(user.bench().edit.transfers);
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("Выберите из реестра услугу для замены.")));
+}
+
+} // namespace kelmgz::test

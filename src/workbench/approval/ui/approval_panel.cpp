@@ -45,7 +45,9 @@ void armTransfer(const Form& form)
     const auto institution = form.session.open("gsporg").find({bench.selection().kod_org});
     const QString listed = institution ? institution->text("kod_gu").trimmed() : QString();
     const QString own = bench.version().kod_gu.trimmed();
-    if (listed == own || bench.approval().isApproved() || bench.approval().isSent())
+    // The service record as stored: the open table's own approval says nothing of a sent service.
+    const Approval service = bench.stored().approvalOf(bench.version().record());
+    if (listed == own || service.isApproved() || service.isSent())
         return;
     bench.edit.transfers = true;
     form.session.desktop.show({.text = "Выполните ДвЩелМыши по коду услуги.\nВыберите из реестра услугу для замены.\n"
