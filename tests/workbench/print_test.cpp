@@ -493,3 +493,22 @@ TEST_F(Printing, InEditModeTheOptionArmsTheTransferExceptForASentService)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, InDeveloperModeARightClickListsTheTemplates)
+{
+    const QString marker = run.session.folders.dfoxus + "pgz.prg";
+    writeFile(marker, "");
+    run.session.installation.vvs_pgz = marker;
+    user.choose(school);
+    QStringList listed;
+    run.held.next([&](QWidget& view) {
+        listed = columnTexts(gridOf(view), "sh_exl");
+        view.window()->close();
+    });
+    rightClick(user.window(), "Combo1");
+    EXPECT_THAT(listed, testing::IsSupersetOf({"zadanie.xlt", "zadanie_tl.xlt", "sogl.xlt", "Plan_FHD.XLT"}));
+}
+
+} // namespace kelmgz::test

@@ -1,6 +1,7 @@
 #include "workbench/print/ui/print_controls.h"
 
 #include "classes/ui/formgrid.h"
+#include "classes/ui/table_view.h"
 #include "directories/registers/ui/register_browser.h"
 #include "output/generator/report_generator.h"
 #include "platform/files/file_system.h"
@@ -68,6 +69,25 @@ private:
     QList<PrintTemplate> m_templates;
     PrintTemplate m_chosen;
 };
+
+/// Developer mode: the template list as a table.
+void showTemplateList(const Form& form)
+{
+    Table cq33 = Table::inMemory(
+        Layout({Field::character("sh_exl", 50), Field::character("im", 254), Field::character("kod", 20)}), {}, "cq33");
+    for (const PrintTemplate& entry : printTemplates(form.bench.tree())) {
+        Row row = cq33.blankRow();
+        row.setCut("sh_exl", entry.sh_exl).setCut("im", entry.im).setCut("kod", entry.kod);
+        cq33.append(row);
+    }
+    TableView(form.session, form.workspace, cq33,
+              {.name = "cq33",
+               .title = "cq33",
+               .columns = {{.field = "sh_exl", .caption = "Шаблон", .characters = 16},
+                           {.field = "im", .caption = "Пункт задания", .characters = 50},
+                           {.field = "kod", .caption = "Ключ", .characters = 12}}})
+        .run();
+}
 
 bool hasDateAndInstitution(const Workbench& bench)
 {
@@ -218,6 +238,10 @@ void addPrintControls(const Form& form)
     auto* templates = new TemplateList(bench, &form.window);
     form.buttons.addControl(Group::Output, templates, [&bench] { return !bench.isEditing(); });
     form.buttons.onRefresh([templates] { templates->setVisible(!templates->isEmpty()); });
+    onRightClick(form.session.desktop, templates, [&form] {
+        if (form.session.developerViews())
+            showTemplateList(form);
+    });
 
     const auto print = [&bench, templates](PrintTarget target) {
         printAssignment(bench, {.chosen = templates->chosen(), .target = target});
