@@ -1,6 +1,8 @@
 #include "workbench/ui/fgz.h"
 
 #include "platform/files/variable_file.h"
+#include "workbench/approval/ui/approval_panel.h"
+#include "workbench/print/ui/print_controls.h"
 #include "workbench/table_commands.h"
 #include "workbench/ui/trees.h"
 
@@ -107,9 +109,11 @@ void fgz::addFeatures()
         ButtonRow::Group::Tree, {"Opavto", "unfold", "Автооткрытие меню"}, [this] { return m_autoOpen; },
         [this](bool on) { m_autoOpen = on; });
     addEditControls(m_form);
+    addApprovalControls(m_form);
     addChoiceButton(m_form);
     addTableTools(m_form);
     addCellMenu(m_form);
+    addPrintControls(m_form);
     addCheckControls(m_form);
     addLayoutControls(m_form, [this] { saveLayout(); });
 }

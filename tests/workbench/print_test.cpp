@@ -1,0 +1,514 @@
+#include "base/stored_workbook.h"
+#include "classes/ui/date_box.h"
+#include "platform/files/file_system.h"
+#include "platform/values/dates.h"
+#include "support/program/grids.h"
+#include "support/program/workbench_test.h"
+#include "support/spreadsheets.h"
+
+#include <QComboBox>
+
+namespace kelmgz::test {
+namespace {
+
+using namespace workbench;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+MATCHER_P(EndsWithText, end, "ends with " + QString(end).toStdString())
+{
+    return arg.endsWith(end);
+}
+
+const QString primaryDate = inSampleYear(1, 7).toString(Qt::ISODate);
+
+/// The protection records of a workbook's first sheet, read from its stream by xlrd's own compound-file reader:
+/// "PROTECT=1", "OBJPROTECT=1", "SCENPROTECT=1", "PASSWORD=…".
+QStringList sheetProtection(const QString& path)
+{
+    const QString script = R"(
+import struct, sys
+from xlrd import compdoc
+data = open(sys.argv[1], 'rb').read()
+stream = compdoc.CompDoc(data).get_named_stream('Workbook')
+names = {0x12: 'PROTECT', 0x63: 'OBJPROTECT', 0xDD: 'SCENPROTECT', 0x13: 'PASSWORD'}
+pos, sheets, found = 0, 0, []
+while pos + 4 <= len(stream):
+    kind, size = struct.unpack_from('<HH', stream, pos)
+    body = stream[pos + 4:pos + 4 + size]
+    if kind == 0x809 and struct.unpack_from('<H', body, 2)[0] == 0x10:
+        sheets += 1
+    elif sheets == 1 and kind in names:
+        found.append('%s=%d' % (names[kind], struct.unpack_from('<H', body)[0]))
+    pos += 4 + size
+print('\n'.join(found))
+)";
+    return runPython(script, {path}).split('\n', Qt::SkipEmptyParts);
+}
+
+struct Printing : WorkbenchTest {
+    /// The rows of the only workbook that was opened since the last call.
+    QStringList printed()
+    {
+        const QStringList documents = std::exchange(run.desktop.documents, {});
+        EXPECT_EQ(documents.size(), 1);
+        return documents.isEmpty() ? QStringList() : readWithXlrd(documents.last());
+    }
+
+    QWidget& panel() { return find<QWidget>(user.window(), "Contu"); }
+    formgrid& documents() { return gridOf(panel(), "Grid1"); }
+
+    /// Opens the panel, types the act 12/1 of today and ticks the documents of that date.
+    void prepareApproval(QDate dv)
+    {
+        user.click("Oput");
+        fill(panel(), "rnpu", "12/1");
+        rightClick(panel(), "rdpu");
+        const QStringList dates = columnTexts(documents(), "dv");
+        for (qsizetype row = 0; row < dates.size(); ++row) {
+            if (dates[row] == formatDate(dv))
+                clickCell(documents(), static_cast<int>(row), "vkl");
+        }
+    }
+
+    /// The act numbers in the school's rows of a table; none would make a check of them vacuous.
+    QStringList schoolActs(const QString& table)
+    {
+        QStringList acts = saved(table, school, {"kod_org", "npu"});
+        EXPECT_FALSE(acts.isEmpty());
+        for (QString& act : acts)
+            act.remove(0, school.size() + 1);
+        return acts;
+    }
+
+    QString storedName() const { return storedWorkbookName(school, "12/1", QDate::currentDate()); }
+    QString storedPath() { return storedWorkbookPath(run.session, user.bench().selection().kod_ved, storedName()); }
+};
+
+} // namespace
+
+TEST_F(Printing, TheWholeAssignmentPrintsEveryLineWholeAndItsDataLiterally)
+{
+    // A name longer than a field of the old layout, with what looks like a control string and like tags.
+    const QString name = "Школа ??? <TEXT1> <TableName1>=q11 " + QString(300, u'я');
+    change("gsporg", where("kod", school), [&](Row& row) { row.set("org", name.left(254)); });
+    change("gu_tab", where("kod_ku", "U_K"), [](Row& row) {
+        if (row.text("kod_gu").trimmed() == primary)
+            row.set("c_13", "A?B???C");
+    });
+    user.choose(school);
+    user.click("Bcprintbutton1");
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+    const QStringList rows = printed();
+
+    EXPECT_THAT(rows, Contains(name.left(254)));
+    EXPECT_THAT(rows, Contains("МУНИЦИПАЛЬНОЕ ЗАДАНИЕ"));
+    EXPECT_THAT(rows, Contains("ЧАСТЬ 2. Сведения о выполняемых работах"));
+    EXPECT_THAT(rows, Contains("РАЗДЕЛ  2"));
+    // The quality table of the first service: its last column lies beyond Z, and nothing of the row is lost.
+    const QStringList quality = rows.filter("Доля обучающихся");
+    ASSERT_EQ(quality.size(), 1);
+    QStringList cells = quality.first().split('|');
+    cells.removeAll("");
+    EXPECT_THAT(cells, ElementsAre("11787000301000101000", "Очная", "Доля обучающихся, освоивших программу", "Процент",
+                                   "744", "98", "98", "A?B???C"));
+    EXPECT_GT(quality.first().split('|').size(), 26);
+    // The subsidy: 13 866 837.50 for each school service and 298 521.60 for the work make 28 032 196.60; with the
+    // taxes of 428 480 the subsidy is 28 460 676.60.
+    const QStringList total = rows.filter(QRegularExpression("^Итого"));
+    ASSERT_EQ(total.size(), 1);
+    cells = total.first().split('|');
+    cells.removeAll("");
+    EXPECT_THAT(cells, ElementsAre("Итого", "28032196.6", "428480", "28460676.6"));
+}
+
+TEST_F(Printing, WithoutADateOrAnInstitutionNothingIsPrinted)
+{
+    EXPECT_FALSE(user.isAvailable("Bcprintbutton1"));
+    user.choose(school);
+    EXPECT_TRUE(user.isAvailable("Bcprintbutton1"));
+}
+
+TEST_F(Printing, AnApprovalStoresTheProtectedWorkbookAndTheNextPrintOpensIt)
+{
+    user.choose(school);
+    user.open(primary, {});
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("Документ № 12/1")));
+
+    // Every service and work of that date, with all their tables; those of the other date stay as they were.
+    const QString july = '|' + primaryDate + '|';
+    const QString january = '|' + inSampleYear(1, 1).toString(Qt::ISODate) + '|';
+    EXPECT_THAT(saved("gz_gu", school, {"kod_org", "kod_gu", "dv", "npu", "zadanie"}),
+                testing::IsSupersetOf({school + '|' + primary + july + "12/1|" + storedName(),
+                                       school + '|' + secondary + july + "12/1|" + storedName(),
+                                       school + '|' + primary + january + '|'}));
+    const QStringList tables = saved("gu_tab", school, {"kod_org", "dv", "kod_gu", "npu"});
+    EXPECT_THAT(tables.filter(july + primary + '|'), testing::Each(EndsWithText("|12/1")));
+    EXPECT_THAT(tables.filter(january + primary + '|'), testing::Each(EndsWithText("|")));
+    EXPECT_FALSE(tables.filter(july + primary + '|').isEmpty());
+    EXPECT_THAT(saved("protokol", "", {"kod_org", "kod_gu", "pri_kor"}),
+                Contains(school + "|ЗАДАНИЕ|Постановление № 12/1 от " + formatDate(QDate::currentDate())));
+
+    ASSERT_TRUE(fileExists(storedPath()));
+    EXPECT_THAT(run.desktop.documents, ElementsAre(storedPath()));
+    // The whole assignment, though a service was open.
+    const QStringList stored = readWithXlrd(storedPath());
+    EXPECT_THAT(stored, Contains("МУНИЦИПАЛЬНОЕ ЗАДАНИЕ"));
+    EXPECT_THAT(stored, Contains("Реализация основных общеобразовательных программ основного общего образования"));
+    EXPECT_THAT(stored, Contains("Организация и проведение олимпиад, конкурсов и мероприятий для обучающихся"));
+    EXPECT_THAT(sheetProtection(storedPath()), testing::IsSupersetOf({"PROTECT=1", "OBJPROTECT=1", "SCENPROTECT=1"}));
+
+    // The list and the tree know the act at once: the document is approved and cannot be edited.
+    EXPECT_THAT(columnTexts(documents(), "npu"), Contains("12/1"));
+    user.click("Bcexi");
+    user.open(primary, {});
+    EXPECT_FALSE(user.isAvailable("Op_edit"));
+
+    // From a service the print makes the document anew; from the top of the document it opens the stored one.
+    run.desktop.documents.clear();
+    user.click("Bcprintbutton1");
+    EXPECT_THAT(run.desktop.documents, testing::Not(Contains(storedPath())));
+    run.desktop.documents.clear();
+    user.openRow("0");
+    user.click("Bcprintbutton1");
+    EXPECT_THAT(run.desktop.documents, ElementsAre(storedPath()));
+}
+
+TEST_F(Printing, NoToTheQuestionChangesNothingAndJournalsNothing)
+{
+    user.choose(school);
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::No);
+    user.click("bcsave");
+    EXPECT_THAT(schoolActs("gz_gu"), testing::Each(""));
+    EXPECT_THAT(saved("protokol", "", {"kod_gu"}), testing::Not(Contains("ЗАДАНИЕ")));
+    EXPECT_FALSE(fileExists(storedPath()));
+}
+
+TEST_F(Printing, AColleaguesEditLockRefusesTheWholeApproval)
+{
+    change("gz_gu", where("kod_org", school), [](Row&) {});
+    Table protokol = run.session.openJournal("protokol");
+    Row lock = protokol.blankRow();
+    lock.set("klient", "другое место").set("td", QDate::currentDate()).set("tim", "09:00:00");
+    lock.set("kod_org", school).set("kod_gu", secondary).set("dv", inSampleYear(1, 7)).set("regim", true);
+    protokol.append(lock);
+
+    user.choose(school);
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    EXPECT_THAT(run.desktop.takeMessages(), Contains(HasText("другое место")));
+    EXPECT_THAT(schoolActs("gz_gu"), testing::Each(""));
+    EXPECT_THAT(schoolActs("gu_tab"), testing::Each(""));
+}
+
+TEST_F(Printing, TheCancelClearsTheActAndErasesItsWorkbook)
+{
+    user.choose(school);
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    ASSERT_TRUE(fileExists(storedPath()));
+
+    run.desktop.answer("Отменить для", Answer::Yes);
+    user.click("Command1");
+    EXPECT_THAT(schoolActs("gz_gu"), testing::Each(""));
+    EXPECT_THAT(saved("gz_gu", school, {"kod_org", "zadanie"}), testing::Each(school + '|'));
+    EXPECT_THAT(schoolActs("gu_tab"), testing::Each(""));
+    EXPECT_FALSE(fileExists(storedPath()));
+    EXPECT_THAT(saved("protokol", "", {"kod_gu", "pri_del"}),
+                Contains("ЗАДАНИЕ|Постановление № 12/1 от " + formatDate(QDate::currentDate())));
+}
+
+TEST_F(Printing, CancellingAPlanTableKeepsTheWorkbookOfTheServicesOfTheSameAct)
+{
+    user.choose(school);
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    user.click("Bcexi");
+
+    user.open({}, "PFXD1");
+    prepareApproval(inSampleYear(1, 7));
+    EXPECT_THAT(columnTexts(documents(), "kod"), Contains("PFXD1"));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    EXPECT_THAT(saved("gu_tab", school, {"kod_org", "kod_ku", "dv", "npu"}),
+                Contains(school + "|PFXD1|" + primaryDate + "|12/1"));
+
+    run.desktop.answer("Отменить для", Answer::Yes);
+    user.click("Command1");
+    EXPECT_THAT(saved("gu_tab", school, {"kod_org", "kod_ku", "dv", "npu"}),
+                Contains(school + "|PFXD1|" + primaryDate + '|'));
+    EXPECT_TRUE(fileExists(storedPath()));
+    EXPECT_THAT(saved("gz_gu", school, {"kod_org", "kod_gu", "npu"}), Contains(school + '|' + primary + "|12/1"));
+}
+
+TEST(PrintingReadOnly, TheReadOnlyCodeCanNeitherApproveNorChangeSettings)
+{
+    RunningProgram run(StartingBase::Sample, InstallationSettings().readOnlyCode);
+    WorkbenchUser user(run);
+    user.choose(school);
+    EXPECT_TRUE(user.isAvailable("Bcprintbutton1"));
+    EXPECT_FALSE(user.isAvailable("BcUstPrint"));
+    EXPECT_FALSE(user.isAvailable("Bceditbutton1"));
+    user.click("Oput");
+    QWidget& panel = find<QWidget>(user.window(), "Contu");
+    fill(panel, "rnpu", "1");
+    rightClick(panel, "rdpu");
+    EXPECT_FALSE(isAvailable(panel, "bcsave"));
+    EXPECT_FALSE(isAvailable(panel, "Command1"));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, TheForm640TakesTheIndicatorsFromTheDepartmentalList)
+{
+    user.choose(school);
+    user.click("Bcprintbutton2");
+    const QStringList rows = printed();
+    EXPECT_THAT(rows, Contains(HasText("Наименование муниципальной услуги: Реализация основных общеобразовательных "
+                                       "программ начального общего образования")));
+    EXPECT_THAT(rows, Contains("0000000000090111787000301000101000101||||Очная||Доля обучающихся, освоивших "
+                               "программу|Процент|744|98||98||99"));
+    EXPECT_THAT(rows, Contains("0000000000090111034100000000000005101||||||Количество мероприятий|Единица||642|"
+                               "Школьный этап предметных олимпиад и творческие конкурсы||12|12|14"));
+    EXPECT_THAT(rows, Contains(HasText("5.1.1. ")));
+    EXPECT_THAT(rows, testing::Not(Contains(HasText("<TEXT"))));
+    EXPECT_THAT(rows, testing::Not(Contains(HasText("<TableName"))));
+}
+
+TEST_F(Printing, SRebuildsTheIndicatorTablesButNeverApprovedOnesOrFromNothing)
+{
+    user.choose(school);
+    user.click("form_z");
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Выполнено !"));
+    const QString july = '|' + primaryDate + "|U_K|";
+    EXPECT_THAT(
+        saved("gu_tab", school, {"kod_org", "kod_gu", "dv", "kod_ku", "i_1", "c_2", "c_8", "c_11", "c_13"})
+            .filter(july),
+        ElementsAre(
+            school + '|' + primary + july
+                + "1|0000000000090111787000301000101000101|Доля обучающихся, "
+                  "освоивших программу|98|99",
+            school + '|' + primary + july
+                + "2|0000000000090111787000301000101000101|Доля родителей, удовлетворенных качеством услуги|90|95",
+            school + '|' + secondary + july
+                + "1|0000000000090111791000301000101004101|Доля обучающихся, освоивших программу|98|99"));
+
+    // Approved tables stay as they are.
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    user.click("Bcexi");
+    run.desktop.takeMessages();
+    const QStringList before = saved("gu_tab", school, {"kod_org", "kod_ku", "i_1", "c_2", "c_11"});
+    ASSERT_FALSE(before.isEmpty());
+    user.click("form_z");
+    EXPECT_THAT(run.desktop.takeMessages(), Contains(HasText("утверждены")));
+    EXPECT_EQ(saved("gu_tab", school, {"kod_org", "kod_ku", "i_1", "c_2", "c_11"}), before);
+
+    // The kindergarten has no rows in the lists: nothing changes, and the user is told.
+    const QStringList stored = saved("gu_tab", kindergarten, {"kod_org", "kod_ku", "i_1", "c_2"});
+    user.choose(kindergarten);
+    user.click("form_z");
+    EXPECT_THAT(run.desktop.takeMessages(), Contains(HasText("Таблицы задания не изменены")));
+    EXPECT_EQ(saved("gu_tab", kindergarten, {"kod_org", "kod_ku", "i_1", "c_2"}), stored);
+}
+
+TEST_F(Printing, ThePlanAddsUpTheVersionsOfSectionFour)
+{
+    user.choose(school);
+    user.click("Bcprintbutton3");
+    const QStringList rows = printed();
+    // Row 9 of section 4: 17 160 000 in January and 17 160 000 * 1.04 = 17 846 400 in July make 35 006 400; its
+    // paid services 420 000 and 436 800 make 856 800.
+    const QStringList row9 = rows.filter(QRegularExpression("\\|35006400\\|"));
+    ASSERT_EQ(row9.size(), 1);
+    EXPECT_THAT(row9.first().toStdString(), testing::HasSubstr("|35006400||0||0||856800|"));
+    EXPECT_THAT(rows, testing::Not(Contains(HasText("<TEXT"))));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, TheYearToDatePrintAveragesAnAveragedColumn)
+{
+    // The taxes of the subsidy table: 412 000 in January, 412 000 * 1.04 = 428 480 in July; averaged 420 240. The
+    // subsidy beside them is summed: 840 480.
+    change("gspku", where("kod", "Z_SUBS"), [](Row& row) {
+        ColumnDescriptor descriptor = ColumnDescriptor::parse(row.text("t_5"));
+        descriptor.kons = "Сред.ариф.";
+        row.set("t_5", descriptor.text());
+    });
+    user.choose(school);
+    user.open({}, "Z_SUBS");
+    user.click("itog");
+    ASSERT_TRUE(user.bench().isYearToDate());
+    user.click("Bcprintbutton1");
+    const QStringList taxes = printed().filter(QRegularExpression("^Налоги"));
+    ASSERT_EQ(taxes.size(), 1);
+    QStringList cells = taxes.first().split('|');
+    cells.removeAll("");
+    EXPECT_THAT(cells, ElementsAre("Налоги на имущество и землю", "420240", "840480"));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, TheSettingsButtonMakesTheRowOfTheTemplateAndThePrintSignsWithIt)
+{
+    user.choose(school);
+    run.held.next([](QWidget& browser) { browser.window()->close(); });
+    user.click("BcUstPrint");
+    EXPECT_THAT(
+        saved("ustprint", "", {"shablon", "kod_org", "levo", "pravo", "verh", "niz", "gorizont", "ppodp_", "pfio_"}),
+        ElementsAre("zadanie.xlt|" + school + "|2.5|1.0|2.0|2.0|True|(подпись)|(расшифровка подписи)"));
+
+    change("ustprint", where("kod_org", school),
+           [](Row& row) { row.set("dolg1", "Директор/(руководитель)").set("fio1", "М.В. Орлова").set("orient", "2"); });
+    user.click("Bcprintbutton1");
+    const QStringList rows = printed();
+    const QStringList names = rows.filter("М.В. Орлова");
+    ASSERT_EQ(names.size(), 1);
+    QStringList cells = names.first().split('|');
+    cells.removeAll("");
+    EXPECT_THAT(cells, ElementsAre("Директор", "М.В. Орлова"));
+    const auto captions = std::ranges::find(rows, names.first()) + 1;
+    ASSERT_NE(captions, rows.end());
+    cells = captions->split('|');
+    cells.removeAll("");
+    EXPECT_THAT(cells, ElementsAre("(руководитель)", "(подпись)", "(расшифровка подписи)"));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, TextSlotCellsFillTheAgreementAndABadOneLeavesItsSlotEmpty)
+{
+    change("gu_tab", where("kod_ku", "Z_SOGL"), [](Row& row) {
+        if (row.integer("i_1") == 1)
+            row.set("c_2", "TEXT2='администрация ' + 'города'");
+        if (row.integer("i_1") == 2)
+            row.set("c_2", "TEXT3=((");
+    });
+    user.choose(school);
+    auto& templates = find<QComboBox>(user.window(), "Combo1");
+    const int sogl = templates.findText("sogl.xlt");
+    ASSERT_GE(sogl, 0);
+    templates.setCurrentIndex(sogl);
+    emit templates.activated(sogl);
+    user.click("Bcprintbutton1");
+    const QStringList agreement = printed().filter("заключили настоящее Соглашение");
+    ASSERT_EQ(agreement.size(), 1);
+    // The department's name gives way to the cell's text in capitals; the head's name to nothing.
+    EXPECT_THAT(agreement.first().toStdString(),
+                testing::StartsWith("АДМИНИСТРАЦИЯ ГОРОДА (далее - Учредитель) в лице , действующего"));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, TheGridGoesToTheSpreadsheetWithoutTheColumnsKeptBack)
+{
+    // Column 4 of the wage table is not to be passed on.
+    change("gspku", where("kod", "N_OT"), [](Row& row) {
+        ColumnDescriptor descriptor = ColumnDescriptor::parse(row.text("t_4"));
+        descriptor.iskl_exp = true;
+        row.set("t_4", descriptor.text());
+    });
+    user.click("Bcclea");
+    user.choose(school);
+    user.open(primary, "N_OT");
+    ASSERT_TRUE(user.isAvailable("Bcexl"));
+    clickCell(user.table(), 0, "n_3");
+    user.click("Bcexl");
+    ASSERT_EQ(run.desktop.documents.size(), 1);
+    // The captions of the hidden columns, as xlrd reads the column records.
+    const QString script = R"(
+import sys, xlrd
+sheet = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)
+for r in range(sheet.nrows):
+    for c in range(sheet.ncols):
+        info = sheet.colinfo_map.get(c)
+        if info is not None and info.hidden and isinstance(sheet.cell_value(r, c), str) and sheet.cell_value(r, c):
+            print(sheet.cell_value(r, c))
+)";
+    const QStringList hidden = runPython(script, {run.desktop.documents.first()}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_THAT(hidden, Contains(HasText("Месячная оплата одной ставки")));
+    EXPECT_THAT(hidden, testing::Not(Contains(HasText("Число ставок"))));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, ActsAreTheWholeCodesOfTheList)
+{
+    // "0010" is no code of an act, though "001" begins it; "004" is one. A single act has no number and no type.
+    change("gz_gu", where("kod_gu", primary), [](Row& row) {
+        if (row.text("kod_org").trimmed() == school && row.date("dv") == inSampleYear(1, 7))
+            row.set("kup_npa", "0010,004");
+    });
+    user.choose(school);
+    user.click("Bcprintbutton1");
+    const QStringList rows = printed();
+    EXPECT_THAT(rows,
+                Contains("  № 31/4 от 24.12.2021 «О плате за присмотр и уход за детьми в дошкольных учреждениях»"));
+    EXPECT_EQ(rows.filter("№ 412 от 14.09.2020").size(), 1); // the other service's
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, InEditModeTheOptionArmsTheTransferExceptForASentService)
+{
+    change("gz_gu", where("kod_gu", primary), [](Row& row) {
+        if (row.text("kod_org").trimmed() == school)
+            row.set("peredan", inSampleYear(8, 1));
+    });
+    edit(primary, "N_OT");
+    ASSERT_TRUE(user.bench().isEditing());
+    user.click("Oput");
+    EXPECT_FALSE(user.bench().edit.transfers);
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+    user.click("Op_edit");
+
+    edit(secondary, "N_OT");
+    user.click("Oput");
+    EXPECT_TRUE(user.bench().edit.transfers);
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("Выберите из реестра услугу для замены.")));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Printing, InDeveloperModeARightClickListsTheTemplates)
+{
+    const QString marker = run.session.folders.dfoxus + "pgz.prg";
+    writeFile(marker, "");
+    run.session.installation.vvs_pgz = marker;
+    user.choose(school);
+    QStringList listed;
+    run.held.next([&](QWidget& view) {
+        listed = columnTexts(gridOf(view), "sh_exl");
+        view.window()->close();
+    });
+    rightClick(user.window(), "Combo1");
+    EXPECT_THAT(listed, testing::IsSupersetOf({"zadanie.xlt", "zadanie_tl.xlt", "sogl.xlt", "Plan_FHD.XLT"}));
+}
+
+} // namespace kelmgz::test
