@@ -3,6 +3,7 @@
 #include "classes/ui/bccolor.h"
 #include "directories/registers/ui/register_browser.h"
 #include "exchange/maintenance/year_base.h"
+#include "exchange/packages/ui/fgz_ie.h"
 #include "shell/access/ui/fadm.h"
 #include "shell/ui/program.h"
 #include "summaries/indicators/ui/fgz_svod.h"
@@ -25,6 +26,7 @@ EntryPoints connectSubsystems(Program& program)
     entries.fgz_sele = [&] { fgz_svod::open(session, workspace, fgz_svod::Variant::FreeQuery); };
     entries.fadm = [&] { fadm(session, workspace); };
     entries.fset = [&] { program.showSettings(); };
+    entries.fgz_ie = [&] { exchange::fgz_ie::open(session, workspace); };
     entries.gztpsozd = [&] {
         if (exchange::gztpsozd(session) == exchange::YearBase::NoPackage)
             program.realquit();

@@ -1,0 +1,278 @@
+#include "exchange/archive/base_copy.h"
+#include "exchange/packages/data_register.h"
+#include "exchange/packages/package_export.h"
+#include "exchange/packages/package_merge.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "support/basics.h"
+#include "support/program/running_program.h"
+
+#include <QTabBar>
+
+namespace kelmgz::test {
+namespace {
+
+using namespace exchange;
+using testing::Contains;
+using testing::IsEmpty;
+using testing::UnorderedElementsAreArray;
+
+const QStringList comparedFields{"kod_org", "kod_gu", "kod_ku", "dv", "i_1", "scst", "c_2", "n_3", "n_4"};
+
+/// One workplace with the exchange form open.
+struct Workplace {
+    explicit Workplace(StartingBase base)
+        : run(base)
+    {
+        run.session.workplace.grinn = "7701234567";
+        run.click("bcmailbutton1");
+        form = &find<QWidget>(*run.workspace.mainWindow().centralWidget(), "fgz_ie");
+    }
+
+    void openPage(int page)
+    {
+        auto& pages = find<QTabBar>(*form, "Pageframe1");
+        QTest::mouseClick(&pages, Qt::LeftButton, {}, pages.tabRect(page).center());
+        settle();
+    }
+
+    void chooseFolder(const QString& folder)
+    {
+        run.desktop.choose(folder);
+        click(*form, "Bcpoisk");
+    }
+
+    QStringList rows(const QString& table, const QString& condition = "True")
+    {
+        return runPython(R"(
+import sys, dbfread
+fields = sys.argv[2].split(',')
+for r in dbfread.DBF(sys.argv[1], lowernames=True, encoding='cp1251'):
+    if eval(sys.argv[3]):
+        print('|'.join(str(r[f]).strip() for f in fields))
+)",
+                         {run.session.tablePath(table), comparedFields.join(','), condition})
+            .split('\n', Qt::SkipEmptyParts);
+    }
+
+    RunningProgram run;
+    QWidget* form = nullptr;
+};
+
+struct Exchange : testing::Test {
+    TemporaryFolder exchange;
+};
+
+/// A package that the base's own tools did not write: python3-dbf makes the tables and zip packs them.
+QString packageByOtherTools(const TemporaryFolder& folder, const QString& extra = {})
+{
+    runPython(R"(
+import sys, os, dbf, datetime
+os.makedirs(sys.argv[1], exist_ok=True)
+os.chdir(sys.argv[1])
+d = datetime.date(2026, 3, 1)
+def table(name, spec, rows):
+    t = dbf.Table(name, spec, codepage='cp1251')
+    t.open(dbf.READ_WRITE)
+    for r in rows:
+        t.append(r)
+    t.close()
+table('gsp12.dbf', 'vkl L; ur1 C(1); ur2 C(1); ur3 C(1); ur4 C(1); dv D; kod_org C(12); kod_ku C(10); kod_gu C(10); im C(254); kod_ved C(10); kod_gru C(10); peredan D',
+      [(True, '1', '', '', '', d, '7000000001', 'U_K', 'S1', 'Качество', '777', '', d)])
+table('gsporg1.dbf', 'kod C(12); org C(254); korg C(254); kod_ved C(10); kod_gru C(10)',
+      [('7000000001', 'Учреждение со стороны', 'Сторонее', '777', '')])
+table('gspved1.dbf', 'kod C(10); im C(254)', [('777', 'Ведомство со стороны')])
+table('gz_gu1.dbf', 'kod_org C(12); kod_gu C(10); dv D; im C(254); peredan D', [('7000000001', 'S1', d, 'Услуга', d)])
+table('gu_tab1.dbf', 'kod_org C(12); kod_gu C(10); dv D; kod_ku C(10); i_1 N(4,0); scst N(4,0); c_2 C(254); n_3 N(18,6); peredan D',
+      [('7000000001', 'S1', d, 'U_K', 1, 0, 'Строка один', 12.5, d), ('7000000001', 'S1', d, 'U_K', 2, 0, 'Строка два', 0.01, d)])
+exec(sys.argv[2])
+)",
+              {folder.path("pkg"), extra});
+    runProgram("zip", {"-q", "-r", folder.path("other.zip"), "."}, folder.path("pkg"));
+    return folder.path("other.zip");
+}
+
+} // namespace
+
+TEST_F(Exchange, ARoundTripBetweenTwoWorkplacesCarriesTheRowsAndMarksThemOnBothSides)
+{
+    Workplace sender(StartingBase::Sample);
+    click(*sender.form, "Check_12");
+    sender.chooseFolder(exchange.path());
+    click(*sender.form, "bcspisok");
+    click(*sender.form, "bcmail");
+    const QString archive = exchange.path("01234567.zip");
+    ASSERT_TRUE(fileExists(archive)) << sender.run.desktop.takeMessages().join('\n').toStdString();
+    EXPECT_THAT(sender.run.desktop.takeMessages(), Contains(HasText("01234567.zip")));
+    const QDate rdv = sender.run.session.defaultWorkingDate();
+    const QString passed = "r['peredan'] and str(r['peredan']) == '" + rdv.toString(Qt::ISODate) + "'";
+    const QStringList sent = sender.rows("gu_tab", passed);
+    ASSERT_THAT(sent, testing::Not(IsEmpty()));
+
+    Workplace receiver(StartingBase::Empty);
+    receiver.openPage(0);
+    receiver.chooseFolder(exchange.path());
+    receiver.run.desktop.choose(archive);
+    click(*receiver.form, "bcmail");
+    EXPECT_TRUE(isAvailable(*receiver.form, "Bcsave"));
+    click(*receiver.form, "Bcsave");
+    EXPECT_THAT(receiver.run.desktop.takeMessages(), Contains(HasText("Выполнена запись данных.")));
+    EXPECT_THAT(receiver.rows("gu_tab"), UnorderedElementsAreArray(sent));
+    EXPECT_THAT(receiver.rows("gu_tab", "str(r['postupil']) != '" + rdv.toString(Qt::ISODate) + "'"), IsEmpty());
+    EXPECT_EQ(readWithDbfread(receiver.run.session.tablePath("gz_gu"), {"kod_org"}).size(),
+              readWithDbfread(sender.run.session.tablePath("gz_gu"), {"kod_org"}).size());
+
+    // The second merge of the same package finds every row held and changes nothing when told to keep them.
+    receiver.run.desktop.choose(archive);
+    receiver.run.desktop.answer("Сохранить их?", Answer::Yes);
+    click(*receiver.form, "bcmail");
+    click(*receiver.form, "Bcsave");
+    EXPECT_THAT(receiver.rows("gu_tab"), UnorderedElementsAreArray(sent));
+}
+
+TEST_F(Exchange, APackageOfOtherToolsMergesAndTwiceChangesNothing)
+{
+    Workplace receiver(StartingBase::Empty);
+    const QString archive = packageByOtherTools(exchange);
+    UnpackedPackage package = unpackPackage(receiver.run.session, archive);
+    ASSERT_TRUE(package.q12);
+    EXPECT_FALSE(markHeld(receiver.run.session, *package.q12));
+    const MergeOptions options{.rdv = QDate(2026, 3, 5)};
+    mergePackage(receiver.run.session, package.folder, *package.q12, options);
+    const QStringList once = receiver.rows("gu_tab");
+    EXPECT_THAT(once, UnorderedElementsAreArray(QStringList{"7000000001|S1|U_K|2026-03-01|1|0|Строка один|12.5|None",
+                                                            "7000000001|S1|U_K|2026-03-01|2|0|Строка два|0.01|None"}));
+    EXPECT_THAT(readWithDbfread(receiver.run.session.tablePath("gsporg"), {"kod", "kod_ved"}),
+                Contains("7000000001|777"));
+    mergePackage(receiver.run.session, package.folder, *package.q12, options);
+    EXPECT_THAT(receiver.rows("gu_tab"), UnorderedElementsAreArray(once));
+}
+
+TEST_F(Exchange, BadPackagesAreRefusedWithTheBaseAsItWas)
+{
+    Workplace receiver(StartingBase::Empty);
+    const Session& session = receiver.run.session;
+    const QByteArray before = readFile(session.tablePath("gu_tab"));
+    const QString good = packageByOtherTools(exchange);
+    const QByteArray bytes = readFile(good);
+    const struct {
+        const char* what;
+        std::function<QString()> make;
+    } cases[] = {
+        {"no zip", [&] { return exchange.write("text.zip", "no archive at all"); }},
+        {"truncated", [&] { return exchange.write("cut.zip", bytes.left(bytes.size() / 2)); }},
+        {"a code that is a path",
+         [&] {
+             TemporaryFolder other;
+             return packageByOtherTools(other,
+                                        "table('gspku1.dbf', 'kod C(10); kod_ved C(10); kod_gru C(10); kod_org C(12)', "
+                                        "[('U_K', '..', '', '')])");
+         }},
+        {"a member without its key",
+         [&] {
+             TemporaryFolder other;
+             return packageByOtherTools(other, "os.remove('gu_tab1.dbf'); table('gu_tab1.dbf', 'c_2 C(10)', [('x',)])");
+         }},
+    };
+    for (const auto& badCase : cases) {
+        SCOPED_TRACE(badCase.what);
+        const QString archive = badCase.make();
+        const QString message = errorOf([&] {
+            const UnpackedPackage package = unpackPackage(session, archive);
+            mergePackage(session, package.folder, *package.q12, {});
+        });
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_EQ(readFile(session.tablePath("gu_tab")), before);
+    }
+}
+
+TEST_F(Exchange, WithoutAListOfRecordsThereIsNothingToMerge)
+{
+    Workplace receiver(StartingBase::Empty);
+    const QString archive = packageByOtherTools(exchange, "os.remove('gsp12.dbf')");
+    receiver.openPage(0);
+    receiver.chooseFolder(exchange.path());
+    receiver.run.desktop.choose(archive);
+    click(*receiver.form, "bcmail");
+    EXPECT_THAT(receiver.run.desktop.takeMessages(), Contains(HasText("gsp12.dbf")));
+    EXPECT_FALSE(isAvailable(*receiver.form, "Bcsave"));
+}
+
+TEST_F(Exchange, YesToKeepingTheBaseDataKeepsItInDatabaseModeToo)
+{
+    Workplace receiver(StartingBase::Empty);
+    const Session& session = receiver.run.session;
+    const QString archive = packageByOtherTools(exchange);
+    UnpackedPackage package = unpackPackage(session, archive);
+    mergePackage(session, package.folder, *package.q12, {.rdv = QDate(2026, 3, 5)});
+    {
+        Table gu_tab = session.open("gu_tab");
+        Transaction transaction(gu_tab);
+        for (Row& row : gu_tab.rows())
+            gu_tab.update(row.set("c_2", "своя"));
+        transaction.commit();
+    }
+    package = unpackPackage(session, archive);
+    ASSERT_TRUE(markHeld(session, *package.q12));
+    untickHeld(*package.q12);
+    mergePackage(session, package.folder, *package.q12, {.databaseMode = true, .rdv = QDate(2026, 3, 5)});
+    EXPECT_THAT(receiver.rows("gu_tab", "r['c_2'] != 'своя'"), IsEmpty());
+}
+
+TEST_F(Exchange, MergeAndRestoreAreRefusedToTheReadOnlyCode)
+{
+    Workplace receiver(StartingBase::Empty);
+    Session& session = receiver.run.session;
+    const UnpackedPackage package = unpackPackage(session, packageByOtherTools(exchange));
+    session.workplace.grparol = session.installation.readOnlyCode;
+    EXPECT_THAT(errorOf([&] { mergePackage(session, package.folder, *package.q12, {}); }), HasText("только чтение"));
+    EXPECT_THAT(errorOf([&] { restoreWholeBase(session, exchange.path()); }), HasText("только чтение"));
+    EXPECT_THAT(receiver.rows("gu_tab"), IsEmpty());
+}
+
+TEST_F(Exchange, NoMarksStayWhenThePackageDidNotReachTheExchangeFolder)
+{
+    Workplace sender(StartingBase::Sample);
+    const Session& session = sender.run.session;
+    RegisterRequest request{.assignment = true, .rdv = session.defaultWorkingDate()};
+    Table q12 = buildRegister(session, request, institutionTree(session), schemeList(session), partNames(session));
+    const QByteArray before = readFile(session.tablePath("gu_tab"));
+    EXPECT_THAT(errorOf([&] {
+                    exportPackage(session, q12, {.rdv = request.rdv, .transfer = request.rdv},
+                                  exchange.path("missing/"));
+                }),
+                HasText("Не доступна папка экспорта"));
+    EXPECT_EQ(readFile(session.tablePath("gu_tab")), before);
+    EXPECT_FALSE(passedOnAt(q12, request.rdv));
+}
+
+TEST_F(Exchange, TicksCascadeFromAPartRowToItsTables)
+{
+    Workplace sender(StartingBase::Sample);
+    const Session& session = sender.run.session;
+    RegisterRequest request{.assignment = true, .rdv = session.defaultWorkingDate()};
+    Table q12 = buildRegister(session, request, institutionTree(session), schemeList(session), partNames(session));
+    const auto part = q12.first([](const Row& row) { return textOf(row, "kod_org").isEmpty(); });
+    ASSERT_TRUE(part);
+    tickCascade(q12, part->recordNumber(), false);
+    EXPECT_FALSE(q12.first([&](const Row& row) { return row.logical("vkl") && row.text("ur1") == part->text("ur1"); }));
+}
+
+TEST_F(Exchange, ADamagedWholeBaseCopyLeavesTheBaseAsItWas)
+{
+    Workplace workplace(StartingBase::Sample);
+    const Session& session = workplace.run.session;
+    ASSERT_TRUE(copyWholeBase(session, exchange.path()));
+    const QString archive = wholeBaseArchive(session, exchange.path());
+    const QByteArray whole = readFile(archive);
+    writeFile(archive, whole.left(whole.size() - 100));
+    const QByteArray before = readFile(session.tablePath("gu_tab"));
+    EXPECT_FALSE(errorOf([&] { restoreWholeBase(session, exchange.path()); }).isEmpty());
+    EXPECT_EQ(readFile(session.tablePath("gu_tab")), before);
+
+    writeFile(archive, whole);
+    restoreWholeBase(session, exchange.path());
+    EXPECT_EQ(readFile(session.tablePath("gu_tab")), before);
+}
+
+} // namespace kelmgz::test
