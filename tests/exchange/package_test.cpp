@@ -5,6 +5,7 @@
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "support/basics.h"
+#include "support/faults.h"
 #include "support/program/running_program.h"
 
 #include <QTabBar>
@@ -273,6 +274,148 @@ TEST_F(Exchange, ADamagedWholeBaseCopyLeavesTheBaseAsItWas)
     writeFile(archive, whole);
     restoreWholeBase(session, exchange.path());
     EXPECT_EQ(readFile(session.tablePath("gu_tab")), before);
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, ARecodedSchemeTakesItsTemplateAndTheWorkbooksToItsNewScope)
+{
+    Workplace receiver(StartingBase::Empty);
+    const Session& session = receiver.run.session;
+    const QString archive = packageByOtherTools(exchange, R"(
+table('gspku1.dbf', 'kod C(10); im C(254); kod_ved C(10); kod_gru C(10); kod_org C(12)',
+      [('U_K', 'Качество', '777', 'G1', '')])
+os.makedirs('777/G1')
+table('777/G1/tab_U_K.dbf', 'i_1 N(4,0); c_2 C(50)', [(1, 'Шаблон')])
+open('МЗ_7000000001.xls', 'wb').write(b'workbook')
+)");
+    const UnpackedPackage package = unpackPackage(session, archive);
+    mergePackage(session, package.folder, *package.q12,
+                 {.recode = true, .department = "901", .rdv = QDate(2026, 3, 5)});
+    EXPECT_TRUE(fileExists(resolvePath(session.folders.puth + "901/tab_U_K.dbf")));
+    EXPECT_FALSE(folderExists(resolveFolder(session.folders.puth + "901/G1")));
+    EXPECT_TRUE(fileExists(resolvePath(session.folders.puth + "901/МЗ_7000000001.xls")));
+    EXPECT_THAT(readWithDbfread(session.tablePath("gspku"), {"kod", "kod_ved", "kod_gru"}), Contains("U_K|901|"));
+    EXPECT_THAT(readWithDbfread(session.tablePath("gsporg"), {"kod", "kod_ved"}), Contains("7000000001|901"));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, AnActWithoutADepartmentGoesUnderEachDepartmentThatNamesIt)
+{
+    Workplace sender(StartingBase::Sample);
+    const Session& session = sender.run.session;
+    {
+        // The second department's institutions name an act that the base keeps without a department.
+        Table gspnpa = session.open("gspnpa");
+        Transaction transaction(gspnpa);
+        for (Row& act : gspnpa.rows([](const Row& row) { return row.text("kod").trimmed() == "005"; }))
+            gspnpa.update(act.set("kod_ved", QString()));
+        transaction.commit();
+    }
+    RegisterRequest request{.assignment = true, .rdv = session.defaultWorkingDate()};
+    Table q12 = buildRegister(session, request, institutionTree(session), schemeList(session), partNames(session));
+    exportPackage(session, q12, {.rdv = request.rdv, .transfer = request.rdv}, exchange.path());
+    const QStringList acts = readWithDbfread(session.folders.dfoxus + "EXPORT/gspnpa1.dbf", {"kod", "kod_ved"});
+    EXPECT_THAT(acts, Contains("005|902"));
+    EXPECT_THAT(acts, testing::Not(Contains("005|901")));
+    EXPECT_THAT(acts, Contains("002|901"));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+namespace {
+
+QStringList textsOf(const Session& session, const QString& table)
+{
+    QStringList texts;
+    for (const Row& row : session.open(table, Access::ReadOnly).rows())
+        texts << row.text("kod_org") + '|' + (row.has("c_2") ? row.text("c_2") : row.text("im"));
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(Exchange, AMergeIsWholeOrAbsentOnBothPaths)
+{
+    Workplace receiver(StartingBase::Empty);
+    const Session& session = receiver.run.session;
+    TemporaryFolder first, second;
+    const QString older = packageByOtherTools(first);
+    const QString newer = packageByOtherTools(
+        second,
+        "os.remove('gu_tab1.dbf'); os.remove('gz_gu1.dbf')\n"
+        "table('gz_gu1.dbf', 'kod_org C(12); kod_gu C(10); dv D; im C(254)', [('7000000001', 'S1', d, 'Новая')])\n"
+        "table('gu_tab1.dbf', 'kod_org C(12); kod_gu C(10); dv D; kod_ku C(10); i_1 N(4,0); c_2 C(254)',"
+        " [('7000000001', 'S1', d, 'U_K', 1, 'Новая')])");
+    const auto merge = [&](const QString& archive) {
+        UnpackedPackage package = unpackPackage(session, archive);
+        mergePackage(session, package.folder, *package.q12, {.rdv = QDate(2026, 3, 5)});
+    };
+    const auto prepare = [&] {
+        for (const char* table : {"gz_gu", "gu_tab"}) {
+            Table target = session.open(table, Access::Exclusive);
+            target.zap();
+        }
+        merge(older);
+    };
+    prepare();
+    const QStringList before = textsOf(session, "gu_tab") + textsOf(session, "gz_gu");
+    prepare();
+    merge(newer);
+    const QStringList after = textsOf(session, "gu_tab") + textsOf(session, "gz_gu");
+    ASSERT_EQ(after, (QStringList{"7000000001|Новая", "7000000001|Новая"}));
+
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "another workstation has the tables open" : "nobody else has them open");
+        std::optional<Table> other;
+        withEveryFault(
+            Fault::Killed,
+            [&] {
+                other.reset();
+                prepare();
+                if (shared)
+                    other = session.open("gu_tab");
+            },
+            [&] { merge(newer); },
+            [&](bool succeeded) {
+                const QStringList rows = textsOf(session, "gu_tab");
+                EXPECT_TRUE(rows == after.mid(0, 1) || rows == before.mid(0, 2)) << rows.join(',').toStdString();
+                if (succeeded) {
+                    EXPECT_EQ(rows, after.mid(0, 1));
+                }
+            });
+        other.reset();
+        // The shared path reuses the places of the replaced rows; the other one leaves no row marked deleted.
+        EXPECT_EQ(session.open("gu_tab", Access::ReadOnly).recordCount(), shared ? 2 : 1);
+    }
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, ExportingTheSameRowsAgainOffersToTakeTheMarksBack)
+{
+    Workplace sender(StartingBase::Sample);
+    click(*sender.form, "Check_12");
+    sender.chooseFolder(exchange.path());
+    click(*sender.form, "bcspisok");
+    click(*sender.form, "bcmail");
+    sender.run.desktop.takeMessages();
+    removeFile(exchange.path("01234567.zip"));
+    sender.run.desktop.answer("Отменить экспорт данных?", Answer::Yes);
+    click(*sender.form, "bcmail");
+    EXPECT_THAT(sender.run.desktop.takeMessages(), Contains(HasText("Экспорт данных отменен.")));
+    EXPECT_THAT(sender.rows("gu_tab", "r['peredan']"), IsEmpty());
+    EXPECT_THAT(sender.rows("gz_gu", "r['peredan']"), IsEmpty());
+    EXPECT_FALSE(fileExists(exchange.path("01234567.zip")));
 }
 
 } // namespace kelmgz::test

@@ -44,11 +44,12 @@ struct Package {
     QString folder;
     Recoding recoding;
 
-    /// The rows of `gz_gu` or `gu_tab` for the register's keys, dated for the package.
-    std::vector<Row> dataRows(const QString& table, const std::set<RecordKey>& keys, const std::set<QString>& tablesOf,
-                              bool withTableCode) const
+    /// Hands over the rows of `gz_gu` or `gu_tab` for the register's keys, dated for the package, one at a time.
+    /// Returns how many there were.
+    int dataRows(const QString& table, const std::set<RecordKey>& keys, const std::set<QString>& tablesOf,
+                 bool withTableCode, const std::function<void(const Row&)>& take) const
     {
-        std::vector<Row> rows;
+        int count = 0;
         const Table source = session.open(table, Access::ReadOnly);
         for (const auto& [org, service, dv] : keys) {
             for (Row row : source.findAll({org, service, dv})) {
@@ -60,10 +61,11 @@ struct Package {
                 redate(row);
                 if (!options.readMode)
                     row.set("peredan", QDate());
-                rows.push_back(std::move(row));
+                take(row);
+                ++count;
             }
         }
-        return rows;
+        return count;
     }
 
     void redate(Row& row) const
@@ -188,18 +190,14 @@ std::vector<Row> actRows(const Session& session, const std::vector<Row>& records
             settle(textOf(row, "kod"));
         }
     }
-    // Among the acts without a department, under the department of a pair that names the act.
-    for (const Row& row : all) {
-        if (!textOf(row, "kod_ved").isEmpty())
+    // Among the acts without a department: a copy under each department that named the act.
+    for (const auto& [department, act] : pairs) {
+        const auto found = std::ranges::find_if(
+            all, [&](const Row& row) { return textOf(row, "kod") == act && textOf(row, "kod_ved").isEmpty(); });
+        if (found == all.end())
             continue;
-        const auto pair =
-            std::ranges::find_if(pairs, [&](const auto& pair) { return pair.second == textOf(row, "kod"); });
-        if (pair == pairs.end())
-            continue;
-        Row act = row;
-        acts.push_back(act.set("kod_ved", pair->first));
-        const QString code = pair->second;
-        settle(code);
+        Row copy = *found;
+        acts.push_back(copy.set("kod_ved", department));
     }
     for (Row& act : acts) {
         if (QString pri = act.text("pri"); pri.startsWith('?'))
@@ -293,28 +291,39 @@ void copyWorkbooks(const Session& session, const std::vector<Row>& departments, 
     }
 }
 
-/// Sets the date passed on of the base rows that the package carries, all together.
+/// Sets the date passed on of the base rows that the package carries. The rows of one institution change together;
+/// a large package would not fit in one transaction's memory, and a mark tells no more than that the package left.
 void markPassedOn(const Session& session, const std::vector<Row>& ticked, QDate mark)
 {
-    Table gz_gu = session.open("gz_gu");
-    Table gu_tab = session.open("gu_tab");
-    Transaction transaction(gz_gu, gu_tab);
+    // By institution, then by service record: whether the record itself is passed on, and which of its tables.
+    std::map<QString, std::map<std::pair<QString, QDate>, std::pair<bool, QSet<QString>>>> passed;
     for (const Row& line : ticked) {
-        const Key key{textOf(line, "kod_org"), textOf(line, "kod_gu"), line.date("dv")};
         if (textOf(line, "kod_org").isEmpty())
             continue;
-        if (!textOf(line, "kod_gu").isEmpty()) {
-            for (Row row : gz_gu.findAll(key))
-                gz_gu.update(row.set("peredan", mark));
-        }
-        if (isTableRow(line)) {
+        auto& [record, tables] = passed[textOf(line, "kod_org")][{textOf(line, "kod_gu"), line.date("dv")}];
+        record = record || !textOf(line, "kod_gu").isEmpty();
+        if (isTableRow(line))
+            tables << textOf(line, "kod_ku");
+    }
+    Table gz_gu = session.open("gz_gu");
+    Table gu_tab = session.open("gu_tab");
+    for (const auto& [institution, records] : passed) {
+        Transaction transaction(gz_gu, gu_tab);
+        for (const auto& [service, what] : records) {
+            const Key key{institution, service.first, service.second};
+            if (what.first) {
+                for (Row row : gz_gu.findAll(key))
+                    gz_gu.update(row.set("peredan", mark));
+            }
+            if (what.second.isEmpty())
+                continue;
             for (Row row : gu_tab.findAll(key)) {
-                if (textOf(row, "kod_ku") == textOf(line, "kod_ku"))
+                if (what.second.contains(textOf(row, "kod_ku")))
                     gu_tab.update(row.set("peredan", mark));
             }
         }
+        transaction.commit();
     }
-    transaction.commit();
 }
 
 void markRegister(Table& q12, QDate mark)
@@ -387,7 +396,8 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
     }
 
     if (!recordKeys.empty()) {
-        std::vector<Row> records = package.dataRows("gz_gu", recordKeys, {}, false);
+        std::vector<Row> records;
+        package.dataRows("gz_gu", recordKeys, {}, false, [&](const Row& row) { records.push_back(row); });
         if (!records.empty()) {
             Layout serviceLayout;
             const std::vector<Row> serviceRows = serviceRegister(session, services, package.recoding, serviceLayout);
@@ -400,9 +410,14 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
         writeMember(package.member("gz_gu1"), session.open("gz_gu", Access::ReadOnly).layout(), records);
     }
     if (!tableKeys.empty()) {
-        const std::vector<Row> rows = package.dataRows("gu_tab", tableKeys, tableCodes, true);
-        writeMember(package.member("gu_tab1"), session.open("gu_tab", Access::ReadOnly).layout(), rows);
-        if (!rows.empty()) {
+        TableBuilder gu_tab1(package.member("gu_tab1"), session.open("gu_tab", Access::ReadOnly).layout().fields());
+        const int count = package.dataRows("gu_tab", tableKeys, tableCodes, true, [&](const Row& row) {
+            Row copy = gu_tab1.blankRow();
+            copy.copyFrom(row);
+            gu_tab1.append(copy);
+        });
+        gu_tab1.commit();
+        if (count > 0) {
             Layout schemeLayout;
             const std::vector<Row> schemes = schemeRows(package, ticked, schemeLayout);
             writeMember(package.member("gspku1"), schemeLayout, schemes);

@@ -153,11 +153,6 @@ struct Choice {
     }
 };
 
-bool isRegister(const QString& target)
-{
-    return target.startsWith("gsp") || target == "imft" || target == "imff";
-}
-
 void recode(const QString& target, Row& row, const MergeOptions& options)
 {
     if (!options.recode)
@@ -190,11 +185,15 @@ QStringList registerKey(const Session& session, const QString& target, const Lay
     return key;
 }
 
+using RowSink = std::function<void(const Row&)>;
+
 /// One member of the package with the rows that the merge takes from it.
 struct Taken {
     QString file;
     QString target;
+    bool isData() const { return target == "gz_gu" || target == "gu_tab"; }
     std::vector<Row> rows;
+    std::vector<Row> originals; ///< of the scheme rows, before re-coding: they tell where their templates lie
 };
 
 void mergeRegister(Table& target, const std::vector<Row>& rows)
@@ -225,58 +224,121 @@ bool canOpenExclusively(const QString& path)
     }
 }
 
-/// Deletes the base's rows that the package replaces and stores the package's rows. With `reuse` they go into the
-/// places of rows marked deleted first; otherwise to the end, and the caller packs the table afterwards.
-bool mergeData(const Session& session, Table& target, const std::vector<Row>& rows, const MergeOptions& options,
-               bool reuse)
-{
-    const bool withTable = target.name() == "gu_tab";
+/// What the package's rows replace in a data table: the rows of the same keys, or of the same institutions under
+/// "Полная замена".
+struct Replaced {
+    bool withTable = false; ///< `gu_tab`, whose keys have the table code
+    bool everythingOfInstitution = false;
     std::set<DataKey> keys;
     QSet<QString> institutions;
-    for (const Row& row : rows) {
-        keys.insert(dataKeyOf(row, withTable));
-        institutions << textOf(row, "kod_org");
+
+    Replaced(const QString& table, const std::function<void(const RowSink&)>& rows, const MergeOptions& options)
+        : withTable(table == "gu_tab")
+        , everythingOfInstitution(options.fullReplace)
+    {
+        rows([&](const Row& row) {
+            keys.insert(dataKeyOf(row, withTable));
+            institutions << textOf(row, "kod_org");
+        });
     }
-    bool deleted = false;
-    const auto drop = [&](const std::vector<RecordNumber>& numbers) {
-        for (const RecordNumber number : numbers) {
-            target.markDeleted(number);
-            deleted = true;
+
+    bool contains(const Row& row) const
+    {
+        return everythingOfInstitution ? institutions.contains(textOf(row, "kod_org"))
+                                       : keys.contains(dataKeyOf(row, withTable));
+    }
+
+    /// The record numbers in the target, read through its key.
+    std::set<RecordNumber> in(const Table& target) const
+    {
+        std::set<RecordNumber> numbers;
+        if (everythingOfInstitution) {
+            for (const QString& institution : institutions) {
+                const std::vector<RecordNumber> found = target.seek({institution});
+                numbers.insert(found.begin(), found.end());
+            }
+            return numbers;
         }
-    };
-    if (options.fullReplace) {
-        for (const QString& institution : std::as_const(institutions))
-            drop(target.seek({institution}));
-    } else {
         for (const auto& [org, service, dv, table] : keys) {
             for (const Row& row : target.findAll({org, service, dv})) {
-                if (!withTable || textOf(row, "kod_ku") == table)
-                    drop({row.recordNumber()});
+                if (contains(row))
+                    numbers.insert(row.recordNumber());
             }
         }
+        return numbers;
     }
-    std::vector<RecordNumber> free;
-    if (deleted && reuse) {
-        free = target.select({.filter = [](const Row& row) { return row.isDeleted(); }, .deleted = Deleted::Shown});
-        std::ranges::reverse(free);
+};
+
+/// A package row as the base stores it: received at the working date, with this workstation's stamp.
+Row received(const Row& package, Row row, const MergeOptions& options, const QString& stamp)
+{
+    row.copyFrom(package);
+    row.setDeleted(false);
+    if (options.readMode || !package.date("peredan").isNull())
+        row.set("postupil", options.rdv);
+    if (row.has("klient"))
+        row.setCut("klient", stamp);
+    return row;
+}
+
+/// Replaces the base's rows by the package's, inside the caller's transaction. The package's rows take the places of
+/// the replaced rows and of the rows marked deleted, in physical order, and then the end. Places left over are marked
+/// deleted. `rows` hands over the rows taken, as often as it is called: a package may be larger than the memory.
+void mergeData(const Session& session, Table& target, const std::function<void(const RowSink&)>& rows,
+               const MergeOptions& options)
+{
+    const std::set<RecordNumber> replaced = Replaced(target.name(), rows, options).in(target);
+    std::set<RecordNumber> places = replaced;
+    if (!replaced.empty()) {
+        const std::vector<RecordNumber> deleted =
+            target.select({.filter = [](const Row& row) { return row.isDeleted(); }, .deleted = Deleted::Shown});
+        places.insert(deleted.begin(), deleted.end());
+    }
+    auto place = places.begin();
+    const QString stamp = session.stamp();
+    rows([&](const Row& package) {
+        const Row row = received(package, target.blankRow(), options, stamp);
+        if (place == places.end())
+            target.append(row);
+        else
+            target.write(*place++, row);
+    });
+    for (; place != places.end(); ++place) {
+        if (replaced.contains(*place))
+            target.markDeleted(*place);
+    }
+}
+
+/// The same merge for a table that nobody else has open: the table is written anew beside its place, without the
+/// replaced rows and the rows marked deleted, with the package's rows at its end, and swapped in. That needs no memory
+/// for the rows. False, with the table as it was, when somebody opened it meanwhile.
+bool rebuildData(const Session& session, const QString& path, const std::function<void(const RowSink&)>& rows,
+                 const MergeOptions& options)
+{
+    const Replaced replaced(fileNameOf(withExtension(path, "")).toLower(), rows, options);
+    std::optional<TableBuilder> builder;
+    try {
+        const Table old = Table::open(path, Access::Exclusive);
+        builder.emplace(path, Layout(old.layout().fields()));
+        old.scan([&](const Row& row) {
+            if (!replaced.contains(row))
+                builder->append(row);
+        });
+    } catch (const FileError& error) {
+        if (error.kind() == FileError::Kind::InUse)
+            return false;
+        throw;
     }
     const QString stamp = session.stamp();
-    for (const Row& package : rows) {
-        Row row = target.blankRow();
-        row.copyFrom(package);
-        row.setDeleted(false);
-        if (options.readMode || !package.date("peredan").isNull())
-            row.set("postupil", options.rdv);
-        if (row.has("klient"))
-            row.setCut("klient", stamp);
-        if (free.empty()) {
-            target.append(row);
-        } else {
-            target.write(free.back(), row);
-            free.pop_back();
-        }
+    rows([&](const Row& package) { builder->append(received(package, builder->blankRow(), options, stamp)); });
+    try {
+        builder->commit();
+    } catch (const FileError& error) {
+        if (error.kind() == FileError::Kind::InUse)
+            return false;
+        throw;
     }
-    return deleted && !reuse;
+    return true;
 }
 
 /// Row templates of the schemes taken, into the folders of their scopes after re-coding, and the package's
@@ -390,11 +452,21 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
             continue;
         }
         Taken taken{file, target};
+        // A data row is read again inside the transaction; here it only has to fit the target's fields.
+        const std::optional<Row> blank =
+            taken.isData() ? std::optional(session.open(target, Access::ReadOnly).blankRow()) : std::nullopt;
         try {
             member.scan([&](const Row& row) {
                 if (!choice.takes(target, row))
                     return;
+                if (blank) {
+                    Row checked = *blank;
+                    checked.copyFrom(row);
+                    return;
+                }
                 Row copy = row;
+                if (target == "gspku")
+                    taken.originals.push_back(row);
                 recode(target, copy, options);
                 taken.rows.push_back(copy);
             });
@@ -404,55 +476,61 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
         members.push_back(std::move(taken));
     }
 
-    std::vector<Table> targets;
-    std::vector<QString> toPack;
+    const auto rowsOf = [&](const Taken& member) {
+        return [&choice, &member](const RowSink& visit) {
+            Table::open(member.file, Access::ReadOnly).scan([&](const Row& row) {
+                if (choice.takes(member.target, row))
+                    visit(row);
+            });
+        };
+    };
+    // A data table that nobody else has open is written anew after the registers; the others change in one
+    // transaction.
+    std::vector<const Taken*> rebuilt;
+    std::vector<const Taken*> changed;
+    for (const Taken& member : members) {
+        const bool alone = member.isData() && canOpenExclusively(session.tablePath(member.target));
+        (alone ? rebuilt : changed).push_back(&member);
+    }
     std::vector<Row> schemes;
-    {
-        std::vector<Table*> handles;
-        targets.reserve(members.size());
-        std::vector<bool> exclusive;
-        for (const Taken& member : members) {
-            const bool data = member.target == "gz_gu" || member.target == "gu_tab";
-            exclusive.push_back(data && canOpenExclusively(session.tablePath(member.target)));
-            Table target = session.open(member.target);
-            if (!data) {
-                const QStringList key = registerKey(session, member.target, target.layout());
-                if (!member.rows.empty()) {
-                    for (const QString& field : key) {
-                        if (!member.rows.front().has(field))
-                            throw damaged(member.file, "Нет поля " + field + ".");
-                    }
+    const auto changeTogether = [&](const std::vector<const Taken*>& together) {
+        std::vector<Table> targets;
+        targets.reserve(together.size());
+        for (const Taken* member : together) {
+            Table target = session.open(member->target);
+            if (!member->isData()) {
+                const QStringList key = registerKey(session, member->target, target.layout());
+                for (const QString& field : key) {
+                    if (!member->rows.empty() && !member->rows.front().has(field))
+                        throw damaged(member->file, "Нет поля " + field + ".");
                 }
-                target = session.openFile(session.tablePath(member.target), key);
+                target = session.openFile(session.tablePath(member->target), key);
             }
             targets.push_back(std::move(target));
         }
+        std::vector<Table*> handles;
         for (Table& table : targets)
             handles.push_back(&table);
         Transaction transaction(handles);
-        for (std::size_t index = 0; index < members.size(); ++index) {
-            const Taken& member = members[index];
-            Table& target = targets[index];
-            if (member.target == "gz_gu" || member.target == "gu_tab") {
-                if (mergeData(session, target, member.rows, options, !exclusive[index]))
-                    toPack.push_back(target.path());
-            } else if (isRegister(member.target)) {
+        for (std::size_t index = 0; index < together.size(); ++index) {
+            const Taken& member = *together[index];
+            if (member.isData()) {
+                mergeData(session, targets[index], rowsOf(member), options);
+            } else {
                 if (member.target == "gspku")
-                    schemes = member.rows;
-                mergeRegister(target, member.rows);
+                    schemes = member.originals;
+                mergeRegister(targets[index], member.rows);
             }
-            result.merged << member.target;
         }
         transaction.commit();
+    };
+    changeTogether(changed);
+    for (const Taken* member : rebuilt) {
+        if (!rebuildData(session, session.tablePath(member->target), rowsOf(*member), options))
+            changeTogether({member});
     }
-    targets.clear();
-    for (const QString& path : toPack) {
-        try {
-            Table::open(path, Access::Exclusive).pack();
-        } catch (const FileError&) {
-            // Somebody opened it meanwhile: the deleted rows stay until the next merge or check.
-        }
-    }
+    for (const Taken& member : members)
+        result.merged << member.target;
     placeTemplates(session, folder, schemes, options);
     return result;
 }

@@ -531,7 +531,7 @@ void fgz_ie::runMerge()
                          m_check6->isChecked(),
                          m_text1->text().trimmed(),
                          m_text2->text().trimmed(),
-                         m_inn->isVisible() && m_inn->isChecked(),
+                         !m_inn->isHidden() && m_inn->isChecked(),
                          m_rdv->date()};
     guarded(m_session.desktop, [&] {
         mergePackage(m_session, m_package->folder, *m_q12, options);
@@ -577,6 +577,13 @@ void fgz_ie::runWholeBase()
 
 void fgz_ie::reset()
 {
+    for (QCheckBox* box : {m_check1, m_check2, m_check3, m_check12, m_check10, m_check3kind, m_check4})
+        box->setChecked(false);
+    m_check5->setChecked(true);
+    m_check6->setChecked(true);
+    m_upToDate->setChecked(true);
+    m_inn->setChecked(false);
+    m_inn->setVisible(false);
     hideRegister();
     m_package.reset();
     m_clicked = {};
