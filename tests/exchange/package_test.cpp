@@ -43,6 +43,15 @@ struct Workplace {
         click(*form, "Bcpoisk");
     }
 
+    /// Exports the assignments of every institution into the folder, as a user does.
+    void exportAssignments(const QString& folder)
+    {
+        click(*form, "Check_12");
+        chooseFolder(folder);
+        click(*form, "bcspisok");
+        click(*form, "bcmail");
+    }
+
     QStringList rows(const QString& table, const QString& condition = "True")
     {
         return runPython(R"(
@@ -98,10 +107,7 @@ exec(sys.argv[2])
 TEST_F(Exchange, ARoundTripBetweenTwoWorkplacesCarriesTheRowsAndMarksThemOnBothSides)
 {
     Workplace sender(StartingBase::Sample);
-    click(*sender.form, "Check_12");
-    sender.chooseFolder(exchange.path());
-    click(*sender.form, "bcspisok");
-    click(*sender.form, "bcmail");
+    sender.exportAssignments(exchange.path());
     const QString archive = exchange.path("01234567.zip");
     ASSERT_TRUE(fileExists(archive)) << sender.run.desktop.takeMessages().join('\n').toStdString();
     EXPECT_THAT(sender.run.desktop.takeMessages(), Contains(HasText("01234567.zip")));
@@ -404,10 +410,7 @@ namespace kelmgz::test {
 TEST_F(Exchange, ExportingTheSameRowsAgainOffersToTakeTheMarksBack)
 {
     Workplace sender(StartingBase::Sample);
-    click(*sender.form, "Check_12");
-    sender.chooseFolder(exchange.path());
-    click(*sender.form, "bcspisok");
-    click(*sender.form, "bcmail");
+    sender.exportAssignments(exchange.path());
     sender.run.desktop.takeMessages();
     removeFile(exchange.path("01234567.zip"));
     sender.run.desktop.answer("Отменить экспорт данных?", Answer::Yes);
