@@ -422,3 +422,32 @@ TEST_F(Exchange, ExportingTheSameRowsAgainOffersToTakeTheMarksBack)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, ThePackageRowsCarryTheTransferDateAndTheBaseRowsTheWorkingDate)
+{
+    Workplace sender(StartingBase::Sample);
+    const Session& session = sender.run.session;
+    const QDate rdv(2026, 7, 1);
+    const QDate transfer(2026, 8, 15);
+    RegisterRequest request{.assignment = true, .mode = DateMode::OnDate, .rdv = rdv};
+    Table q12 = buildRegister(session, request, institutionTree(session), schemeList(session), partNames(session));
+    ASSERT_EQ(transferDate(true, true, rdv, transfer), transfer);
+    EXPECT_EQ(transferDate(false, true, rdv, transfer), rdv);
+    exportPackage(session, q12, {.readMode = false, .rdv = rdv, .transfer = transfer}, exchange.path());
+
+    const QString package = session.folders.dfoxus + "EXPORT/";
+    const auto dates = [](const QString& path) {
+        QStringList seen = readWithDbfread(path, {"dv", "peredan"});
+        seen.removeDuplicates();
+        return seen;
+    };
+    EXPECT_THAT(dates(package + "gu_tab1.dbf"), testing::ElementsAre("2026-08-15|"));
+    EXPECT_THAT(dates(package + "gz_gu1.dbf"), testing::ElementsAre("2026-08-15|"));
+    EXPECT_THAT(dates(package + "gsp12.dbf"), Contains("2026-08-15|2026-08-15"));
+    EXPECT_THAT(sender.rows("gu_tab", "r['peredan'] and r['dv'] != r['peredan']"), IsEmpty());
+    EXPECT_THAT(sender.rows("gu_tab", "str(r['peredan']) == '2026-07-01'"), testing::Not(IsEmpty()));
+}
+
+} // namespace kelmgz::test

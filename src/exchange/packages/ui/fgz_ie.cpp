@@ -49,7 +49,7 @@ QDate latestRecordDate(const Session& session)
 
 GridColumns registerColumns()
 {
-    GridColumn tick{.field = "vkl", .caption = "Включить", .kind = CellKind::Tick, .width = 40};
+    GridColumn tick{.field = "vkl", .caption = "Включить", .kind = CellKind::Tick, .width = 76};
     GridColumn institution{.field = "uchr", .caption = "Учреждение", .compute = [](const Row& row) {
                                return Value(textOf(row, "kod_org") + ' ' + textOf(row, "korg").left(100));
                            }};
@@ -389,6 +389,7 @@ void fgz_ie::buildRegister()
 void fgz_ie::showRegister()
 {
     m_grid->setSource(*m_q12, registerColumns());
+    m_grid->restoreLayout(Variables::load(settingsFile()), prefix);
     m_grid->setReadOnly(false);
     m_grid->setVisible(true);
     refreshControls();
