@@ -451,3 +451,68 @@ TEST_F(Exchange, ThePackageRowsCarryTheTransferDateAndTheBaseRowsTheWorkingDate)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, AWholeBaseCopyHoldsTheTablesOfTheBaseAndOfItsDepartmentsOnly)
+{
+    Workplace workplace(StartingBase::Sample);
+    const Session& session = workplace.run.session;
+    const QString data = session.folders.puth;
+    writeFile(data + "Акт.doc", "document");
+    makeFolder(data + "999");
+    writeFile(data + "999/tab_X.dbf", "a folder of no department");
+    writeFile(data + "901/МЗ_1.xls", "workbook");
+    writeFile(data + "901/note.txt", "text");
+    ASSERT_TRUE(copyWholeBase(session, exchange.path()));
+    const QStringList names = runPython("import sys, zipfile\nfor n in zipfile.ZipFile(sys.argv[1]).namelist():"
+                                        " print(n.encode('cp437').decode('cp866').replace('\\\\', '/'))",
+                                        {wholeBaseArchive(session, exchange.path())})
+                                  .split('\n', Qt::SkipEmptyParts);
+    EXPECT_THAT(names, Contains("gz_data.dbc"));
+    EXPECT_THAT(names, Contains("gu_tab.dbf"));
+    EXPECT_THAT(names, Contains("901/МЗ_1.xls"));
+    for (const QString& name : names) {
+        EXPECT_FALSE(name.startsWith("999") || name.startsWith("Copy") || name.startsWith("basa"))
+            << name.toStdString();
+        EXPECT_FALSE(name.endsWith(".doc") || name.endsWith(".txt")) << name.toStdString();
+    }
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, ADatabasePackageCarriesEveryRegisterAndTheNewCodes)
+{
+    Workplace sender(StartingBase::Sample);
+    const Session& session = sender.run.session;
+    const QDate rdv = session.defaultWorkingDate();
+    RegisterRequest request{.assignment = true, .costNorms = true, .appendices = true, .plan = true, .rdv = rdv};
+    Table q12 = buildRegister(session, request, institutionTree(session), schemeList(session), partNames(session));
+    const QByteArray before = readFile(session.tablePath("gu_tab"));
+    EXPECT_THAT(errorOf([&] {
+                    exportPackage(session, q12,
+                                  {.databaseMode = true, .rdv = rdv, .transfer = rdv, .newDepartment = "555"},
+                                  exchange.path());
+                }),
+                HasText("Нет кода ведомства в 1.НСИ"));
+    EXPECT_EQ(readFile(session.tablePath("gu_tab")), before);
+
+    exportPackage(session, q12, {.databaseMode = true, .rdv = rdv, .transfer = rdv, .newDepartment = "902"},
+                  exchange.path());
+    const QString package = session.folders.dfoxus + "EXPORT/";
+    EXPECT_TRUE(fileExists(package + "GSPKP1.DBF"));
+    EXPECT_TRUE(fileExists(package + "IMFT1.DBF"));
+    QStringList names;
+    for (const QString& file : filesIn(package, "*.dbf"))
+        names << fileNameOf(file);
+    EXPECT_THAT(names, Contains("gspgu1.dbf")); // the services of the package, not the whole register
+    EXPECT_THAT(names, testing::Not(Contains("GSPGU1.DBF")));
+    QStringList departments = readWithDbfread(package + "gsporg1.dbf", {"kod_ved", "kod_gru"});
+    departments.removeDuplicates();
+    EXPECT_THAT(departments, testing::ElementsAre("902|"));
+    EXPECT_THAT(filesIn(package, "МЗ_*"), IsEmpty());
+}
+
+} // namespace kelmgz::test

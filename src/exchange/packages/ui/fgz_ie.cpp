@@ -63,10 +63,6 @@ GridColumns registerColumns()
     columns << GridColumn{.field = "dpu", .caption = "Дата постановления об утверждении", .width = 90};
     columns << GridColumn{.field = "peredan", .caption = "Дата передачи", .width = 80};
     columns << GridColumn{.field = "postupil", .caption = "Дата поступления", .width = 80};
-    for (GridColumn& column : columns) {
-        if (column.field != "vkl")
-            column.editing = Editing::Never;
-    }
     return columns;
 }
 
