@@ -374,6 +374,8 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
         package.recoding = {options.newDepartment.trimmed(), options.newGroup.trimmed()};
     checkNewCodes(session, package.recoding);
 
+    auto progress = session.desktop.progress("Экспорт данных");
+    progress->setText("Подготовка пакета " + packageName(session.workplace.grinn));
     removeFolder(package.folder);
     makeFolder(package.folder);
     if (options.databaseMode)
@@ -457,6 +459,7 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
 
     const QString archive = session.folders.dfoxus + packageName(session.workplace.grinn);
     removeFile(archive);
+    progress.reset(); // the archiver shows its own
     add_zip(session.desktop, package.folder, archive);
     if (exchangeFolder.isEmpty() || !folderExists(exchangeFolder))
         throw Error("Не доступна папка экспорта\n" + storedPath(exchangeFolder), "Прерывание");

@@ -524,8 +524,13 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
         }
         transaction.commit();
     };
+    const auto progress = session.desktop.progress("Запись данных");
+    progress->setText("Запись справочников");
     changeTogether(changed);
+    qint64 done = 0;
     for (const Taken* member : rebuilt) {
+        progress->setText("Запись таблицы " + member->target);
+        progress->advance(++done, qint64(rebuilt.size()) + 1);
         if (!rebuildData(session, session.tablePath(member->target), rowsOf(*member), options))
             changeTogether({member});
     }
