@@ -74,7 +74,7 @@ struct Exchange : testing::Test {
 };
 
 /// A package that the base's own tools did not write: python3-dbf makes the tables and zip packs them.
-QString packageByOtherTools(const TemporaryFolder& folder, const QString& extra = {})
+QString packageByOtherTools(const QString& folder, const QString& extra = {})
 {
     runPython(R"(
 import sys, os, dbf, datetime
@@ -97,9 +97,9 @@ table('gu_tab1.dbf', 'kod_org C(12); kod_gu C(10); dv D; kod_ku C(10); i_1 N(4,0
       [('7000000001', 'S1', d, 'U_K', 1, 0, 'Строка один', 12.5, d), ('7000000001', 'S1', d, 'U_K', 2, 0, 'Строка два', 0.01, d)])
 exec(sys.argv[2])
 )",
-              {folder.path("pkg"), extra});
-    runProgram("zip", {"-q", "-r", folder.path("other.zip"), "."}, folder.path("pkg"));
-    return folder.path("other.zip");
+              {folder + "pkg", extra});
+    runProgram("zip", {"-q", "-r", folder + "other.zip", "."}, folder + "pkg");
+    return folder + "other.zip";
 }
 
 } // namespace
@@ -140,7 +140,7 @@ TEST_F(Exchange, ARoundTripBetweenTwoWorkplacesCarriesTheRowsAndMarksThemOnBothS
 TEST_F(Exchange, APackageOfOtherToolsMergesAndTwiceChangesNothing)
 {
     Workplace receiver(StartingBase::Empty);
-    const QString archive = packageByOtherTools(exchange);
+    const QString archive = packageByOtherTools(exchange.path());
     UnpackedPackage package = unpackPackage(receiver.run.session, archive);
     ASSERT_TRUE(package.q12);
     EXPECT_FALSE(markHeld(receiver.run.session, *package.q12));
@@ -160,26 +160,36 @@ TEST_F(Exchange, BadPackagesAreRefusedWithTheBaseAsItWas)
     Workplace receiver(StartingBase::Empty);
     const Session& session = receiver.run.session;
     const QByteArray before = readFile(session.tablePath("gu_tab"));
-    const QString good = packageByOtherTools(exchange);
+    const QString good = packageByOtherTools(exchange.path());
     const QByteArray bytes = readFile(good);
+    const auto variant = [&](const QString& name, const QString& change) {
+        return packageByOtherTools(exchange.path(name + "/"), change);
+    };
     const struct {
         const char* what;
         std::function<QString()> make;
+        const char* told;
     } cases[] = {
-        {"no zip", [&] { return exchange.write("text.zip", "no archive at all"); }},
-        {"truncated", [&] { return exchange.write("cut.zip", bytes.left(bytes.size() / 2)); }},
+        {"no zip", [&] { return exchange.write("text.zip", "no archive at all"); }, "ZIP"},
+        {"truncated", [&] { return exchange.write("cut.zip", bytes.left(bytes.size() / 2)); }, "ZIP"},
         {"a code that is a path",
          [&] {
-             TemporaryFolder other;
-             return packageByOtherTools(other,
-                                        "table('gspku1.dbf', 'kod C(10); kod_ved C(10); kod_gru C(10); kod_org C(12)', "
-                                        "[('U_K', '..', '', '')])");
-         }},
-        {"a member without its key",
+             return variant("path", "table('gspku1.dbf', 'kod C(10); kod_ved C(10); kod_gru C(10); kod_org C(12)', "
+                                    "[('U_K', '..', '', '')])");
+         },
+         "именем файла"},
+        {"a garbled member", [&] { return variant("garbled", "open('gu_tab1.dbf', 'wb').write(b'0garbage' * 50)"); },
+         "повреждён"},
+        {"a member whose values do not fit",
          [&] {
-             TemporaryFolder other;
-             return packageByOtherTools(other, "os.remove('gu_tab1.dbf'); table('gu_tab1.dbf', 'c_2 C(10)', [('x',)])");
-         }},
+             return variant("wide",
+                            "os.remove('gu_tab1.dbf'); table('gu_tab1.dbf', 'kod_org C(12); kod_gu C(10); dv D; "
+                            "kod_ku C(10); n_3 N(19,0)', [('7000000001', 'S1', d, 'U_K', 10 ** 18)])");
+         },
+         "не помещается"},
+        {"a member without its key",
+         [&] { return variant("keyless", "os.remove('gu_tab1.dbf'); table('gu_tab1.dbf', 'c_2 C(10)', [('x',)])"); },
+         "Нет поля kod_org"},
     };
     for (const auto& badCase : cases) {
         SCOPED_TRACE(badCase.what);
@@ -188,7 +198,7 @@ TEST_F(Exchange, BadPackagesAreRefusedWithTheBaseAsItWas)
             const UnpackedPackage package = unpackPackage(session, archive);
             mergePackage(session, package.folder, *package.q12, {});
         });
-        EXPECT_FALSE(message.isEmpty());
+        EXPECT_THAT(message, HasText(badCase.told));
         EXPECT_EQ(readFile(session.tablePath("gu_tab")), before);
     }
 }
@@ -196,7 +206,7 @@ TEST_F(Exchange, BadPackagesAreRefusedWithTheBaseAsItWas)
 TEST_F(Exchange, WithoutAListOfRecordsThereIsNothingToMerge)
 {
     Workplace receiver(StartingBase::Empty);
-    const QString archive = packageByOtherTools(exchange, "os.remove('gsp12.dbf')");
+    const QString archive = packageByOtherTools(exchange.path(), "os.remove('gsp12.dbf')");
     receiver.openPage(0);
     receiver.chooseFolder(exchange.path());
     receiver.run.desktop.choose(archive);
@@ -209,7 +219,7 @@ TEST_F(Exchange, YesToKeepingTheBaseDataKeepsItInDatabaseModeToo)
 {
     Workplace receiver(StartingBase::Empty);
     const Session& session = receiver.run.session;
-    const QString archive = packageByOtherTools(exchange);
+    const QString archive = packageByOtherTools(exchange.path());
     UnpackedPackage package = unpackPackage(session, archive);
     mergePackage(session, package.folder, *package.q12, {.rdv = QDate(2026, 3, 5)});
     {
@@ -230,7 +240,7 @@ TEST_F(Exchange, MergeAndRestoreAreRefusedToTheReadOnlyCode)
 {
     Workplace receiver(StartingBase::Empty);
     Session& session = receiver.run.session;
-    const UnpackedPackage package = unpackPackage(session, packageByOtherTools(exchange));
+    const UnpackedPackage package = unpackPackage(session, packageByOtherTools(exchange.path()));
     session.workplace.grparol = session.installation.readOnlyCode;
     EXPECT_THAT(errorOf([&] { mergePackage(session, package.folder, *package.q12, {}); }), HasText("только чтение"));
     EXPECT_THAT(errorOf([&] { restoreWholeBase(session, exchange.path()); }), HasText("только чтение"));
@@ -290,7 +300,7 @@ TEST_F(Exchange, ARecodedSchemeTakesItsTemplateAndTheWorkbooksToItsNewScope)
 {
     Workplace receiver(StartingBase::Empty);
     const Session& session = receiver.run.session;
-    const QString archive = packageByOtherTools(exchange, R"(
+    const QString archive = packageByOtherTools(exchange.path(), R"(
 table('gspku1.dbf', 'kod C(10); im C(254); kod_ved C(10); kod_gru C(10); kod_org C(12)',
       [('U_K', 'Качество', '777', 'G1', '')])
 os.makedirs('777/G1')
@@ -353,9 +363,9 @@ TEST_F(Exchange, AMergeIsWholeOrAbsentOnBothPaths)
     Workplace receiver(StartingBase::Empty);
     const Session& session = receiver.run.session;
     TemporaryFolder first, second;
-    const QString older = packageByOtherTools(first);
+    const QString older = packageByOtherTools(first.path());
     const QString newer = packageByOtherTools(
-        second,
+        second.path(),
         "os.remove('gu_tab1.dbf'); os.remove('gz_gu1.dbf')\n"
         "table('gz_gu1.dbf', 'kod_org C(12); kod_gu C(10); dv D; im C(254)', [('7000000001', 'S1', d, 'Новая')])\n"
         "table('gu_tab1.dbf', 'kod_org C(12); kod_gu C(10); dv D; kod_ku C(10); i_1 N(4,0); c_2 C(254)',"
