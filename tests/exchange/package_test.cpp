@@ -526,3 +526,36 @@ TEST_F(Exchange, ADatabasePackageCarriesEveryRegisterAndTheNewCodes)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, TheMergeOptionsDecideWhatIsReplacedReceivedAndTaken)
+{
+    Workplace receiver(StartingBase::Empty);
+    Session& session = receiver.run.session;
+    const auto merge = [&](const QString& archive, const MergeOptions& options) {
+        UnpackedPackage package = unpackPackage(session, archive);
+        mergePackage(session, package.folder, *package.q12, options);
+    };
+    const QDate received(2026, 3, 5);
+    session.settings.vvvtip = 1; // an institution takes no departments
+    merge(packageByOtherTools(exchange.path("first/")), {.rdv = received});
+    EXPECT_THAT(readWithDbfread(session.tablePath("gspved"), {"kod"}), testing::Not(Contains("777")));
+    session.settings.vvvtip = 2;
+    merge(packageByOtherTools(exchange.path("first/")), {.rdv = received});
+    EXPECT_THAT(readWithDbfread(session.tablePath("gspved"), {"kod"}), Contains("777"));
+
+    // Another table of the same institution, not passed on, merged without "Режим чтения " and with "Полная замена".
+    const QString other = packageByOtherTools(
+        exchange.path("second/"),
+        "os.remove('gu_tab1.dbf'); os.remove('gsp12.dbf')\n"
+        "table('gsp12.dbf', 'vkl L; ur1 C(1); ur2 C(1); ur3 C(1); ur4 C(1); dv D; kod_org C(12); kod_ku C(10); "
+        "kod_gu C(10); kod_ved C(10)', [(True, '1', '', '', '', d, '7000000001', 'U_X', 'S1', '777')])\n"
+        "table('gu_tab1.dbf', 'kod_org C(12); kod_gu C(10); dv D; kod_ku C(10); i_1 N(4,0); c_2 C(254)', "
+        "[('7000000001', 'S1', d, 'U_X', 1, 'Другая')])");
+    merge(other, {.readMode = false, .fullReplace = true, .rdv = received});
+    EXPECT_THAT(readWithDbfread(session.tablePath("gu_tab"), {"kod_ku", "c_2", "postupil"}),
+                testing::ElementsAre("U_X|Другая|"));
+}
+
+} // namespace kelmgz::test

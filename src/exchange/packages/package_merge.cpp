@@ -274,7 +274,7 @@ Row received(const Row& package, Row row, const MergeOptions& options, const QSt
 {
     row.copyFrom(package);
     row.setDeleted(false);
-    if (options.readMode || !package.date("peredan").isNull())
+    if (options.readMode || (package.has("peredan") && !package.date("peredan").isNull()))
         row.set("postupil", options.rdv);
     if (row.has("klient"))
         row.setCut("klient", stamp);
