@@ -6,6 +6,7 @@
 #include "platform/files/paths.h"
 #include "support/basics.h"
 #include "support/faults.h"
+#include "support/program/grids.h"
 #include "support/program/running_program.h"
 
 #include <QTabBar>
@@ -556,6 +557,47 @@ TEST_F(Exchange, TheMergeOptionsDecideWhatIsReplacedReceivedAndTaken)
     merge(other, {.readMode = false, .fullReplace = true, .rdv = received});
     EXPECT_THAT(readWithDbfread(session.tablePath("gu_tab"), {"kod_ku", "c_2", "postupil"}),
                 testing::ElementsAre("U_X|Другая|"));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, TheWholeBaseGoesOutAndComesBackThroughTheForm)
+{
+    Workplace workplace(StartingBase::Sample);
+    ScriptedDesktop& desktop = workplace.run.desktop;
+    click(*workplace.form, "Check3");
+    workplace.chooseFolder(exchange.path());
+    rightClick(*workplace.form, "bcmail");
+    EXPECT_THAT(desktop.takeMessages(), Contains(HasText("Копия базы данных в файле")));
+    const QString gu_tab = workplace.run.session.tablePath("gu_tab");
+    const QByteArray copied = readFile(gu_tab);
+
+    workplace.openPage(0);
+    workplace.chooseFolder(exchange.path());
+    desktop.answer("Выполнить импорт данных из файла?", Answer::No);
+    rightClick(*workplace.form, "bcmail");
+    desktop.takeMessages();
+    {
+        Table table = workplace.run.open("gu_tab");
+        Transaction transaction(table);
+        table.markDeleted(1);
+        transaction.commit();
+    }
+    const QByteArray changed = readFile(gu_tab);
+    ASSERT_NE(changed, copied);
+    desktop.answer("Выполнить импорт данных из файла?", Answer::Yes);
+    rightClick(*workplace.form, "bcmail");
+    EXPECT_THAT(desktop.takeMessages(), Contains(HasText("Импорт выполнен из файла")));
+    EXPECT_EQ(readFile(gu_tab), copied);
+
+    // The form goes on working on the restored base.
+    workplace.openPage(1);
+    click(*workplace.form, "Check3");
+    click(*workplace.form, "Check_12");
+    click(*workplace.form, "bcspisok");
+    EXPECT_FALSE(gridOf(*workplace.form, "Grid1").model().records().empty());
 }
 
 } // namespace kelmgz::test

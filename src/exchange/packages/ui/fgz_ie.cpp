@@ -68,14 +68,15 @@ GridColumns registerColumns()
 
 } // namespace
 
-void fgz_ie::open(Session& session, Workspace& workspace)
+void fgz_ie::open(Session& session, Workspace& workspace, std::function<void()> restored)
 {
-    workspace.open(new fgz_ie(session, workspace), Workspace::Size::Maximised);
+    workspace.open(new fgz_ie(session, workspace, std::move(restored)), Workspace::Size::Maximised);
 }
 
-fgz_ie::fgz_ie(Session& session, Workspace& workspace)
+fgz_ie::fgz_ie(Session& session, Workspace& workspace, std::function<void()> restored)
     : m_session(session)
     , m_workspace(workspace)
+    , m_restored(std::move(restored))
     , m_hold(session.blokirovka, Activity::ExchangeForm)
 {
     setObjectName("fgz_ie");
@@ -568,6 +569,8 @@ void fgz_ie::runWholeBase()
         m_session.desktop.show({detail + '\n' + error.message(), "Ошибка!", Message::Icon::Stop});
         return;
     }
+    if (m_restored)
+        m_restored();
     m_session.desktop.inform("Импорт выполнен из файла " + storedPath(archive));
     reset();
 }

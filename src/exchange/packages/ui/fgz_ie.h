@@ -27,9 +27,10 @@ namespace kelmgz::exchange {
 
 class fgz_ie : public QWidget {
 public:
-    static void open(Session& session, Workspace& workspace);
+    /// `restored` runs after the base has been restored from a whole-base copy, to read its settings again.
+    static void open(Session& session, Workspace& workspace, std::function<void()> restored);
 
-    fgz_ie(Session& session, Workspace& workspace);
+    fgz_ie(Session& session, Workspace& workspace, std::function<void()> restored);
 
 private:
     enum Page { Import = 0, Export = 1 };
@@ -61,6 +62,7 @@ private:
 
     Session& m_session;
     Workspace& m_workspace;
+    std::function<void()> m_restored;
     LockHold m_hold;
 
     QList<TreeNode> m_tree;
