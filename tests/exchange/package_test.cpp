@@ -601,3 +601,26 @@ TEST_F(Exchange, TheWholeBaseGoesOutAndComesBackThroughTheForm)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, TheSortedColumnOfTheRegisterStandsOut)
+{
+    Workplace sender(StartingBase::Sample);
+    click(*sender.form, "Check_12");
+    click(*sender.form, "bcspisok");
+    formgrid& grid = gridOf(*sender.form, "Grid1");
+    ASSERT_TRUE(grid.moveToField("kod_gu"));
+    click(*sender.form, "Bcsortza");
+    const int sorted = grid.model().columnOf("kod_gu");
+    int table = 0; // a white row
+    while (!isTableRow(grid.model().rowAt(table)))
+        ++table;
+    EXPECT_EQ(grid.model().look({table, sorted}).style.background, QColor(216, 208, 200));
+    EXPECT_FALSE(grid.model().look({table, sorted + 1}).style.background.isValid());
+    click(*sender.form, "Bcsortza");
+    EXPECT_FALSE(grid.model().sorting());
+    EXPECT_NE(grid.model().look({table, sorted}).style.background, QColor(216, 208, 200));
+}
+
+} // namespace kelmgz::test

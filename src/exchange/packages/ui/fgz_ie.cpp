@@ -30,6 +30,7 @@ namespace {
 const QString prefix = "msosexpimp_";
 const QColor heldColour(255, 128, 128);
 const QColor groupingColour(212, 208, 200);
+const QColor sortedColour(216, 208, 200);
 
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, bool checked = false)
 {
@@ -289,9 +290,9 @@ QWidget* fgz_ie::bottomRow()
     onRightClick(desktop, filter, [this] { m_grid->model().setFilter({}); });
     buttons->addWidget(filter);
     buttons->addWidget(toolButton(desktop, row, "Bcsortza", "sort-descending", "Сортировать по убыванию",
-                                  [this] { sortOrTell(m_session.desktop, *m_grid, SortOrder::Descending); }));
+                                  [this] { sort(SortOrder::Descending); }));
     buttons->addWidget(toolButton(desktop, row, "Bcsortaz", "sort-ascending", "Сортировать по возрастанию",
-                                  [this] { sortOrTell(m_session.desktop, *m_grid, SortOrder::Ascending); }));
+                                  [this] { sort(SortOrder::Ascending); }));
     const auto report = [this] {
         GridContent content = m_grid->content();
         return output::ReportRequest{output::grid_exl(content), "Реестр данных", "q12"};
@@ -314,6 +315,23 @@ QWidget* fgz_ie::bottomRow()
     m_inn->setVisible(false);
     buttons->addWidget(m_inn);
     return row;
+}
+
+void fgz_ie::sort(SortOrder order)
+{
+    if (!m_q12)
+        return;
+    sortOrTell(m_session.desktop, *m_grid, order);
+    // The ordered column stands out; the others are white.
+    const std::optional<GridSort>& sorting = m_grid->model().sorting();
+    for (int column = 0; column < m_grid->model().columns().size(); ++column) {
+        m_grid->model().changeColumn(column, [&](GridColumn& shown) {
+            if (sorting && sorting->column == column)
+                shown.style = [](const Row&, CellStyle& style) { style.background = sortedColour; };
+            else
+                shown.style = {};
+        });
+    }
 }
 
 void fgz_ie::buildTree()
@@ -584,6 +602,8 @@ void fgz_ie::reset()
     m_upToDate->setChecked(true);
     m_inn->setChecked(false);
     m_inn->setVisible(false);
+    m_rdvn->setDate(latestRecordDate(m_session));
+    m_rdv->setDate(m_session.defaultWorkingDate());
     hideRegister();
     m_package.reset();
     m_clicked = {};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/lock_level.h"
+#include "classes/ui/grid_tools.h"
 #include "exchange/packages/data_register.h"
 #include "exchange/packages/package_merge.h"
 #include "platform/desktop/ui/workspace.h"
@@ -40,6 +41,7 @@ private:
     QWidget* bottomRow();
     void layOut();
 
+    void sort(SortOrder order);
     void buildTree();
     void clickNode(QTreeWidgetItem* item);
     void showRegister();
