@@ -618,7 +618,7 @@ TEST_F(Exchange, TheSortedColumnOfTheRegisterStandsOut)
         ++table;
     EXPECT_EQ(grid.model().look({table, sorted}).style.background, QColor(216, 208, 200));
     EXPECT_FALSE(grid.model().look({table, sorted + 1}).style.background.isValid());
-    click(*sender.form, "Bcsortza");
+    click(*sender.form, "Bcsortaz"); // either button on the ordered column
     EXPECT_FALSE(grid.model().sorting());
     EXPECT_NE(grid.model().look({table, sorted}).style.background, QColor(216, 208, 200));
 }

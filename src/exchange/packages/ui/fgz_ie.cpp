@@ -284,8 +284,10 @@ QWidget* fgz_ie::bottomRow()
     buttons->addWidget(toolButton(desktop, row, "Bcclea", "undo", "Отменить параметры", [this] { reset(); }));
     QToolButton* filter =
         toolButton(desktop, row, "Bcfilter", "filter", "Найти по фильтру. ПрКнМыши -отменить фильтр", [this] {
-            if (m_q12)
+            if (m_q12 && m_grid->currentColumn())
                 filttext(m_workspace, *m_grid);
+            else if (m_q12)
+                m_grid->model().setFilter({});
         });
     onRightClick(desktop, filter, [this] { m_grid->model().setFilter({}); });
     buttons->addWidget(filter);
@@ -321,7 +323,12 @@ void fgz_ie::sort(SortOrder order)
 {
     if (!m_q12)
         return;
-    sortOrTell(m_session.desktop, *m_grid, order);
+    // Either button on the column that is ordered already puts the usual order back.
+    if (const auto& now = m_grid->model().sorting();
+        now && m_grid->currentColumn() && now->column == m_grid->current().column)
+        m_grid->model().setSorting(std::nullopt);
+    else
+        sortOrTell(m_session.desktop, *m_grid, order);
     // The ordered column stands out; the others are white.
     const std::optional<GridSort>& sorting = m_grid->model().sorting();
     for (int column = 0; column < m_grid->model().columns().size(); ++column) {
