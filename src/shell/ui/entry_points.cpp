@@ -3,7 +3,9 @@
 #include "classes/ui/bccolor.h"
 #include "directories/registers/ui/register_browser.h"
 #include "exchange/maintenance/year_base.h"
+#include "exchange/packages/ui/fgz_ie.h"
 #include "shell/access/ui/fadm.h"
+#include "shell/base_settings_file.h"
 #include "shell/ui/program.h"
 #include "summaries/indicators/ui/fgz_svod.h"
 #include "workbench/ui/fgz.h"
@@ -25,6 +27,9 @@ EntryPoints connectSubsystems(Program& program)
     entries.fgz_sele = [&] { fgz_svod::open(session, workspace, fgz_svod::Variant::FreeQuery); };
     entries.fadm = [&] { fadm(session, workspace); };
     entries.fset = [&] { program.showSettings(); };
+    entries.fgz_ie = [&] {
+        exchange::fgz_ie::open(session, workspace, [&] { session.settings = readBaseSettings(session); });
+    };
     entries.gztpsozd = [&] {
         if (exchange::gztpsozd(session) == exchange::YearBase::NoPackage)
             program.realquit();

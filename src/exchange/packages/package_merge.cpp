@@ -1,0 +1,543 @@
+#include "exchange/packages/package_merge.h"
+
+#include "base/container.h"
+#include "base/schemes/template_path.h"
+#include "exchange/archive/packing.h"
+#include "exchange/packages/data_register.h"
+#include "exchange/packages/package_members.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/tables/table_files.h"
+
+#include <set>
+
+namespace kelmgz::exchange {
+namespace {
+
+/// The fields without which a member cannot be merged.
+const QHash<QString, QStringList> requiredFields{
+    {"gz_gu", {"kod_org", "kod_gu", "dv"}},
+    {"gu_tab", {"kod_org", "kod_gu", "dv", "kod_ku"}},
+    {"gspku", {"kod", "kod_ved", "kod_gru", "kod_org"}},
+    {"gsporg", {"kod", "kod_ved", "kod_gru"}},
+    {"gspgru", {"kod", "kod_ved"}},
+    {"gspved", {"kod"}},
+    {"gsp12", {"vkl", "ur1", "ur2", "ur3", "ur4", "dv", "kod_org", "kod_ku", "kod_gu"}},
+};
+
+Error damaged(const QString& file, const QString& detail)
+{
+    return Error("Пакет не принят: файл " + fileNameOf(file) + "\n" + detail, "Прерывание");
+}
+
+/// Opens a member, read-only, and checks the fields it must have.
+Table openMember(const QString& path)
+{
+    Table member = [&] {
+        try {
+            return Table::open(path, Access::ReadOnly);
+        } catch (const Error& error) {
+            throw damaged(path, error.message());
+        }
+    }();
+    const QString target = member.name() == "gsp12" ? "gsp12" : targetOf(member.name());
+    for (const QString& field : requiredFields.value(target)) {
+        if (!member.layout().has(field))
+            throw damaged(path, "Нет поля " + field + ".");
+    }
+    return member;
+}
+
+QStringList memberFiles(const QString& folder)
+{
+    QStringList members;
+    for (const QString& file : filesIn(folder, "*.dbf")) {
+        if (fileNameOf(file).compare(registerFile, Qt::CaseInsensitive) != 0)
+            members << file;
+    }
+    return members;
+}
+
+/// Every code of the package that becomes a part of a path must be a plain name.
+void checkPathCodes(const QString& folder)
+{
+    for (const QString& file : memberFiles(folder)) {
+        const Table member = openMember(file);
+        if (targetOf(member.name()) != "gspku")
+            continue;
+        member.scan([&](const Row& row) {
+            try {
+                if (const QString problem = tableCodeProblem(textOf(row, "kod")); !problem.isEmpty())
+                    throw Error(problem);
+                templatePath(folder, row);
+            } catch (const Error& error) {
+                throw damaged(file, error.message());
+            }
+        });
+    }
+}
+
+Table loadRegister(const QString& path)
+{
+    const Table list = openMember(path);
+    Table q12 = Table::inMemory(registerLayout(), {}, "q12");
+    const RowCopier copier(list.layout(), q12.layout());
+    try {
+        list.scan([&](const Row& row) {
+            Row line = q12.blankRow();
+            copier.copy(row, line);
+            q12.append(line.set("priz", QString()));
+        });
+    } catch (const Error& error) {
+        throw damaged(path, error.message());
+    }
+    return q12;
+}
+
+using DataKey = std::tuple<QString, QString, QDate, QString>; // institution, service, date, table code
+
+DataKey dataKeyOf(const Row& row, bool withTable)
+{
+    return {textOf(row, "kod_org"), textOf(row, "kod_gu"), row.date("dv"), withTable ? textOf(row, "kod_ku") : ""};
+}
+
+/// What the ticks of the register choose.
+struct Choice {
+    bool everything = false;
+    std::set<DataKey> records, tables, keptRecords, keptTables;
+    QSet<QString> institutions, departments, groups;
+    std::set<std::pair<QString, QString>> schemes; // table code, department
+
+    static Choice of(const Table& q12, bool databaseMode)
+    {
+        Choice choice{databaseMode};
+        q12.scan([&](const Row& row) {
+            const bool held = textOf(row, "priz") == "1";
+            if (!row.logical("vkl")) {
+                if (held && !textOf(row, "kod_gu").isEmpty())
+                    choice.keptRecords.insert(dataKeyOf(row, false));
+                if (held && isTableRow(row))
+                    choice.keptTables.insert(dataKeyOf(row, true));
+                return;
+            }
+            if (!textOf(row, "kod_gu").isEmpty())
+                choice.records.insert(dataKeyOf(row, false));
+            if (isTableRow(row)) {
+                choice.tables.insert(dataKeyOf(row, true));
+                choice.schemes.emplace(textOf(row, "kod_ku").toUpper(), textOf(row, "kod_ved"));
+            }
+            choice.institutions << textOf(row, "kod_org");
+            choice.departments << textOf(row, "kod_ved");
+            choice.groups << textOf(row, "kod_gru");
+        });
+        return choice;
+    }
+
+    bool takes(const QString& target, const Row& row) const
+    {
+        if (target == "gz_gu")
+            return everything ? !keptRecords.contains(dataKeyOf(row, false)) : records.contains(dataKeyOf(row, false));
+        if (target == "gu_tab")
+            return everything ? !keptTables.contains(dataKeyOf(row, true)) : tables.contains(dataKeyOf(row, true));
+        if (everything)
+            return true;
+        if (target == "gsporg")
+            return institutions.contains(textOf(row, "kod"));
+        if (target == "gspved")
+            return departments.contains(textOf(row, "kod"));
+        if (target == "gspgru")
+            return groups.contains(textOf(row, "kod"));
+        if (target == "gspku")
+            return schemes.contains({textOf(row, "kod").toUpper(), textOf(row, "kod_ved")});
+        return true;
+    }
+};
+
+void recode(const QString& target, Row& row, const MergeOptions& options)
+{
+    if (!options.recode)
+        return;
+    if (target == "gspgru")
+        row.set("kod_ved", options.department).set("kod", options.group);
+    else if (target == "gspved")
+        row.set("kod", options.department);
+    else if (QStringList{"gsporg", "gspgu", "gspku", "gspnpa"}.contains(target)) {
+        if (row.has("kod_ved"))
+            row.set("kod_ved", options.department);
+        if (row.has("kod_gru"))
+            row.set("kod_gru", options.group);
+    }
+}
+
+QStringList registerKey(const Session& session, const QString& target, const Layout& layout)
+{
+    if (target == "gsporg")
+        return {"kod"};
+    QStringList key = tableKey(session.folders.puth, target);
+    if (key.isEmpty() && target == "imft")
+        key = {"tname", "oname"};
+    if (key.isEmpty())
+        key = {"kod"};
+    for (const QString& field : std::as_const(key)) {
+        if (!layout.has(field))
+            throw Error("Таблица " + target + " не имеет поля " + field + ".");
+    }
+    return key;
+}
+
+using RowSink = std::function<void(const Row&)>;
+
+/// One member of the package with the rows that the merge takes from it.
+struct Taken {
+    QString file;
+    QString target;
+    bool isData() const { return target == "gz_gu" || target == "gu_tab"; }
+    std::vector<Row> rows;
+    std::vector<Row> originals; ///< of the scheme rows, before re-coding: they tell where their templates lie
+};
+
+void mergeRegister(Table& target, const std::vector<Row>& rows)
+{
+    if (rows.empty())
+        return;
+    const RowCopier copier(rows.front().layout(), target.layout(),
+                           [](const Field& field) { return field.type != FieldType::Memo; });
+    for (const Row& row : rows) {
+        const auto existing = target.find(target.keyOf(row), Deleted::Shown);
+        Row stored = existing ? *existing : target.blankRow();
+        copier.copy(row, stored);
+        stored.setDeleted(false);
+        if (existing)
+            target.update(stored);
+        else
+            target.append(stored);
+    }
+}
+
+bool canOpenExclusively(const QString& path)
+{
+    try {
+        Table::open(path, Access::Exclusive);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+/// What the package's rows replace in a data table: the rows of the same keys, or of the same institutions under
+/// "Полная замена".
+struct Replaced {
+    bool withTable = false; ///< `gu_tab`, whose keys have the table code
+    bool everythingOfInstitution = false;
+    std::set<DataKey> keys;
+    QSet<QString> institutions;
+
+    Replaced(const QString& table, const std::function<void(const RowSink&)>& rows, const MergeOptions& options)
+        : withTable(table == "gu_tab")
+        , everythingOfInstitution(options.fullReplace)
+    {
+        rows([&](const Row& row) {
+            keys.insert(dataKeyOf(row, withTable));
+            institutions << textOf(row, "kod_org");
+        });
+    }
+
+    bool contains(const Row& row) const
+    {
+        return everythingOfInstitution ? institutions.contains(textOf(row, "kod_org"))
+                                       : keys.contains(dataKeyOf(row, withTable));
+    }
+
+    /// The record numbers in the target, read through its key.
+    std::set<RecordNumber> in(const Table& target) const
+    {
+        std::set<RecordNumber> numbers;
+        if (everythingOfInstitution) {
+            for (const QString& institution : institutions) {
+                const std::vector<RecordNumber> found = target.seek({institution});
+                numbers.insert(found.begin(), found.end());
+            }
+            return numbers;
+        }
+        for (const auto& [org, service, dv, table] : keys) {
+            for (const Row& row : target.findAll({org, service, dv})) {
+                if (contains(row))
+                    numbers.insert(row.recordNumber());
+            }
+        }
+        return numbers;
+    }
+};
+
+/// A package row as the base stores it: received at the working date, with this workstation's stamp.
+Row received(const Row& package, Row row, const MergeOptions& options, const QString& stamp)
+{
+    row.copyFrom(package);
+    row.setDeleted(false);
+    if (options.readMode || (package.has("peredan") && !package.date("peredan").isNull()))
+        row.set("postupil", options.rdv);
+    if (row.has("klient"))
+        row.setCut("klient", stamp);
+    return row;
+}
+
+/// Replaces the base's rows by the package's, inside the caller's transaction. The package's rows take the places of
+/// the replaced rows and of the rows marked deleted, in physical order, and then the end. Places left over are marked
+/// deleted. `rows` hands over the rows taken, as often as it is called: a package may be larger than the memory.
+void mergeData(const Session& session, Table& target, const std::function<void(const RowSink&)>& rows,
+               const MergeOptions& options)
+{
+    const std::set<RecordNumber> replaced = Replaced(target.name(), rows, options).in(target);
+    std::set<RecordNumber> places = replaced;
+    if (!replaced.empty()) {
+        const std::vector<RecordNumber> deleted =
+            target.select({.filter = [](const Row& row) { return row.isDeleted(); }, .deleted = Deleted::Shown});
+        places.insert(deleted.begin(), deleted.end());
+    }
+    auto place = places.begin();
+    const QString stamp = session.stamp();
+    rows([&](const Row& package) {
+        const Row row = received(package, target.blankRow(), options, stamp);
+        if (place == places.end())
+            target.append(row);
+        else
+            target.write(*place++, row);
+    });
+    for (; place != places.end(); ++place) {
+        if (replaced.contains(*place))
+            target.markDeleted(*place);
+    }
+}
+
+/// The same merge for a table that nobody else has open: the table is written anew beside its place, without the
+/// replaced rows and the rows marked deleted, with the package's rows at its end, and swapped in. That needs no memory
+/// for the rows. False, with the table as it was, when somebody opened it meanwhile.
+bool rebuildData(const Session& session, const QString& path, const std::function<void(const RowSink&)>& rows,
+                 const MergeOptions& options)
+{
+    const Replaced replaced(fileNameOf(withExtension(path, "")).toLower(), rows, options);
+    std::optional<TableBuilder> builder;
+    try {
+        const Table old = Table::open(path, Access::Exclusive);
+        builder.emplace(path, Layout(old.layout().fields()));
+        old.scan([&](const Row& row) {
+            if (!replaced.contains(row))
+                builder->append(row);
+        });
+    } catch (const FileError& error) {
+        if (error.kind() == FileError::Kind::InUse)
+            return false;
+        throw;
+    }
+    const QString stamp = session.stamp();
+    rows([&](const Row& package) { builder->append(received(package, builder->blankRow(), options, stamp)); });
+    try {
+        builder->commit();
+    } catch (const FileError& error) {
+        if (error.kind() == FileError::Kind::InUse)
+            return false;
+        throw;
+    }
+    return true;
+}
+
+/// Row templates of the schemes taken, into the folders of their scopes after re-coding, and the package's
+/// workbooks into the folders of their departments.
+void placeTemplates(const Session& session, const QString& folder, const std::vector<Row>& schemes,
+                    const MergeOptions& options)
+{
+    QSet<QString> departments;
+    for (const Row& scheme : schemes) {
+        Row placed = scheme;
+        if (options.recode)
+            placed.set("kod_ved", options.department).set("kod_gru", options.group);
+        if (!textOf(placed, "kod_ved").isEmpty())
+            departments << textOf(placed, "kod_ved");
+        const QString source = templatePath(folder, scheme);
+        if (!fileExists(source))
+            continue;
+        const QString target = templatePath(session.folders.puth, placed);
+        makeFolder(folderOf(target));
+        copyFile(source, target);
+        discardIndex(target);
+    }
+    for (const QString& department : std::as_const(departments)) {
+        const QString target = makeFolder(session.folders.puth + nameFromCode(department) + '/');
+        for (const char* mask : {"*.xls", "*.xlsx"}) {
+            for (const QString& file : filesIn(folder, mask))
+                copyFile(file, target + fileNameOf(file));
+        }
+    }
+}
+
+} // namespace
+
+UnpackedPackage unpackPackage(const Session& session, const QString& archive)
+{
+    UnpackedPackage package{session.folders.dfoxus + "IMP/"};
+    removeFolder(package.folder);
+    makeFolder(package.folder);
+    try {
+        ext_zip(session.desktop, archive, package.folder);
+        for (const QString& file : memberFiles(package.folder))
+            openMember(file);
+        checkPathCodes(package.folder);
+        const QString list = package.folder + registerFile;
+        if (fileExists(resolvePath(list))) {
+            package.q12 = loadRegister(resolvePath(list));
+            if (const auto first = package.q12->first())
+                package.passedOn = first->date("peredan");
+        }
+    } catch (...) {
+        removeFolder(package.folder);
+        makeFolder(package.folder);
+        throw;
+    }
+    return package;
+}
+
+bool markHeld(const Session& session, Table& q12)
+{
+    const Table gz_gu = session.open("gz_gu", Access::ReadOnly);
+    const Table gu_tab = session.open("gu_tab", Access::ReadOnly);
+    bool any = false;
+    Transaction transaction(q12);
+    for (Row& row : q12.rows()) {
+        const Key key{textOf(row, "kod_org"), textOf(row, "kod_gu"), row.date("dv")};
+        bool held = false;
+        if (!textOf(row, "kod_org").isEmpty() && !textOf(row, "kod_gu").isEmpty())
+            held = gz_gu.find(key).has_value();
+        if (!held && isTableRow(row)) {
+            for (const Row& stored : gu_tab.findAll(key))
+                held = held || textOf(stored, "kod_ku") == textOf(row, "kod_ku");
+        }
+        q12.update(row.set("priz", held ? "1" : ""));
+        any = any || held;
+    }
+    transaction.commit();
+    return any;
+}
+
+void untickHeld(Table& q12)
+{
+    Transaction transaction(q12);
+    for (Row& row : q12.rows([](const Row& row) { return textOf(row, "priz") == "1"; }))
+        q12.update(row.set("vkl", false));
+    transaction.commit();
+}
+
+MergeResult mergePackage(const Session& session, const QString& folder, const Table& q12, const MergeOptions& options)
+{
+    session.requireWriteRight();
+    if (!folderExists(folder))
+        throw Error("Не удалось извлечь данные в папку\n" + storedPath(folder), "Прерывание");
+    const QStringList files = memberFiles(folder);
+    if (files.isEmpty())
+        throw Error("Нет данных\n" + storedPath(folder), "Прерывание");
+    checkPathCodes(folder);
+    const Choice choice = Choice::of(q12, options.databaseMode);
+
+    // Everything is read and checked before the first write.
+    MergeResult result;
+    std::vector<Taken> members;
+    for (const QString& file : files) {
+        const Table member = openMember(file);
+        const QString target = targetOf(member.name());
+        if (target.isEmpty())
+            continue;
+        if (session.settings.vvvtip == 1 && (target == "gspved" || target == "gspgru"))
+            continue;
+        if (!session.hasTable(target)) {
+            result.skipped << target;
+            continue;
+        }
+        Taken taken{file, target};
+        // A data row is read again inside the transaction; here it only has to fit the target's fields.
+        const std::optional<Row> blank =
+            taken.isData() ? std::optional(session.open(target, Access::ReadOnly).blankRow()) : std::nullopt;
+        try {
+            member.scan([&](const Row& row) {
+                if (!choice.takes(target, row))
+                    return;
+                if (blank) {
+                    Row checked = *blank;
+                    checked.copyFrom(row);
+                    return;
+                }
+                Row copy = row;
+                if (target == "gspku")
+                    taken.originals.push_back(row);
+                recode(target, copy, options);
+                taken.rows.push_back(copy);
+            });
+        } catch (const Error& error) {
+            throw damaged(file, error.message());
+        }
+        members.push_back(std::move(taken));
+    }
+
+    const auto rowsOf = [&](const Taken& member) {
+        return [&choice, &member](const RowSink& visit) {
+            Table::open(member.file, Access::ReadOnly).scan([&](const Row& row) {
+                if (choice.takes(member.target, row))
+                    visit(row);
+            });
+        };
+    };
+    // A data table that nobody else has open is written anew after the registers; the others change in one
+    // transaction.
+    std::vector<const Taken*> rebuilt;
+    std::vector<const Taken*> changed;
+    for (const Taken& member : members) {
+        const bool alone = member.isData() && canOpenExclusively(session.tablePath(member.target));
+        (alone ? rebuilt : changed).push_back(&member);
+    }
+    std::vector<Row> schemes;
+    const auto changeTogether = [&](const std::vector<const Taken*>& together) {
+        std::vector<Table> targets;
+        targets.reserve(together.size());
+        for (const Taken* member : together) {
+            Table target = session.open(member->target);
+            if (!member->isData()) {
+                const QStringList key = registerKey(session, member->target, target.layout());
+                for (const QString& field : key) {
+                    if (!member->rows.empty() && !member->rows.front().has(field))
+                        throw damaged(member->file, "Нет поля " + field + ".");
+                }
+                target = session.openFile(session.tablePath(member->target), key);
+            }
+            targets.push_back(std::move(target));
+        }
+        std::vector<Table*> handles;
+        for (Table& table : targets)
+            handles.push_back(&table);
+        Transaction transaction(handles);
+        for (std::size_t index = 0; index < together.size(); ++index) {
+            const Taken& member = *together[index];
+            if (member.isData()) {
+                mergeData(session, targets[index], rowsOf(member), options);
+            } else {
+                if (member.target == "gspku")
+                    schemes = member.originals;
+                mergeRegister(targets[index], member.rows);
+            }
+        }
+        transaction.commit();
+    };
+    const auto progress = session.desktop.progress("Запись данных");
+    progress->setText("Запись справочников");
+    changeTogether(changed);
+    qint64 done = 0;
+    for (const Taken* member : rebuilt) {
+        progress->setText("Запись таблицы " + member->target);
+        progress->advance(++done, qint64(rebuilt.size()) + 1);
+        if (!rebuildData(session, session.tablePath(member->target), rowsOf(*member), options))
+            changeTogether({member});
+    }
+    for (const Taken& member : members)
+        result.merged << member.target;
+    placeTemplates(session, folder, schemes, options);
+    return result;
+}
+
+} // namespace kelmgz::exchange

@@ -1,0 +1,626 @@
+#include "exchange/archive/base_copy.h"
+#include "exchange/packages/data_register.h"
+#include "exchange/packages/package_export.h"
+#include "exchange/packages/package_merge.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "support/basics.h"
+#include "support/faults.h"
+#include "support/program/grids.h"
+#include "support/program/running_program.h"
+
+#include <QTabBar>
+
+namespace kelmgz::test {
+namespace {
+
+using namespace exchange;
+using testing::Contains;
+using testing::IsEmpty;
+using testing::UnorderedElementsAreArray;
+
+const QStringList comparedFields{"kod_org", "kod_gu", "kod_ku", "dv", "i_1", "scst", "c_2", "n_3", "n_4"};
+
+/// One workplace with the exchange form open.
+struct Workplace {
+    explicit Workplace(StartingBase base)
+        : run(base)
+    {
+        run.session.workplace.grinn = "7701234567";
+        run.click("bcmailbutton1");
+        form = &find<QWidget>(*run.workspace.mainWindow().centralWidget(), "fgz_ie");
+    }
+
+    void openPage(int page)
+    {
+        auto& pages = find<QTabBar>(*form, "Pageframe1");
+        QTest::mouseClick(&pages, Qt::LeftButton, {}, pages.tabRect(page).center());
+        settle();
+    }
+
+    void chooseFolder(const QString& folder)
+    {
+        run.desktop.choose(folder);
+        click(*form, "Bcpoisk");
+    }
+
+    /// Exports the assignments of every institution into the folder, as a user does.
+    void exportAssignments(const QString& folder)
+    {
+        click(*form, "Check_12");
+        chooseFolder(folder);
+        click(*form, "bcspisok");
+        click(*form, "bcmail");
+    }
+
+    QStringList rows(const QString& table, const QString& condition = "True")
+    {
+        return runPython(R"(
+import sys, dbfread
+fields = sys.argv[2].split(',')
+for r in dbfread.DBF(sys.argv[1], lowernames=True, encoding='cp1251'):
+    if eval(sys.argv[3]):
+        print('|'.join(str(r[f]).strip() for f in fields))
+)",
+                         {run.session.tablePath(table), comparedFields.join(','), condition})
+            .split('\n', Qt::SkipEmptyParts);
+    }
+
+    RunningProgram run;
+    QWidget* form = nullptr;
+};
+
+struct Exchange : testing::Test {
+    TemporaryFolder exchange;
+};
+
+/// A package that the base's own tools did not write: python3-dbf makes the tables and zip packs them.
+QString packageByOtherTools(const QString& folder, const QString& extra = {})
+{
+    runPython(R"(
+import sys, os, dbf, datetime
+os.makedirs(sys.argv[1], exist_ok=True)
+os.chdir(sys.argv[1])
+d = datetime.date(2026, 3, 1)
+def table(name, spec, rows):
+    t = dbf.Table(name, spec, codepage='cp1251')
+    t.open(dbf.READ_WRITE)
+    for r in rows:
+        t.append(r)
+    t.close()
+table('gsp12.dbf', 'vkl L; ur1 C(1); ur2 C(1); ur3 C(1); ur4 C(1); dv D; kod_org C(12); kod_ku C(10); kod_gu C(10); im C(254); kod_ved C(10); kod_gru C(10); peredan D',
+      [(True, '1', '', '', '', d, '7000000001', 'U_K', 'S1', 'Качество', '777', '', d)])
+table('gsporg1.dbf', 'kod C(12); org C(254); korg C(254); kod_ved C(10); kod_gru C(10)',
+      [('7000000001', 'Учреждение со стороны', 'Сторонее', '777', '')])
+table('gspved1.dbf', 'kod C(10); im C(254)', [('777', 'Ведомство со стороны')])
+table('gz_gu1.dbf', 'kod_org C(12); kod_gu C(10); dv D; im C(254); peredan D', [('7000000001', 'S1', d, 'Услуга', d)])
+table('gu_tab1.dbf', 'kod_org C(12); kod_gu C(10); dv D; kod_ku C(10); i_1 N(4,0); scst N(4,0); c_2 C(254); n_3 N(18,6); peredan D',
+      [('7000000001', 'S1', d, 'U_K', 1, 0, 'Строка один', 12.5, d), ('7000000001', 'S1', d, 'U_K', 2, 0, 'Строка два', 0.01, d)])
+exec(sys.argv[2])
+)",
+              {folder + "pkg", extra});
+    runProgram("zip", {"-q", "-r", folder + "other.zip", "."}, folder + "pkg");
+    return folder + "other.zip";
+}
+
+} // namespace
+
+TEST_F(Exchange, ARoundTripBetweenTwoWorkplacesCarriesTheRowsAndMarksThemOnBothSides)
+{
+    Workplace sender(StartingBase::Sample);
+    sender.exportAssignments(exchange.path());
+    const QString archive = exchange.path("01234567.zip");
+    ASSERT_TRUE(fileExists(archive)) << sender.run.desktop.takeMessages().join('\n').toStdString();
+    EXPECT_THAT(sender.run.desktop.takeMessages(), Contains(HasText("01234567.zip")));
+    const QDate rdv = sender.run.session.defaultWorkingDate();
+    const QString passed = "r['peredan'] and str(r['peredan']) == '" + rdv.toString(Qt::ISODate) + "'";
+    const QStringList sent = sender.rows("gu_tab", passed);
+    ASSERT_THAT(sent, testing::Not(IsEmpty()));
+
+    Workplace receiver(StartingBase::Empty);
+    receiver.openPage(0);
+    receiver.chooseFolder(exchange.path());
+    receiver.run.desktop.choose(archive);
+    click(*receiver.form, "bcmail");
+    EXPECT_TRUE(isAvailable(*receiver.form, "Bcsave"));
+    click(*receiver.form, "Bcsave");
+    EXPECT_THAT(receiver.run.desktop.takeMessages(), Contains(HasText("Выполнена запись данных.")));
+    EXPECT_THAT(receiver.rows("gu_tab"), UnorderedElementsAreArray(sent));
+    EXPECT_THAT(receiver.rows("gu_tab", "str(r['postupil']) != '" + rdv.toString(Qt::ISODate) + "'"), IsEmpty());
+    EXPECT_EQ(readWithDbfread(receiver.run.session.tablePath("gz_gu"), {"kod_org"}).size(),
+              readWithDbfread(sender.run.session.tablePath("gz_gu"), {"kod_org"}).size());
+
+    // The second merge of the same package finds every row held and changes nothing when told to keep them.
+    receiver.run.desktop.choose(archive);
+    receiver.run.desktop.answer("Сохранить их?", Answer::Yes);
+    click(*receiver.form, "bcmail");
+    click(*receiver.form, "Bcsave");
+    EXPECT_THAT(receiver.rows("gu_tab"), UnorderedElementsAreArray(sent));
+}
+
+TEST_F(Exchange, APackageOfOtherToolsMergesAndTwiceChangesNothing)
+{
+    Workplace receiver(StartingBase::Empty);
+    const QString archive = packageByOtherTools(exchange.path());
+    UnpackedPackage package = unpackPackage(receiver.run.session, archive);
+    ASSERT_TRUE(package.q12);
+    EXPECT_FALSE(markHeld(receiver.run.session, *package.q12));
+    const MergeOptions options{.rdv = QDate(2026, 3, 5)};
+    mergePackage(receiver.run.session, package.folder, *package.q12, options);
+    const QStringList once = receiver.rows("gu_tab");
+    EXPECT_THAT(once, UnorderedElementsAreArray(QStringList{"7000000001|S1|U_K|2026-03-01|1|0|Строка один|12.5|None",
+                                                            "7000000001|S1|U_K|2026-03-01|2|0|Строка два|0.01|None"}));
+    EXPECT_THAT(readWithDbfread(receiver.run.session.tablePath("gsporg"), {"kod", "kod_ved"}),
+                Contains("7000000001|777"));
+    mergePackage(receiver.run.session, package.folder, *package.q12, options);
+    EXPECT_THAT(receiver.rows("gu_tab"), UnorderedElementsAreArray(once));
+}
+
+TEST_F(Exchange, BadPackagesAreRefusedWithTheBaseAsItWas)
+{
+    Workplace receiver(StartingBase::Empty);
+    const Session& session = receiver.run.session;
+    const QByteArray before = readFile(session.tablePath("gu_tab"));
+    const QString good = packageByOtherTools(exchange.path());
+    const QByteArray bytes = readFile(good);
+    const auto variant = [&](const QString& name, const QString& change) {
+        return packageByOtherTools(exchange.path(name + "/"), change);
+    };
+    const struct {
+        const char* what;
+        std::function<QString()> make;
+        const char* told;
+    } cases[] = {
+        {"no zip", [&] { return exchange.write("text.zip", "no archive at all"); }, "ZIP"},
+        {"truncated", [&] { return exchange.write("cut.zip", bytes.left(bytes.size() / 2)); }, "ZIP"},
+        {"a code that is a path",
+         [&] {
+             return variant("path", "table('gspku1.dbf', 'kod C(10); kod_ved C(10); kod_gru C(10); kod_org C(12)', "
+                                    "[('U_K', '..', '', '')])");
+         },
+         "именем файла"},
+        {"a garbled member", [&] { return variant("garbled", "open('gu_tab1.dbf', 'wb').write(b'0garbage' * 50)"); },
+         "повреждён"},
+        {"a member whose values do not fit",
+         [&] {
+             return variant("wide",
+                            "os.remove('gu_tab1.dbf'); table('gu_tab1.dbf', 'kod_org C(12); kod_gu C(10); dv D; "
+                            "kod_ku C(10); n_3 N(19,0)', [('7000000001', 'S1', d, 'U_K', 10 ** 18)])");
+         },
+         "не помещается"},
+        {"a member without its key",
+         [&] { return variant("keyless", "os.remove('gu_tab1.dbf'); table('gu_tab1.dbf', 'c_2 C(10)', [('x',)])"); },
+         "Нет поля kod_org"},
+    };
+    for (const auto& badCase : cases) {
+        SCOPED_TRACE(badCase.what);
+        const QString archive = badCase.make();
+        const QString message = errorOf([&] {
+            const UnpackedPackage package = unpackPackage(session, archive);
+            mergePackage(session, package.folder, *package.q12, {});
+        });
+        EXPECT_THAT(message, HasText(badCase.told));
+        EXPECT_EQ(readFile(session.tablePath("gu_tab")), before);
+    }
+}
+
+TEST_F(Exchange, WithoutAListOfRecordsThereIsNothingToMerge)
+{
+    Workplace receiver(StartingBase::Empty);
+    const QString archive = packageByOtherTools(exchange.path(), "os.remove('gsp12.dbf')");
+    receiver.openPage(0);
+    receiver.chooseFolder(exchange.path());
+    receiver.run.desktop.choose(archive);
+    click(*receiver.form, "bcmail");
+    EXPECT_THAT(receiver.run.desktop.takeMessages(), Contains(HasText("gsp12.dbf")));
+    EXPECT_FALSE(isAvailable(*receiver.form, "Bcsave"));
+}
+
+TEST_F(Exchange, YesToKeepingTheBaseDataKeepsItInDatabaseModeToo)
+{
+    Workplace receiver(StartingBase::Empty);
+    const Session& session = receiver.run.session;
+    const QString archive = packageByOtherTools(exchange.path());
+    UnpackedPackage package = unpackPackage(session, archive);
+    mergePackage(session, package.folder, *package.q12, {.rdv = QDate(2026, 3, 5)});
+    {
+        Table gu_tab = session.open("gu_tab");
+        Transaction transaction(gu_tab);
+        for (Row& row : gu_tab.rows())
+            gu_tab.update(row.set("c_2", "своя"));
+        transaction.commit();
+    }
+    package = unpackPackage(session, archive);
+    ASSERT_TRUE(markHeld(session, *package.q12));
+    untickHeld(*package.q12);
+    mergePackage(session, package.folder, *package.q12, {.databaseMode = true, .rdv = QDate(2026, 3, 5)});
+    EXPECT_THAT(receiver.rows("gu_tab", "r['c_2'] != 'своя'"), IsEmpty());
+}
+
+TEST_F(Exchange, MergeAndRestoreAreRefusedToTheReadOnlyCode)
+{
+    Workplace receiver(StartingBase::Empty);
+    Session& session = receiver.run.session;
+    const UnpackedPackage package = unpackPackage(session, packageByOtherTools(exchange.path()));
+    session.workplace.grparol = session.installation.readOnlyCode;
+    EXPECT_THAT(errorOf([&] { mergePackage(session, package.folder, *package.q12, {}); }), HasText("только чтение"));
+    EXPECT_THAT(errorOf([&] { restoreWholeBase(session, exchange.path()); }), HasText("только чтение"));
+    EXPECT_THAT(receiver.rows("gu_tab"), IsEmpty());
+}
+
+TEST_F(Exchange, NoMarksStayWhenThePackageDidNotReachTheExchangeFolder)
+{
+    Workplace sender(StartingBase::Sample);
+    const Session& session = sender.run.session;
+    RegisterRequest request{.assignment = true, .rdv = session.defaultWorkingDate()};
+    Table q12 = buildRegister(session, request, institutionTree(session), schemeList(session), partNames(session));
+    const QByteArray before = readFile(session.tablePath("gu_tab"));
+    EXPECT_THAT(errorOf([&] {
+                    exportPackage(session, q12, {.rdv = request.rdv, .transfer = request.rdv},
+                                  exchange.path("missing/"));
+                }),
+                HasText("Не доступна папка экспорта"));
+    EXPECT_EQ(readFile(session.tablePath("gu_tab")), before);
+    EXPECT_FALSE(passedOnAt(q12, request.rdv));
+}
+
+TEST_F(Exchange, TicksCascadeFromAPartRowToItsTables)
+{
+    Workplace sender(StartingBase::Sample);
+    const Session& session = sender.run.session;
+    RegisterRequest request{.assignment = true, .rdv = session.defaultWorkingDate()};
+    Table q12 = buildRegister(session, request, institutionTree(session), schemeList(session), partNames(session));
+    const auto part = q12.first([](const Row& row) { return textOf(row, "kod_org").isEmpty(); });
+    ASSERT_TRUE(part);
+    tickCascade(q12, part->recordNumber(), false);
+    EXPECT_FALSE(q12.first([&](const Row& row) { return row.logical("vkl") && row.text("ur1") == part->text("ur1"); }));
+}
+
+TEST_F(Exchange, ADamagedWholeBaseCopyLeavesTheBaseAsItWas)
+{
+    Workplace workplace(StartingBase::Sample);
+    const Session& session = workplace.run.session;
+    ASSERT_TRUE(copyWholeBase(session, exchange.path()));
+    const QString archive = wholeBaseArchive(session, exchange.path());
+    const QByteArray whole = readFile(archive);
+    writeFile(archive, whole.left(whole.size() - 100));
+    const QByteArray before = readFile(session.tablePath("gu_tab"));
+    EXPECT_FALSE(errorOf([&] { restoreWholeBase(session, exchange.path()); }).isEmpty());
+    EXPECT_EQ(readFile(session.tablePath("gu_tab")), before);
+
+    writeFile(archive, whole);
+    restoreWholeBase(session, exchange.path());
+    EXPECT_EQ(readFile(session.tablePath("gu_tab")), before);
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, ARecodedSchemeTakesItsTemplateAndTheWorkbooksToItsNewScope)
+{
+    Workplace receiver(StartingBase::Empty);
+    const Session& session = receiver.run.session;
+    const QString archive = packageByOtherTools(exchange.path(), R"(
+table('gspku1.dbf', 'kod C(10); im C(254); kod_ved C(10); kod_gru C(10); kod_org C(12)',
+      [('U_K', 'Качество', '777', 'G1', '')])
+os.makedirs('777/G1')
+table('777/G1/tab_U_K.dbf', 'i_1 N(4,0); c_2 C(50)', [(1, 'Шаблон')])
+open('МЗ_7000000001.xls', 'wb').write(b'workbook')
+)");
+    const UnpackedPackage package = unpackPackage(session, archive);
+    mergePackage(session, package.folder, *package.q12,
+                 {.recode = true, .department = "901", .rdv = QDate(2026, 3, 5)});
+    EXPECT_TRUE(fileExists(resolvePath(session.folders.puth + "901/tab_U_K.dbf")));
+    EXPECT_FALSE(folderExists(resolveFolder(session.folders.puth + "901/G1")));
+    EXPECT_TRUE(fileExists(resolvePath(session.folders.puth + "901/МЗ_7000000001.xls")));
+    EXPECT_THAT(readWithDbfread(session.tablePath("gspku"), {"kod", "kod_ved", "kod_gru"}), Contains("U_K|901|"));
+    EXPECT_THAT(readWithDbfread(session.tablePath("gsporg"), {"kod", "kod_ved"}), Contains("7000000001|901"));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, AnActWithoutADepartmentGoesUnderEachDepartmentThatNamesIt)
+{
+    Workplace sender(StartingBase::Sample);
+    const Session& session = sender.run.session;
+    {
+        // The second department's institutions name an act that the base keeps without a department.
+        Table gspnpa = session.open("gspnpa");
+        Transaction transaction(gspnpa);
+        for (Row& act : gspnpa.rows([](const Row& row) { return row.text("kod").trimmed() == "005"; }))
+            gspnpa.update(act.set("kod_ved", QString()));
+        transaction.commit();
+    }
+    RegisterRequest request{.assignment = true, .rdv = session.defaultWorkingDate()};
+    Table q12 = buildRegister(session, request, institutionTree(session), schemeList(session), partNames(session));
+    exportPackage(session, q12, {.rdv = request.rdv, .transfer = request.rdv}, exchange.path());
+    const QStringList acts = readWithDbfread(session.folders.dfoxus + "EXPORT/gspnpa1.dbf", {"kod", "kod_ved"});
+    EXPECT_THAT(acts, Contains("005|902"));
+    EXPECT_THAT(acts, testing::Not(Contains("005|901")));
+    EXPECT_THAT(acts, Contains("002|901"));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+namespace {
+
+QStringList textsOf(const Session& session, const QString& table)
+{
+    QStringList texts;
+    for (const Row& row : session.open(table, Access::ReadOnly).rows())
+        texts << row.text("kod_org") + '|' + (row.has("c_2") ? row.text("c_2") : row.text("im"));
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(Exchange, AMergeIsWholeOrAbsentOnBothPaths)
+{
+    Workplace receiver(StartingBase::Empty);
+    const Session& session = receiver.run.session;
+    TemporaryFolder first, second;
+    const QString older = packageByOtherTools(first.path());
+    const QString newer = packageByOtherTools(
+        second.path(),
+        "os.remove('gu_tab1.dbf'); os.remove('gz_gu1.dbf')\n"
+        "table('gz_gu1.dbf', 'kod_org C(12); kod_gu C(10); dv D; im C(254)', [('7000000001', 'S1', d, 'Новая')])\n"
+        "table('gu_tab1.dbf', 'kod_org C(12); kod_gu C(10); dv D; kod_ku C(10); i_1 N(4,0); c_2 C(254)',"
+        " [('7000000001', 'S1', d, 'U_K', 1, 'Новая')])");
+    const auto merge = [&](const QString& archive) {
+        UnpackedPackage package = unpackPackage(session, archive);
+        mergePackage(session, package.folder, *package.q12, {.rdv = QDate(2026, 3, 5)});
+    };
+    const auto prepare = [&] {
+        for (const char* table : {"gz_gu", "gu_tab"}) {
+            Table target = session.open(table, Access::Exclusive);
+            target.zap();
+        }
+        merge(older);
+    };
+    prepare();
+    const QStringList before = textsOf(session, "gu_tab") + textsOf(session, "gz_gu");
+    prepare();
+    merge(newer);
+    const QStringList after = textsOf(session, "gu_tab") + textsOf(session, "gz_gu");
+    ASSERT_EQ(after, (QStringList{"7000000001|Новая", "7000000001|Новая"}));
+
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "another workstation has the tables open" : "nobody else has them open");
+        std::optional<Table> other;
+        withEveryFault(
+            Fault::Killed,
+            [&] {
+                other.reset();
+                prepare();
+                if (shared)
+                    other = session.open("gu_tab");
+            },
+            [&] { merge(newer); },
+            [&](bool succeeded) {
+                const QStringList rows = textsOf(session, "gu_tab");
+                EXPECT_TRUE(rows == after.mid(0, 1) || rows == before.mid(0, 2)) << rows.join(',').toStdString();
+                if (succeeded) {
+                    EXPECT_EQ(rows, after.mid(0, 1));
+                }
+            });
+        other.reset();
+        // The shared path reuses the places of the replaced rows; the other one leaves no row marked deleted.
+        EXPECT_EQ(session.open("gu_tab", Access::ReadOnly).recordCount(), shared ? 2 : 1);
+    }
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, ExportingTheSameRowsAgainOffersToTakeTheMarksBack)
+{
+    Workplace sender(StartingBase::Sample);
+    sender.exportAssignments(exchange.path());
+    sender.run.desktop.takeMessages();
+    removeFile(exchange.path("01234567.zip"));
+    sender.run.desktop.answer("Отменить экспорт данных?", Answer::Yes);
+    click(*sender.form, "bcmail");
+    EXPECT_THAT(sender.run.desktop.takeMessages(), Contains(HasText("Экспорт данных отменен.")));
+    EXPECT_THAT(sender.rows("gu_tab", "r['peredan']"), IsEmpty());
+    EXPECT_THAT(sender.rows("gz_gu", "r['peredan']"), IsEmpty());
+    EXPECT_FALSE(fileExists(exchange.path("01234567.zip")));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, ThePackageRowsCarryTheTransferDateAndTheBaseRowsTheWorkingDate)
+{
+    Workplace sender(StartingBase::Sample);
+    const Session& session = sender.run.session;
+    const QDate rdv(2026, 7, 1);
+    const QDate transfer(2026, 8, 15);
+    RegisterRequest request{.assignment = true, .mode = DateMode::OnDate, .rdv = rdv};
+    Table q12 = buildRegister(session, request, institutionTree(session), schemeList(session), partNames(session));
+    ASSERT_EQ(transferDate(true, true, rdv, transfer), transfer);
+    EXPECT_EQ(transferDate(false, true, rdv, transfer), rdv);
+    exportPackage(session, q12, {.readMode = false, .rdv = rdv, .transfer = transfer}, exchange.path());
+
+    const QString package = session.folders.dfoxus + "EXPORT/";
+    const auto dates = [](const QString& path) {
+        QStringList seen = readWithDbfread(path, {"dv", "peredan"});
+        seen.removeDuplicates();
+        return seen;
+    };
+    EXPECT_THAT(dates(package + "gu_tab1.dbf"), testing::ElementsAre("2026-08-15|"));
+    EXPECT_THAT(dates(package + "gz_gu1.dbf"), testing::ElementsAre("2026-08-15|"));
+    EXPECT_THAT(dates(package + "gsp12.dbf"), Contains("2026-08-15|2026-08-15"));
+    EXPECT_THAT(sender.rows("gu_tab", "r['peredan'] and r['dv'] != r['peredan']"), IsEmpty());
+    EXPECT_THAT(sender.rows("gu_tab", "str(r['peredan']) == '2026-07-01'"), testing::Not(IsEmpty()));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, AWholeBaseCopyHoldsTheTablesOfTheBaseAndOfItsDepartmentsOnly)
+{
+    Workplace workplace(StartingBase::Sample);
+    const Session& session = workplace.run.session;
+    const QString data = session.folders.puth;
+    writeFile(data + "Акт.doc", "document");
+    makeFolder(data + "999");
+    writeFile(data + "999/tab_X.dbf", "a folder of no department");
+    writeFile(data + "901/МЗ_1.xls", "workbook");
+    writeFile(data + "901/note.txt", "text");
+    ASSERT_TRUE(copyWholeBase(session, exchange.path()));
+    const QStringList names = runPython("import sys, zipfile\nfor n in zipfile.ZipFile(sys.argv[1]).namelist():"
+                                        " print(n.encode('cp437').decode('cp866').replace('\\\\', '/'))",
+                                        {wholeBaseArchive(session, exchange.path())})
+                                  .split('\n', Qt::SkipEmptyParts);
+    EXPECT_THAT(names, Contains("gz_data.dbc"));
+    EXPECT_THAT(names, Contains("gu_tab.dbf"));
+    EXPECT_THAT(names, Contains("901/МЗ_1.xls"));
+    for (const QString& name : names) {
+        EXPECT_FALSE(name.startsWith("999") || name.startsWith("Copy") || name.startsWith("basa"))
+            << name.toStdString();
+        EXPECT_FALSE(name.endsWith(".doc") || name.endsWith(".txt")) << name.toStdString();
+    }
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, ADatabasePackageCarriesEveryRegisterAndTheNewCodes)
+{
+    Workplace sender(StartingBase::Sample);
+    const Session& session = sender.run.session;
+    const QDate rdv = session.defaultWorkingDate();
+    RegisterRequest request{.assignment = true, .costNorms = true, .appendices = true, .plan = true, .rdv = rdv};
+    Table q12 = buildRegister(session, request, institutionTree(session), schemeList(session), partNames(session));
+    const QByteArray before = readFile(session.tablePath("gu_tab"));
+    EXPECT_THAT(errorOf([&] {
+                    exportPackage(session, q12,
+                                  {.databaseMode = true, .rdv = rdv, .transfer = rdv, .newDepartment = "555"},
+                                  exchange.path());
+                }),
+                HasText("Нет кода ведомства в 1.НСИ"));
+    EXPECT_EQ(readFile(session.tablePath("gu_tab")), before);
+
+    exportPackage(session, q12, {.databaseMode = true, .rdv = rdv, .transfer = rdv, .newDepartment = "902"},
+                  exchange.path());
+    const QString package = session.folders.dfoxus + "EXPORT/";
+    EXPECT_TRUE(fileExists(package + "GSPKP1.DBF"));
+    EXPECT_TRUE(fileExists(package + "IMFT1.DBF"));
+    QStringList names;
+    for (const QString& file : filesIn(package, "*.dbf"))
+        names << fileNameOf(file);
+    EXPECT_THAT(names, Contains("gspgu1.dbf")); // the services of the package, not the whole register
+    EXPECT_THAT(names, testing::Not(Contains("GSPGU1.DBF")));
+    QStringList departments = readWithDbfread(package + "gsporg1.dbf", {"kod_ved", "kod_gru"});
+    departments.removeDuplicates();
+    EXPECT_THAT(departments, testing::ElementsAre("902|"));
+    EXPECT_THAT(filesIn(package, "МЗ_*"), IsEmpty());
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, TheMergeOptionsDecideWhatIsReplacedReceivedAndTaken)
+{
+    Workplace receiver(StartingBase::Empty);
+    Session& session = receiver.run.session;
+    const auto merge = [&](const QString& archive, const MergeOptions& options) {
+        UnpackedPackage package = unpackPackage(session, archive);
+        mergePackage(session, package.folder, *package.q12, options);
+    };
+    const QDate received(2026, 3, 5);
+    session.settings.vvvtip = 1; // an institution takes no departments
+    merge(packageByOtherTools(exchange.path("first/")), {.rdv = received});
+    EXPECT_THAT(readWithDbfread(session.tablePath("gspved"), {"kod"}), testing::Not(Contains("777")));
+    session.settings.vvvtip = 2;
+    merge(packageByOtherTools(exchange.path("first/")), {.rdv = received});
+    EXPECT_THAT(readWithDbfread(session.tablePath("gspved"), {"kod"}), Contains("777"));
+
+    // Another table of the same institution, not passed on, merged without "Режим чтения " and with "Полная замена".
+    const QString other = packageByOtherTools(
+        exchange.path("second/"),
+        "os.remove('gu_tab1.dbf'); os.remove('gsp12.dbf')\n"
+        "table('gsp12.dbf', 'vkl L; ur1 C(1); ur2 C(1); ur3 C(1); ur4 C(1); dv D; kod_org C(12); kod_ku C(10); "
+        "kod_gu C(10); kod_ved C(10)', [(True, '1', '', '', '', d, '7000000001', 'U_X', 'S1', '777')])\n"
+        "table('gu_tab1.dbf', 'kod_org C(12); kod_gu C(10); dv D; kod_ku C(10); i_1 N(4,0); c_2 C(254)', "
+        "[('7000000001', 'S1', d, 'U_X', 1, 'Другая')])");
+    merge(other, {.readMode = false, .fullReplace = true, .rdv = received});
+    EXPECT_THAT(readWithDbfread(session.tablePath("gu_tab"), {"kod_ku", "c_2", "postupil"}),
+                testing::ElementsAre("U_X|Другая|"));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, TheWholeBaseGoesOutAndComesBackThroughTheForm)
+{
+    Workplace workplace(StartingBase::Sample);
+    ScriptedDesktop& desktop = workplace.run.desktop;
+    click(*workplace.form, "Check3");
+    workplace.chooseFolder(exchange.path());
+    rightClick(*workplace.form, "bcmail");
+    EXPECT_THAT(desktop.takeMessages(), Contains(HasText("Копия базы данных в файле")));
+    const QString gu_tab = workplace.run.session.tablePath("gu_tab");
+    const QByteArray copied = readFile(gu_tab);
+
+    workplace.openPage(0);
+    workplace.chooseFolder(exchange.path());
+    desktop.answer("Выполнить импорт данных из файла?", Answer::No);
+    rightClick(*workplace.form, "bcmail");
+    desktop.takeMessages();
+    {
+        Table table = workplace.run.open("gu_tab");
+        Transaction transaction(table);
+        table.markDeleted(1);
+        transaction.commit();
+    }
+    const QByteArray changed = readFile(gu_tab);
+    ASSERT_NE(changed, copied);
+    desktop.answer("Выполнить импорт данных из файла?", Answer::Yes);
+    rightClick(*workplace.form, "bcmail");
+    EXPECT_THAT(desktop.takeMessages(), Contains(HasText("Импорт выполнен из файла")));
+    EXPECT_EQ(readFile(gu_tab), copied);
+
+    // The form goes on working on the restored base.
+    workplace.openPage(1);
+    click(*workplace.form, "Check3");
+    click(*workplace.form, "Check_12");
+    click(*workplace.form, "bcspisok");
+    EXPECT_FALSE(gridOf(*workplace.form, "Grid1").model().records().empty());
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, TheSortedColumnOfTheRegisterStandsOut)
+{
+    Workplace sender(StartingBase::Sample);
+    click(*sender.form, "Check_12");
+    click(*sender.form, "bcspisok");
+    formgrid& grid = gridOf(*sender.form, "Grid1");
+    ASSERT_TRUE(grid.moveToField("kod_gu"));
+    click(*sender.form, "Bcsortza");
+    const int sorted = grid.model().columnOf("kod_gu");
+    int table = 0; // a white row
+    while (!isTableRow(grid.model().rowAt(table)))
+        ++table;
+    EXPECT_EQ(grid.model().look({table, sorted}).style.background, QColor(216, 208, 200));
+    EXPECT_FALSE(grid.model().look({table, sorted + 1}).style.background.isValid());
+    click(*sender.form, "Bcsortaz"); // either button on the ordered column
+    EXPECT_FALSE(grid.model().sorting());
+    EXPECT_NE(grid.model().look({table, sorted}).style.background, QColor(216, 208, 200));
+}
+
+} // namespace kelmgz::test
