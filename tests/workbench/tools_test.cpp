@@ -1,7 +1,9 @@
 #include "classes/ui/grid_panes.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/files/variable_file.h"
 #include "platform/values/dates.h"
+#include "platform/workbook/workbook.h"
 #include "support/program/workbench_test.h"
 
 #include <QDateEdit>
@@ -207,6 +209,43 @@ TEST_F(WorkbenchTools, ViewsHideZerosSortFoldDatesAndRememberTheirLayout)
     EXPECT_EQ(user.table().panes().columnWidth(1), 333);
     rightClick(user.window(), "Bcust");
     EXPECT_FALSE(fileExists(run.session.folders.dfoxus + "stab_N_DI.mem"));
+}
+
+TEST_F(WorkbenchTools, ThePrintedSheetKeepsTheRowsAndColumnsThatTheUserLeftInIt)
+{
+    const QString printed = run.temporary.path("zadanie1.xls");
+    {
+        workbook::Workbook book;
+        workbook::Sheet& sheet = book.addSheet("Лист1");
+        sheet.setValue(3, 2, "Задание");
+        sheet.editRow(2).height = 30.5;
+        sheet.editColumn(1).width = 20;
+        book.save(printed);
+    }
+    user.choose(school);
+    user.open(primary, "N_OT");
+    run.desktop.takeNotices();
+    EXPECT_FALSE(user.isAvailable("Bc_W_E"));
+    user.bench().printed = PrintedSheet{printed, "zadanie.xlt", 2};
+    const QString kept = run.session.folders.dfoxus + "Exl_" + school + "_zadanie.mem";
+    user.click("Bcust");
+    EXPECT_THAT(run.desktop.takeNotices(),
+                ElementsAre("Высота строки 2= 30.50000", "Сохранены параметры формы в файл\n" + kept));
+    const Variables layout = Variables::load(kept);
+    EXPECT_EQ(layout.value("oExcel1_mem_height2").number(), "30.5"_dec);
+    EXPECT_FALSE(layout.contains("oExcel1_mem_height1"));
+    EXPECT_EQ(layout.value("oExcel1_mem_width31").number(), 20);
+    EXPECT_TRUE(layout.contains("oExcel1_mem_width12") && !layout.contains("oExcel1_mem_width13"));
+    EXPECT_FALSE(fileExists(run.session.folders.dfoxus + "stab_N_OT.mem"));
+
+    rightClick(user.window(), "Bcust");
+    EXPECT_FALSE(fileExists(kept));
+    EXPECT_THAT(run.desktop.takeNotices(), ElementsAre("Удалены параметры формы из файла\n" + kept));
+
+    writeFile(printed, "испорчен");
+    user.click("Bcust");
+    EXPECT_FALSE(fileExists(kept));
+    EXPECT_THAT(run.desktop.takeNotices() + run.desktop.takeMessages(), IsEmpty());
 }
 
 TEST_F(WorkbenchTools, ASchemeChangedInTheDesignerIsAppliedToWhatWasTyped)
