@@ -49,7 +49,16 @@ struct WorkbenchTools : WorkbenchTest {
 
 TEST_F(WorkbenchTools, TheCellMenuCopiesAndDistributesToTheKopeck)
 {
+    // A change made through the menu alone is not dropped unasked.
     edit(primary, "N_OZ");
+    cellMenu(0, "n_3", 1);
+    cellMenu(1, "n_3", 2);
+    run.desktop.takeNotices();
+    run.desktop.answer("Вы не выполнили запись данных.", Answer::Yes);
+    user.click("Op_edit");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("Вы не выполнили запись данных."));
+    ASSERT_TRUE(user.bench().isEditing());
+
     user.enter(1, "n_3", "1");
     cellMenu(1, "n_3", 1);
     cellMenu(1, "n_3", 3);
@@ -176,6 +185,9 @@ TEST_F(WorkbenchTools, RowsAddedToAnExpandedTableAreCountedAndSaved)
     user.click("Op_edit");
     clickCell(user.table(), 4, "n_5");
     user.click("Command1");
+    run.desktop.answer("Вы не выполнили запись данных.", Answer::Yes);
+    user.click("Op_edit");
+    run.desktop.takeMessages();
     user.click("Chdel");
     EXPECT_TRUE(lookOf(user.table(), 4, "n_5").deleted);
     user.click("Bcsavebutton1");
