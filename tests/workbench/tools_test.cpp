@@ -51,7 +51,11 @@ TEST_F(WorkbenchTools, TheCellMenuCopiesAndDistributesToTheKopeck)
 {
     // A change made through the menu alone is not dropped unasked.
     edit(primary, "N_OZ");
+    const auto textColour = [&] { return lookOf(user.table(), 2, "n_3").style.text; };
+    const QColor plain = textColour();
     cellMenu(0, "n_3", 1);
+    const QColor copied = textColour();
+    EXPECT_NE(copied, plain);
     cellMenu(1, "n_3", 2);
     run.desktop.takeNotices();
     run.desktop.answer("Вы не выполнили запись данных.", Answer::Yes);
@@ -61,6 +65,7 @@ TEST_F(WorkbenchTools, TheCellMenuCopiesAndDistributesToTheKopeck)
 
     user.enter(1, "n_3", "1");
     cellMenu(1, "n_3", 1);
+    EXPECT_NE(textColour(), copied);
     cellMenu(1, "n_3", 3);
     user.enter(0, "n_3", "3");
     user.enter(0, "n_4", "100");
