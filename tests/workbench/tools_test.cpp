@@ -394,6 +394,16 @@ TEST_F(WorkbenchTools, SumsWrittenBackReplaceEarlierOnesUntilTheyAreReceived)
     saveWith("9", "0");
     EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("индекс другой программы")));
     EXPECT_EQ(user.bench().stored().rowsOf(user.bench().version()).front().number("n_4"), 8);
+
+    removeFile(withExtension(plan, ".CDX"));
+    const QByteArray planBefore = readFile(plan);
+    writeFile(run.folders.budgetFolder + "bsp9.dbf", "испорчен");
+    ASSERT_TRUE(user.bench().isEditing() && user.bench().edit.writesBack);
+    user.enter(0, "n_4", "10");
+    user.click("Bcsavebutton1");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("bsp9.dbf")));
+    EXPECT_EQ(user.bench().stored().rowsOf(user.bench().version()).front().number("n_4"), 8);
+    EXPECT_EQ(readFile(plan), planBefore);
 }
 
 } // namespace kelmgz::test
