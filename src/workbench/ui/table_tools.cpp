@@ -82,6 +82,13 @@ void remove(const Form& form)
     }
 }
 
+/// A table has one filter, so the rows of zeros come back with it.
+void clearFilter(const Form& form, formgrid& grid)
+{
+    grid.model().setFilter({});
+    form.bench.showsZeroRows = form.bench.showsZeroRows || !form.area.tableGrid().model().filter();
+}
+
 void filter(const Form& form)
 {
     formgrid* grid = form.area.currentGrid();
@@ -89,14 +96,15 @@ void filter(const Form& form)
         form.area.actList().load();
     else if (grid && grid->currentColumn())
         filttext(form.workspace, *grid);
+    else if (grid)
+        clearFilter(form, *grid);
 }
 
 void removeFilter(const Form& form)
 {
     form.area.actList().load();
     if (formgrid* grid = form.area.currentGrid())
-        grid->model().setFilter({});
-    form.bench.showsZeroRows = form.bench.showsZeroRows || !form.area.tableGrid().model().filter();
+        clearFilter(form, *grid);
 }
 
 void sort(const Form& form, SortOrder order)
