@@ -212,7 +212,15 @@ TEST_F(WorkbenchTools, ViewsHideZerosSortFoldDatesAndRememberTheirLayout)
     user.click("Bcdo");
     EXPECT_EQ(user.column("i_1").size(), 4);
 
+    const auto widths = [&] {
+        QList<int> shown;
+        for (const int index : user.table().panes().shownColumns())
+            shown << user.table().panes().columnWidth(index);
+        return shown;
+    };
+    const QList<int> ofTheDate = widths();
     user.click("itog");
+    EXPECT_EQ(widths(), ofTheDate);
     EXPECT_THAT(user.column("n_3").mid(0, 2), ElementsAre("8.16", "24.48"));
     EXPECT_EQ(user.column("n_4").first(), "9690");
     EXPECT_FALSE(user.isAvailable("Op_edit"));
