@@ -91,6 +91,18 @@ TEST_F(WorkbenchTools, TheCellMenuCopiesAndDistributesToTheKopeck)
     EXPECT_EQ(user.column("n_3"), user.column("n_4"));
 }
 
+TEST_F(WorkbenchTools, ATotalThatChangesWhenATableIsOpenedIsTold)
+{
+    change(
+        "gu_tab", [](const Row& row) { return textOf(row, "kod_ku") == "N_OT" && row.integer("i_1") == 1; },
+        [](Row& row) { row.set("n_3", row.number("n_3") + "1"_dec); });
+    user.choose(school);
+    user.open(primary, "N_OT");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("Изменились итоговые значения.\nВыполните запись данных."));
+    user.open(primary, "N_KU");
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+}
+
 TEST_F(WorkbenchTools, ADoubleClickShowsWhereAFigureComesFrom)
 {
     user.choose(school);
