@@ -103,6 +103,14 @@ TEST_F(SharedBase, TheVersionsOfATableAreThoseOfTheChosenInstitutionsHoweverMany
     EXPECT_THAT(institutionsOf(ofOne), testing::ElementsAre(school));
     EXPECT_EQ(stored.versionsOf("N_OT", many), ofOne);
     EXPECT_THAT(stored.versionsOf("N_OT", QStringList()), testing::IsEmpty());
+
+    // What another workstation saves since is seen at once.
+    {
+        Table gu_tab = sample.session.open("gu_tab");
+        Row copy = *gu_tab.first([](const Row& row) { return textOf(row, "kod_ku") == "N_OT"; });
+        gu_tab.append(copy.set("kod_org", school).set("dv", inSampleYear(12, 31)));
+    }
+    EXPECT_EQ(stored.versionsOf("N_OT", many).size(), ofOne.size() + 1);
 }
 
 } // namespace kelmgz::test
