@@ -221,6 +221,12 @@ TEST_F(WorkbenchTools, ViewsHideZerosSortFoldDatesAndRememberTheirLayout)
     clickCell(user.table(), 0, "n_5");
     user.click("Bcsortaz");
     EXPECT_THAT(user.column("i_1"), ElementsAre("2", "1", "4"));
+    user.click("Bcsortza");
+    EXPECT_THAT(user.column("i_1"), ElementsAre("1", "2", "4"));
+    user.click("Oppin");
+    EXPECT_EQ(user.table().panes().frozen(), 2);
+    user.click("Oppin");
+    EXPECT_EQ(user.table().panes().frozen(), 0);
     user.click("Bcdo");
     EXPECT_EQ(user.column("i_1").size(), 4);
 

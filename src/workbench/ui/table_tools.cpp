@@ -109,8 +109,14 @@ void removeFilter(const Form& form)
 
 void sort(const Form& form, SortOrder order)
 {
-    if (formgrid* grid = form.area.currentGrid())
-        sortOrTell(form.session.desktop, *grid, order);
+    formgrid* grid = form.area.currentGrid();
+    if (!grid)
+        return;
+    // A second press on the sorted column, with either button, brings back the natural order.
+    const std::optional<GridSort>& sorted = grid->model().sorting();
+    if (sorted && grid->current().isValid() && sorted->column == grid->current().column)
+        order = sorted->descending ? SortOrder::Descending : SortOrder::Ascending;
+    sortOrTell(form.session.desktop, *grid, order);
 }
 
 void showColumnSum(const Form& form)
