@@ -221,8 +221,12 @@ TEST_F(WorkbenchTools, ViewsHideZerosSortFoldDatesAndRememberTheirLayout)
     clickCell(user.table(), 0, "n_5");
     user.click("Bcsortaz");
     EXPECT_THAT(user.column("i_1"), ElementsAre("2", "1", "4"));
+    const QColor sortedColumn(216, 208, 200);
+    EXPECT_EQ(lookOf(user.table(), 0, "n_5").style.background, sortedColumn);
+    EXPECT_NE(lookOf(user.table(), 0, "n_4").style.background, sortedColumn);
     user.click("Bcsortza");
     EXPECT_THAT(user.column("i_1"), ElementsAre("1", "2", "4"));
+    EXPECT_NE(lookOf(user.table(), 0, "n_5").style.background, sortedColumn);
     user.click("Oppin");
     EXPECT_EQ(user.table().panes().frozen(), 2);
     user.click("Oppin");
