@@ -6,6 +6,7 @@
 #include "workbench/outline/institution_tree.h"
 #include "workbench/outline/outline_tree.h"
 #include "workbench/service/service_record.h"
+#include "workbench/sheet_layout.h"
 #include "workbench/storage/edit_journal.h"
 #include "workbench/table/working_table.h"
 
@@ -94,6 +95,8 @@ public:
     Panel panel = Panel::None;
     bool showsZeroRows = true;    ///< `Optiongroup1`
     bool forOfficialSite = false; ///< `Ch_gmu` is down
+    /// Set by the print; while it is there, "Сохранить установки" keeps the layout of that workbook.
+    std::optional<PrintedSheet> printed;
     /// `izmsxem`: the open table's saved rows no longer match its scheme.
     bool schemeChanged = false;
 

@@ -82,3 +82,35 @@ TEST_F(SharedBase, ASaveThatIsKilledLeavesTheOldVersionOrTheNew)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(SharedBase, TheVersionsOfATableAreThoseOfTheChosenInstitutionsHoweverManyAreChosen)
+{
+    const StoredData stored(sample.session);
+    const auto institutionsOf = [](const QList<VersionKey>& versions) {
+        QSet<QString> codes;
+        for (const VersionKey& version : versions)
+            codes << version.kod_org;
+        return codes;
+    };
+    const QList<VersionKey> all = stored.versionsOf("n_ot", std::nullopt);
+    ASSERT_GT(institutionsOf(all).size(), 1);
+    QStringList many{school};
+    for (int filler = 0; filler < 10; ++filler)
+        many << QString("99%1").arg(filler);
+    const QList<VersionKey> ofOne = stored.versionsOf("N_OT", QStringList{school});
+    EXPECT_THAT(institutionsOf(ofOne), testing::ElementsAre(school));
+    EXPECT_EQ(stored.versionsOf("N_OT", many), ofOne);
+    EXPECT_THAT(stored.versionsOf("N_OT", QStringList()), testing::IsEmpty());
+
+    // What another workstation saves since is seen at once.
+    {
+        Table gu_tab = sample.session.open("gu_tab");
+        Row copy = *gu_tab.first([](const Row& row) { return textOf(row, "kod_ku") == "N_OT"; });
+        gu_tab.append(copy.set("kod_org", school).set("dv", inSampleYear(12, 31)));
+    }
+    EXPECT_EQ(stored.versionsOf("N_OT", many).size(), ofOne.size() + 1);
+}
+
+} // namespace kelmgz::test

@@ -1,7 +1,9 @@
 #include "classes/ui/grid_panes.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/files/variable_file.h"
 #include "platform/values/dates.h"
+#include "platform/workbook/workbook.h"
 #include "support/program/workbench_test.h"
 
 #include <QDateEdit>
@@ -47,9 +49,23 @@ struct WorkbenchTools : WorkbenchTest {
 
 TEST_F(WorkbenchTools, TheCellMenuCopiesAndDistributesToTheKopeck)
 {
+    // A change made through the menu alone is not dropped unasked.
     edit(primary, "N_OZ");
+    const auto textColour = [&] { return lookOf(user.table(), 2, "n_3").style.text; };
+    const QColor plain = textColour();
+    cellMenu(0, "n_3", 1);
+    const QColor copied = textColour();
+    EXPECT_NE(copied, plain);
+    cellMenu(1, "n_3", 2);
+    run.desktop.takeNotices();
+    run.desktop.answer("Вы не выполнили запись данных.", Answer::Yes);
+    user.click("Op_edit");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("Вы не выполнили запись данных."));
+    ASSERT_TRUE(user.bench().isEditing());
+
     user.enter(1, "n_3", "1");
     cellMenu(1, "n_3", 1);
+    EXPECT_NE(textColour(), copied);
     cellMenu(1, "n_3", 3);
     user.enter(0, "n_3", "3");
     user.enter(0, "n_4", "100");
@@ -73,6 +89,18 @@ TEST_F(WorkbenchTools, TheCellMenuCopiesAndDistributesToTheKopeck)
     cellMenu(0, "n_4", 4);
     cellMenu(0, "n_3", 5);
     EXPECT_EQ(user.column("n_3"), user.column("n_4"));
+}
+
+TEST_F(WorkbenchTools, ATotalThatChangesWhenATableIsOpenedIsTold)
+{
+    change(
+        "gu_tab", [](const Row& row) { return textOf(row, "kod_ku") == "N_OT" && row.integer("i_1") == 1; },
+        [](Row& row) { row.set("n_3", row.number("n_3") + "1"_dec); });
+    user.choose(school);
+    user.open(primary, "N_OT");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("Изменились итоговые значения.\nВыполните запись данных."));
+    user.open(primary, "N_KU");
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
 }
 
 TEST_F(WorkbenchTools, ADoubleClickShowsWhereAFigureComesFrom)
@@ -174,6 +202,9 @@ TEST_F(WorkbenchTools, RowsAddedToAnExpandedTableAreCountedAndSaved)
     user.click("Op_edit");
     clickCell(user.table(), 4, "n_5");
     user.click("Command1");
+    run.desktop.answer("Вы не выполнили запись данных.", Answer::Yes);
+    user.click("Op_edit");
+    run.desktop.takeMessages();
     user.click("Chdel");
     EXPECT_TRUE(lookOf(user.table(), 4, "n_5").deleted);
     user.click("Bcsavebutton1");
@@ -190,10 +221,28 @@ TEST_F(WorkbenchTools, ViewsHideZerosSortFoldDatesAndRememberTheirLayout)
     clickCell(user.table(), 0, "n_5");
     user.click("Bcsortaz");
     EXPECT_THAT(user.column("i_1"), ElementsAre("2", "1", "4"));
+    const QColor sortedColumn(216, 208, 200);
+    EXPECT_EQ(lookOf(user.table(), 0, "n_5").style.background, sortedColumn);
+    EXPECT_NE(lookOf(user.table(), 0, "n_4").style.background, sortedColumn);
+    user.click("Bcsortza");
+    EXPECT_THAT(user.column("i_1"), ElementsAre("1", "2", "4"));
+    EXPECT_NE(lookOf(user.table(), 0, "n_5").style.background, sortedColumn);
+    user.click("Oppin");
+    EXPECT_EQ(user.table().panes().frozen(), 2);
+    user.click("Oppin");
+    EXPECT_EQ(user.table().panes().frozen(), 0);
     user.click("Bcdo");
     EXPECT_EQ(user.column("i_1").size(), 4);
 
+    const auto widths = [&] {
+        QList<int> shown;
+        for (const int index : user.table().panes().shownColumns())
+            shown << user.table().panes().columnWidth(index);
+        return shown;
+    };
+    const QList<int> ofTheDate = widths();
     user.click("itog");
+    EXPECT_EQ(widths(), ofTheDate);
     EXPECT_THAT(user.column("n_3").mid(0, 2), ElementsAre("8.16", "24.48"));
     EXPECT_EQ(user.column("n_4").first(), "9690");
     EXPECT_FALSE(user.isAvailable("Op_edit"));
@@ -207,6 +256,43 @@ TEST_F(WorkbenchTools, ViewsHideZerosSortFoldDatesAndRememberTheirLayout)
     EXPECT_EQ(user.table().panes().columnWidth(1), 333);
     rightClick(user.window(), "Bcust");
     EXPECT_FALSE(fileExists(run.session.folders.dfoxus + "stab_N_DI.mem"));
+}
+
+TEST_F(WorkbenchTools, ThePrintedSheetKeepsTheRowsAndColumnsThatTheUserLeftInIt)
+{
+    const QString printed = run.temporary.path("zadanie1.xls");
+    {
+        workbook::Workbook book;
+        workbook::Sheet& sheet = book.addSheet("Лист1");
+        sheet.setValue(3, 2, "Задание");
+        sheet.editRow(2).height = 30.5;
+        sheet.editColumn(1).width = 20;
+        book.save(printed);
+    }
+    user.choose(school);
+    user.open(primary, "N_OT");
+    run.desktop.takeNotices();
+    EXPECT_FALSE(user.isAvailable("Bc_W_E"));
+    user.bench().printed = PrintedSheet{printed, "zadanie.xlt", 2};
+    const QString kept = run.session.folders.dfoxus + "Exl_" + school + "_zadanie.mem";
+    user.click("Bcust");
+    EXPECT_THAT(run.desktop.takeNotices(),
+                ElementsAre("Высота строки 2= 30.50000", "Сохранены параметры формы в файл\n" + kept));
+    const Variables layout = Variables::load(kept);
+    EXPECT_EQ(layout.value("oExcel1_mem_height2").number(), "30.5"_dec);
+    EXPECT_FALSE(layout.contains("oExcel1_mem_height1"));
+    EXPECT_EQ(layout.value("oExcel1_mem_width31").number(), 20);
+    EXPECT_TRUE(layout.contains("oExcel1_mem_width12") && !layout.contains("oExcel1_mem_width13"));
+    EXPECT_FALSE(fileExists(run.session.folders.dfoxus + "stab_N_OT.mem"));
+
+    rightClick(user.window(), "Bcust");
+    EXPECT_FALSE(fileExists(kept));
+    EXPECT_THAT(run.desktop.takeNotices(), ElementsAre("Удалены параметры формы из файла\n" + kept));
+
+    writeFile(printed, "испорчен");
+    user.click("Bcust");
+    EXPECT_FALSE(fileExists(kept));
+    EXPECT_THAT(run.desktop.takeNotices() + run.desktop.takeMessages(), IsEmpty());
 }
 
 TEST_F(WorkbenchTools, ASchemeChangedInTheDesignerIsAppliedToWhatWasTyped)
@@ -338,6 +424,16 @@ TEST_F(WorkbenchTools, SumsWrittenBackReplaceEarlierOnesUntilTheyAreReceived)
     saveWith("9", "0");
     EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("индекс другой программы")));
     EXPECT_EQ(user.bench().stored().rowsOf(user.bench().version()).front().number("n_4"), 8);
+
+    removeFile(withExtension(plan, ".CDX"));
+    const QByteArray planBefore = readFile(plan);
+    writeFile(run.folders.budgetFolder + "bsp9.dbf", "испорчен");
+    ASSERT_TRUE(user.bench().isEditing() && user.bench().edit.writesBack);
+    user.enter(0, "n_4", "10");
+    user.click("Bcsavebutton1");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("bsp9.dbf")));
+    EXPECT_EQ(user.bench().stored().rowsOf(user.bench().version()).front().number("n_4"), 8);
+    EXPECT_EQ(readFile(plan), planBefore);
 }
 
 } // namespace kelmgz::test

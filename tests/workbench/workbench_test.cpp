@@ -389,6 +389,28 @@ TEST(WorkbenchRights, TheReadOnlyCodeLooksButCannotEdit)
     EXPECT_EQ(user.column("n_3").size(), 4);
     EXPECT_FALSE(user.isAvailable("Op_edit") || user.isAvailable("Bcsavebutton1"));
     EXPECT_EQ(run.open("protokol").recordCount(), 1);
+
+    // Neither the orphan list nor the row control change anything.
+    {
+        Table gu_tab = Table::open(run.session.tablePath("gu_tab"));
+        Transaction transaction(gu_tab);
+        for (const RecordNumber number : gu_tab.select({where("kod_ku", "N_NI")}))
+            gu_tab.modify(number, [](Row& row) { row.set("i_1", row.integer("i_1") == 4 ? 44 : row.integer("i_1")); });
+        transaction.commit();
+    }
+    const auto misnumbered = [&] { return Table::open(run.session.tablePath("gu_tab")).rows(where("i_1", 44)).size(); };
+    const auto before = misnumbered();
+    user.choose(library);
+    user.open("07011", "N_NI", inSampleYear(1, 1));
+    run.held.next([](QWidget& view) { press(view, "Ctrl+W"); });
+    rightClick(user.window(), "Check1");
+    EXPECT_EQ(misnumbered(), before);
+    EXPECT_THAT(run.desktop.takeMessages(), testing::Contains("Рабочему месту разрешено только чтение данных."));
+    run.held.next([](QWidget& view) {
+        EXPECT_FALSE(isAvailable(*view.window(), "Bcctrlwbutton1"));
+        press(view, "Esc");
+    });
+    user.click("Check1");
 }
 
 } // namespace kelmgz::test

@@ -94,11 +94,29 @@ QList<VersionKey> StoredData::recordVersions(const std::optional<QString>& kod_o
 
 QList<VersionKey> StoredData::versionsOf(const QString& kod_ku, const std::optional<QStringList>& institutions) const
 {
-    QList<VersionKey> versions = institutions ? QList<VersionKey>() : tableVersions();
-    for (const QString& kod_org : institutions.value_or(QStringList()))
-        versions << tableVersions(kod_org);
-    versions.removeIf([&](const VersionKey& version) { return !sameCode(version.kod_ku, kod_ku); });
+    // Many institutions are found faster in one pass over the index than by a seek for each.
+    constexpr qsizetype seeksWorthMaking = 8;
+    const bool seeks = institutions && institutions->size() <= seeksWorthMaking;
+    QList<VersionKey> versions = seeks ? QList<VersionKey>() : everyTableVersion();
+    if (seeks) {
+        for (const QString& kod_org : *institutions)
+            versions << tableVersions(kod_org);
+    }
+    const QSet<QString> chosen =
+        institutions && !seeks ? QSet<QString>(institutions->begin(), institutions->end()) : QSet<QString>();
+    versions.removeIf([&](const VersionKey& version) {
+        return !sameCode(version.kod_ku, kod_ku) || (!chosen.isEmpty() && !chosen.contains(version.kod_org));
+    });
     return versions;
+}
+
+const QList<VersionKey>& StoredData::everyTableVersion() const
+{
+    // The revision is taken first: a change that comes in between only makes the next call read again.
+    const quint64 revision = gu_tab.revision();
+    if (!m_everyVersion || m_everyVersion->first != revision)
+        m_everyVersion.emplace(revision, tableVersions());
+    return m_everyVersion->second;
 }
 
 std::optional<Row> StoredData::serviceRecord(const VersionKey& version) const

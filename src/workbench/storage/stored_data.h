@@ -66,6 +66,12 @@ public:
     std::vector<Row> rowsOf(const VersionKey& version) const;
     /// Of a table, or without a table code of a service record; empty when that is not stored.
     Approval approvalOf(const VersionKey& version) const;
+
+private:
+    /// The versions of every institution, read again whenever anybody has changed `gu_tab`.
+    const QList<VersionKey>& everyTableVersion() const;
+
+    mutable std::optional<std::pair<quint64, QList<VersionKey>>> m_everyVersion;
 };
 
 /// The live rows of a version in any year's `gu_tab`.

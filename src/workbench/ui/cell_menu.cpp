@@ -40,14 +40,30 @@ private:
 
     void add(const QString& prompt, const Handler& command)
     {
-        QAction* item = addAction(prompt, this, [this, command] { m_form.buttons.run(command); });
+        // The first character of a prompt is its hot key; the two indented prompts have none.
+        const QString text = prompt.startsWith(' ') ? prompt : '&' + prompt;
+        QAction* item = addAction(text, this, [this, command] { m_form.buttons.run(command); });
         item->setObjectName(QString("grid_menu%1").arg(++m_count));
     }
 
+    /// The column of the copied value takes the next of three looks, so that each copy can be seen.
     void copyValue()
     {
-        m_value = m_grid.currentRow()->value(m_grid.currentField());
-        m_form.session.desktop.notice("Скопировано: " + m_value.toText().left(80));
+        const QString field = m_grid.currentField();
+        m_value = m_grid.currentRow()->value(field);
+        const int column = m_grid.model().columnOf(field);
+        if (column < 0)
+            return;
+        static const std::array<QColor, 3> looks{QColor(0, 0, 160), QColor(160, 0, 0), QColor(0, 112, 0)};
+        const QColor look = looks[m_copies++ % looks.size()];
+        // The column's own look is kept underneath: the copy only recolours the text.
+        m_grid.model().changeColumn(column, [look](GridColumn& changed) {
+            changed.style = [own = changed.style, look](const Row& row, CellStyle& style) {
+                if (own)
+                    own(row, style);
+                style.text = look;
+            };
+        });
     }
 
     void replace(const std::vector<RecordNumber>& records, const std::function<Value(const Row&)>& valueFor)
@@ -105,6 +121,7 @@ private:
     const Form& m_form;
     formgrid& m_grid;
     int m_count = 0;
+    int m_copies = 0;
     Value m_value;    ///< `pop_pole`
     QString m_column; ///< `pop_col`
     QString m_weight; ///< `pole_rasp`

@@ -265,7 +265,8 @@ void showRawViews(const Form& form)
 void addChoiceButton(const Form& form)
 {
     const auto isEnabled = [&form] {
-        return form.bench.panel == Panel::None && (form.area.currentGrid() || form.bench.selection() != Selection());
+        return form.bench.panel == Panel::None && form.bench.rdv().isValid()
+               && (form.area.currentGrid() || form.bench.selection() != Selection());
     };
     QAction* button = form.buttons.addButton(ButtonRow::Group::Rows, {"Bcvib", "choose", "Выбрать", isEnabled},
                                              [&form] { Choice(form).run(); });

@@ -81,8 +81,12 @@ GridColumn valueColumn(const Workbench& bench, const TableLook& look, const Fiel
 {
     const SchemeColumn described = bench.table()->scheme().column(columnOfField(field.name));
     const bool isNumber = field.name.startsWith("n_");
+    // By the scheme's width: the consolidated and year-to-date tables hold their texts in wider fields.
+    const int declared = described.descriptor.length;
+    const int widest = isNumber ? 14 : 34;
+    const int characters = declared > 0 ? std::min(declared, widest) : widest;
     GridColumn column{
-        .field = field.name, .caption = described.header(), .characters = isNumber ? 14 : 34, .grouped = isNumber};
+        .field = field.name, .caption = described.header(), .characters = characters, .grouped = isNumber};
     if (field.name == "i_1")
         column.characters = 3;
     column.style = isFirst ? firstColumnStyle(look) : valueStyle(bench, look, described.number);

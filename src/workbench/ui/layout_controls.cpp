@@ -40,10 +40,34 @@ void eraseAllLayouts(const Form& form)
     form.session.ust.set(false);
 }
 
+QString printedLayoutFile(const Form& form)
+{
+    return sheetLayoutFile(form.session, form.bench.selection().kod_org, form.bench.printed->templateName);
+}
+
+/// The rows and columns of the printed workbook as the user has left them.
+void savePrintedLayout(const Form& form)
+{
+    Desktop& desktop = form.session.desktop;
+    const QString file = printedLayoutFile(form);
+    const auto announce = [&desktop](int row, double height) {
+        desktop.notice(QString("Высота строки %1= %2").arg(row).arg(height, 0, 'f', 5), 100);
+    };
+    if (saveSheetLayout(*form.bench.printed, file, announce))
+        desktop.noticeAndWait("Сохранены параметры формы в файл\n" + file);
+}
+
 void eraseLayout(const Form& form)
 {
     if (form.session.ust.isOn()) {
         eraseAllLayouts(form);
+        return;
+    }
+    if (form.bench.printed) {
+        if (const QString file = printedLayoutFile(form); fileExists(file)) {
+            removeFile(file);
+            form.session.desktop.notice("Удалены параметры формы из файла\n" + file);
+        }
         return;
     }
     const formgrid* grid = form.bench.panel == Panel::None ? form.area.currentGrid() : nullptr;
@@ -73,6 +97,10 @@ void addLayoutControls(const Form& form, Handler saveWindowLayout)
 
     QAction* layout =
         form.buttons.addButton(Group::Settings, {"Bcust", "layout", "Сохранить установки"}, [&form, saveWindowLayout] {
+            if (form.bench.printed) {
+                savePrintedLayout(form);
+                return;
+            }
             saveWindowLayout();
             for (const formgrid* grid : form.area.grids())
                 form.area.saveLayout(*grid);

@@ -82,6 +82,13 @@ void remove(const Form& form)
     }
 }
 
+/// A table has one filter, so the rows of zeros come back with it.
+void clearFilter(const Form& form, formgrid& grid)
+{
+    grid.model().setFilter({});
+    form.bench.showsZeroRows = form.bench.showsZeroRows || !form.area.tableGrid().model().filter();
+}
+
 void filter(const Form& form)
 {
     formgrid* grid = form.area.currentGrid();
@@ -89,20 +96,27 @@ void filter(const Form& form)
         form.area.actList().load();
     else if (grid && grid->currentColumn())
         filttext(form.workspace, *grid);
+    else if (grid)
+        clearFilter(form, *grid);
 }
 
 void removeFilter(const Form& form)
 {
     form.area.actList().load();
     if (formgrid* grid = form.area.currentGrid())
-        grid->model().setFilter({});
-    form.bench.showsZeroRows = form.bench.showsZeroRows || !form.area.tableGrid().model().filter();
+        clearFilter(form, *grid);
 }
 
 void sort(const Form& form, SortOrder order)
 {
-    if (formgrid* grid = form.area.currentGrid())
-        sortOrTell(form.session.desktop, *grid, order);
+    formgrid* grid = form.area.currentGrid();
+    if (!grid)
+        return;
+    // A second press on the sorted column, with either button, brings back the natural order.
+    const std::optional<GridSort>& sorted = grid->model().sorting();
+    if (sorted && grid->current().isValid() && sorted->column == grid->current().column)
+        order = sorted->descending ? SortOrder::Descending : SortOrder::Ascending;
+    sortOrTell(form.session.desktop, *grid, order);
 }
 
 void showColumnSum(const Form& form)
@@ -208,6 +222,9 @@ void addTableTools(const Form& form)
                            [&form] { remove(form); });
     addRowTools(form);
     addViewTools(form);
+    // The reading of Word and Excel documents into the table is not connected yet: the button stays disabled.
+    form.buttons.addButton(Group::View, {"Bc_W_E", "import", "Импорт документов Word, Excel", [] { return false; }},
+                           [] {});
 }
 
 } // namespace kelmgz::workbench

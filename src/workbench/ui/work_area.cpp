@@ -15,6 +15,21 @@ QString variablePrefix(const formgrid& grid)
     return "msos" + grid.model().table()->name().toLower();
 }
 
+/// The column by which the table is sorted stands out from the others.
+void markSortedColumn(GridModel& model)
+{
+    for (int index = 0; index < std::ssize(model.columns()); ++index) {
+        model.changeColumn(index, [&model, index](GridColumn& column) {
+            column.style = [own = column.style, &model, index](const Row& row, CellStyle& style) {
+                if (own)
+                    own(row, style);
+                if (model.sorting() && model.sorting()->column == index)
+                    style.background = QColor(216, 208, 200);
+            };
+        });
+    }
+}
+
 } // namespace
 
 WorkArea::WorkArea(Workbench& bench, QWidget* parent)
@@ -119,6 +134,7 @@ void WorkArea::showTable()
     m_look = {};
     if (WorkingTable* table = m_bench.table()) {
         m_grid2->setSource(table->table(), tableColumns(m_bench, m_look));
+        markSortedColumn(m_grid2->model());
         const int lines = table->scheme().integer("grid_lin");
         m_grid2->panes().setVerticalLinesOnly(lines == 1 || lines == 2);
         restoreLayout(*m_grid2);

@@ -1,0 +1,24 @@
+// The row heights and column widths of a printed assignment, as the user left them in the spreadsheet, kept for the
+// next print of the same template for the same institution.
+#pragma once
+
+#include "base/session.h"
+
+namespace kelmgz::workbench {
+
+/// `oExcel1`: the workbook that the last print of this run handed to the spreadsheet.
+struct PrintedSheet {
+    QString file;
+    QString templateName; ///< `zsh_exl`
+    int columns = 0;      ///< `max_kol`, the printed columns
+};
+
+/// "Exl_" + institution + "_" + the template's name up to its first full stop + ".mem", in the work folder.
+QString sheetLayoutFile(const Session& session, const QString& kod_org, const QString& templateName);
+
+/// Reads the first sheet of the printed file and stores its layout; `rowMeasured` sees each row's height as it is read.
+/// Nothing is stored, and false returned, when the file cannot be read.
+bool saveSheetLayout(const PrintedSheet& printed, const QString& layoutFile,
+                     const std::function<void(int row, double height)>& rowMeasured);
+
+} // namespace kelmgz::workbench
