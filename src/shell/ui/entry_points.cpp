@@ -6,6 +6,7 @@
 #include "shell/access/ui/fadm.h"
 #include "shell/ui/program.h"
 #include "summaries/indicators/ui/fgz_svod.h"
+#include "summaries/sheet/ui/fgz_sbor.h"
 #include "workbench/ui/fgz.h"
 
 namespace kelmgz::shell {
@@ -23,6 +24,8 @@ EntryPoints connectSubsystems(Program& program)
     using summaries::fgz_svod;
     entries.fgz_svod = [&] { fgz_svod::open(session, workspace, fgz_svod::Variant::Summary); };
     entries.fgz_sele = [&] { fgz_svod::open(session, workspace, fgz_svod::Variant::FreeQuery); };
+    // The sheet imports documents once the program has a document reader; until then its import button is disabled.
+    entries.fgz_sbor = [&] { summaries::fgz_sbor::open(session, workspace, {}); };
     entries.fadm = [&] { fadm(session, workspace); };
     entries.fset = [&] { program.showSettings(); };
     entries.gztpsozd = [&] {
