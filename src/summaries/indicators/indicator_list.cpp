@@ -30,23 +30,44 @@ bool departmentLevelOf(const IndicatorList& list)
     return combinations.size() > 1;
 }
 
+/// The place of each value among the distinct ones, in their order.
+template <typename Value>
+std::vector<int> ranksOf(const std::vector<Value>& values)
+{
+    QHash<Value, int> distinct;
+    for (const Value& value : values)
+        distinct.insert(value, 0);
+    QList<Value> sorted = distinct.keys();
+    std::ranges::sort(sorted);
+    for (int place = 0; const Value& value : sorted)
+        distinct[value] = place++;
+    std::vector<int> ranks;
+    ranks.reserve(values.size());
+    for (const Value& value : values)
+        ranks.push_back(distinct.value(value));
+    return ranks;
+}
+
 /// Fills TableVersion::ranks.
 void rankVersions(std::vector<TableVersion>& versions)
 {
-    const std::array<std::function<QString(const TableVersion&)>, 6> parts{
-        &TableVersion::kod_ved, &TableVersion::kod_gru,
-        &TableVersion::kod_org, [](const TableVersion& version) { return version.dv.toString(Qt::ISODate); },
-        &TableVersion::kod_gu,  &TableVersion::kod_ku,
-    };
-    for (std::size_t part = 0; part < parts.size(); ++part) {
-        QMap<QString, int> places;
+    const auto rank = [&](std::size_t part, const auto& valueOf) {
+        std::vector<std::decay_t<decltype(valueOf(versions.front()))>> values;
+        values.reserve(versions.size());
         for (const TableVersion& version : versions)
-            places.insert(parts[part](version), 0);
-        for (int place = 0; int& value : places)
-            value = place++;
-        for (TableVersion& version : versions)
-            version.ranks[part] = places.value(parts[part](version));
-    }
+            values.push_back(valueOf(version));
+        const std::vector<int> ranks = ranksOf(values);
+        for (std::size_t index = 0; index < versions.size(); ++index)
+            versions[index].ranks[part] = ranks[index];
+    };
+    if (versions.empty())
+        return;
+    rank(0, [](const TableVersion& version) { return version.kod_ved; });
+    rank(1, [](const TableVersion& version) { return version.kod_gru; });
+    rank(2, [](const TableVersion& version) { return version.kod_org; });
+    rank(3, [](const TableVersion& version) { return version.dv.toJulianDay(); });
+    rank(4, [](const TableVersion& version) { return version.kod_gu; });
+    rank(5, [](const TableVersion& version) { return version.kod_ku; });
 }
 
 class Collector {
@@ -78,8 +99,9 @@ public:
     {
         const Source& source = sourceOf(row);
         Entry entry{.version = source.version, .name = -1};
+        const char* record = RowAccess::record(row).constData();
         for (const SourceColumn& column : *source.columns) {
-            if (isKnownZero(row, column.field))
+            if (isKnownZero(QByteArrayView(record + column.offset, column.width), column.field))
                 continue;
             entry.npok = row.number(column.field);
             if (entry.npok.isZero()) {
@@ -119,6 +141,8 @@ private:
         int number = 0; ///< of the table's column
         int field = 0;  ///< in the layout of `gu_tab`
         int decimals = 0;
+        int offset = 0; ///< of its bytes in the record
+        int width = 0;
     };
     /// A saved table and those of its fields that give entries.
     struct Source {
@@ -135,9 +159,8 @@ private:
 
     // Most numbers are zero, and a field writes its zero in one or two ways (blanks, or digits), which are kept so
     // that a zero is told by its bytes.
-    bool isKnownZero(const Row& row, int field) const
+    bool isKnownZero(QByteArrayView bytes, int field) const
     {
-        const QByteArrayView bytes = RowAccess::raw(row, field);
         const auto& known = m_zeros[field];
         return bytes == known[0] || bytes == known[1];
     }
@@ -229,7 +252,8 @@ private:
         for (const int column : description->second.captions.keys()) {
             if (const int field = m_layout.find(numberField(column)); field >= 0) {
                 const Field& format = m_layout.field(field);
-                description->second.columns.push_back({column, field, format.decimals});
+                description->second.columns.push_back(
+                    {column, field, format.decimals, m_layout.place(field).offset, format.width});
             }
         }
         return description->second;
@@ -292,7 +316,8 @@ IndicatorList IndicatorList::collect(const Session& session, BreakdownRows break
     Collector collector(session, gu_tab.layout(), breakdown, total);
     gu_tab.scan([&](const Row& row) {
         collector.take(row);
-        progress->advance(row.recordNumber(), total);
+        if (row.recordNumber() % 1024 == 0)
+            progress->advance(row.recordNumber(), total);
     });
     return collector.finish();
 }
