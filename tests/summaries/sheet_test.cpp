@@ -125,6 +125,21 @@ TEST_F(Sheet, ATypedNumberNarrowsTheSheetAndAddsOrRecallsItsRow)
 
     typeNumber("");
     EXPECT_EQ(columnTexts(grid, "c_2").size(), 4);
+
+    // A filter through the dialog marks its column and keeps the typed number's.
+    clickCell(grid, 0, "c_4");
+    run.held.next([](QWidget& dialog) {
+        fill(dialog, "Edit1", "МБОУ");
+        click(dialog, "Command1");
+    });
+    click(*window, "Bcfilterbutton1");
+    EXPECT_EQ(columnTexts(grid, "c_2"), QStringList({school}));
+    EXPECT_EQ(grid.model().columns()[3].headerIcon, "filter");
+    typeNumber("0001000202");
+    EXPECT_EQ(columnTexts(grid, "c_2").size(), 0);
+    rightClick(*window, "Bcfilterbutton1");
+    EXPECT_EQ(columnTexts(grid, "c_2"), QStringList({gymnasium}));
+    EXPECT_EQ(grid.model().columns()[3].headerIcon, "");
 }
 
 TEST_F(Sheet, ImportedRowsAreIncludedByNumberAndPerhapsByDate)

@@ -149,6 +149,24 @@ void fgz_sbor::addViewControls()
     });
     addGridButtons(
         *m_buttons, m_session, m_workspace, [this]() -> formgrid& { return *m_currentGrid; }, "Сведения из ЕГРЮЛ");
+    // The dialog's own handler runs first, so the column is marked once its filter is in force.
+    connect(m_buttons->findChild<QAction*>("Bcfilterbutton1"), &QAction::triggered, this,
+            [this] { markFilteredColumns(Marking::AddCurrent); });
+    m_buttons->onRefresh([this] { markFilteredColumns(Marking::KeepOnly); });
+}
+
+void fgz_sbor::markFilteredColumns(Marking marking)
+{
+    GridModel& model = m_currentGrid->model();
+    const bool filtered = static_cast<bool>(model.filter());
+    for (int column = 0; column < model.columns().size(); ++column) {
+        const bool marked = model.columns()[column].headerIcon == "filter";
+        const bool wanted =
+            filtered && (marked || (marking == Marking::AddCurrent && column == m_currentGrid->current().column));
+        if (marked != wanted)
+            model.changeColumn(column,
+                               [wanted](GridColumn& shown) { shown.headerIcon = wanted ? "filter" : QString(); });
+    }
 }
 
 void fgz_sbor::addRowControls()

@@ -39,6 +39,12 @@ private:
     void addImportControls();
     void addNumberControls();
     QString layoutFile() const;
+    enum class Marking {
+        KeepOnly,   ///< marks go where the filter went
+        AddCurrent, ///< the filter now tests the current column too
+    };
+    /// The headers of the columns that the filter tests show its picture.
+    void markFilteredColumns(Marking marking);
 
     View sheetView() const;
     void buildSheetGrid();
