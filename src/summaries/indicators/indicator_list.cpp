@@ -30,21 +30,23 @@ bool departmentLevelOf(const IndicatorList& list)
     return combinations.size() > 1;
 }
 
-/// The place of each value among the distinct ones, in their order.
+/// The place of each value among the distinct ones, in their order. Neighbours often hold the same value.
 template <typename Value>
 std::vector<int> ranksOf(const std::vector<Value>& values)
 {
     QHash<Value, int> distinct;
-    for (const Value& value : values)
-        distinct.insert(value, 0);
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (index == 0 || values[index] != values[index - 1])
+            distinct.insert(values[index], 0);
+    }
     QList<Value> sorted = distinct.keys();
     std::ranges::sort(sorted);
     for (int place = 0; const Value& value : sorted)
         distinct[value] = place++;
-    std::vector<int> ranks;
-    ranks.reserve(values.size());
-    for (const Value& value : values)
-        ranks.push_back(distinct.value(value));
+    std::vector<int> ranks(values.size());
+    for (std::size_t index = 0; index < values.size(); ++index)
+        ranks[index] =
+            index > 0 && values[index] == values[index - 1] ? ranks[index - 1] : distinct.value(values[index]);
     return ranks;
 }
 
