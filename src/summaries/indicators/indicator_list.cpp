@@ -5,6 +5,8 @@
 #include "platform/tables/row_access.h"
 #include "workbench/storage/stored_data.h"
 
+#include <cstring>
+
 namespace kelmgz::summaries {
 namespace {
 
@@ -30,23 +32,25 @@ bool departmentLevelOf(const IndicatorList& list)
     return combinations.size() > 1;
 }
 
-/// The place of each value among the distinct ones, in their order. Neighbours often hold the same value.
-template <typename Value>
-std::vector<int> ranksOf(const std::vector<Value>& values)
+/// The place of each of `count` values among the distinct ones, in their order; `valueAt` gives them by index.
+/// Neighbours often hold the same value.
+template <typename ValueAt>
+std::vector<int> ranksOf(std::size_t count, const ValueAt& valueAt)
 {
+    using Value = std::decay_t<decltype(valueAt(0))>;
+    const auto repeats = [&](std::size_t index) { return index > 0 && valueAt(index) == valueAt(index - 1); };
     QHash<Value, int> distinct;
-    for (std::size_t index = 0; index < values.size(); ++index) {
-        if (index == 0 || values[index] != values[index - 1])
-            distinct.insert(values[index], 0);
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!repeats(index))
+            distinct.insert(valueAt(index), 0);
     }
     QList<Value> sorted = distinct.keys();
     std::ranges::sort(sorted);
     for (int place = 0; const Value& value : sorted)
         distinct[value] = place++;
-    std::vector<int> ranks(values.size());
-    for (std::size_t index = 0; index < values.size(); ++index)
-        ranks[index] =
-            index > 0 && values[index] == values[index - 1] ? ranks[index - 1] : distinct.value(values[index]);
+    std::vector<int> ranks(count);
+    for (std::size_t index = 0; index < count; ++index)
+        ranks[index] = repeats(index) ? ranks[index - 1] : distinct.value(valueAt(index));
     return ranks;
 }
 
@@ -54,22 +58,17 @@ std::vector<int> ranksOf(const std::vector<Value>& values)
 void rankVersions(std::vector<TableVersion>& versions)
 {
     const auto rank = [&](std::size_t part, const auto& valueOf) {
-        std::vector<std::decay_t<decltype(valueOf(versions.front()))>> values;
-        values.reserve(versions.size());
-        for (const TableVersion& version : versions)
-            values.push_back(valueOf(version));
-        const std::vector<int> ranks = ranksOf(values);
+        const std::vector<int> ranks =
+            ranksOf(versions.size(), [&](std::size_t index) -> decltype(auto) { return valueOf(versions[index]); });
         for (std::size_t index = 0; index < versions.size(); ++index)
             versions[index].ranks[part] = ranks[index];
     };
-    if (versions.empty())
-        return;
-    rank(0, [](const TableVersion& version) { return version.kod_ved; });
-    rank(1, [](const TableVersion& version) { return version.kod_gru; });
-    rank(2, [](const TableVersion& version) { return version.kod_org; });
+    rank(0, [](const TableVersion& version) -> const QString& { return version.kod_ved; });
+    rank(1, [](const TableVersion& version) -> const QString& { return version.kod_gru; });
+    rank(2, [](const TableVersion& version) -> const QString& { return version.kod_org; });
     rank(3, [](const TableVersion& version) { return version.dv.toJulianDay(); });
-    rank(4, [](const TableVersion& version) { return version.kod_gu; });
-    rank(5, [](const TableVersion& version) { return version.kod_ku; });
+    rank(4, [](const TableVersion& version) -> const QString& { return version.kod_gu; });
+    rank(5, [](const TableVersion& version) -> const QString& { return version.kod_ku; });
 }
 
 class Collector {
@@ -164,7 +163,30 @@ private:
     bool isKnownZero(QByteArrayView bytes, int field) const
     {
         const auto& known = m_zeros[field];
-        return bytes == known[0] || bytes == known[1];
+        return sameBytes(bytes, known[0]) || sameBytes(bytes, known[1]);
+    }
+
+    /// Inline, word by word: this runs for every number of `gu_tab`, where a call to memcmp would cost more.
+    static bool sameBytes(QByteArrayView bytes, const QByteArray& known)
+    {
+        if (bytes.size() != known.size())
+            return false;
+        const char* left = bytes.data();
+        const char* right = known.constData();
+        qsizetype rest = bytes.size();
+        for (; rest >= 8; rest -= 8, left += 8, right += 8) {
+            quint64 a = 0;
+            quint64 b = 0;
+            std::memcpy(&a, left, 8);
+            std::memcpy(&b, right, 8);
+            if (a != b)
+                return false;
+        }
+        for (; rest > 0; --rest) {
+            if (*left++ != *right++)
+                return false;
+        }
+        return true;
     }
 
     void rememberZero(const Row& row, int field)
