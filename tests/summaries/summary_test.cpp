@@ -1,5 +1,6 @@
 #include "classes/ui/grid_panes.h"
 #include "platform/files/file_system.h"
+#include "summaries/indicators/summary_view.h"
 #include "support/basics.h"
 #include "support/program/grids.h"
 #include "support/program/workbench_user.h"
@@ -147,6 +148,86 @@ TEST_F(Summary, RowsThatNothingDescribesGiveOnlyTheRoots)
     EXPECT_THAT(descend("tree1", {}) + descend("tree2", {}), IsEmpty());
     click(*window, "Bcsortza");
     EXPECT_THAT(run.desktop.takeNotices(), testing::Contains("Не выбрана колонка."));
+}
+
+TEST_F(Summary, EachFormKeepsItsOwnDataWhenAnotherCloses)
+{
+    run.click("fgz_sbor");
+    QWidget& sheet = find(*run.workspace.mainWindow().centralWidget(), "fgz_sbor");
+    open("fgz_sele");
+    QWidget* query = window;
+    open();
+    window->close();
+    settle();
+    EXPECT_FALSE(run.session.blokirovka.mainWindowCanClose());
+    EXPECT_TRUE(run.isAvailable("fgz_svod"));
+
+    window = query;
+    EXPECT_THAT(descend("tree1", {0}), testing::SizeIs(4));
+    EXPECT_EQ(total(), expectedTotal("r['kod_org'] in ('0001000101', '0001000202')"));
+    EXPECT_EQ(columnTexts(gridOf(sheet, "grid1"), "c_2").size(), 3);
+    query->close();
+    sheet.close();
+    settle();
+    EXPECT_TRUE(run.session.blokirovka.mainWindowCanClose());
+}
+
+TEST(SummaryOfAnEmptyBase, ShowsOnlyTheRootsAndEveryButtonOfTheBar)
+{
+    RunningProgram run(StartingBase::Empty);
+    run.click("fgz_sele");
+    const QWidget& window = find(*run.workspace.mainWindow().centralWidget(), "fgz_sele");
+    for (const char* name : {"tree1", "tree2"})
+        EXPECT_EQ(find<QTreeView>(window, name).model()->rowCount(find<QTreeView>(window, name).model()->index(0, 0)),
+                  0);
+    for (int button = 1; button <= 8; ++button)
+        EXPECT_TRUE(isAvailable(window, QString("Op%1").arg(button)));
+}
+
+TEST(IndicatorList, AnInstitutionsOwnSchemeGivesEveryCaptionAndEqualCellsOfARowShareAnIndicatorLine)
+{
+    RunningProgram run;
+    {
+        Table gspku = run.open("gspku");
+        Transaction transaction(gspku);
+        Row own = gspku.first([](const Row& row) { return row.text("kod") == "N_OT"; }).value();
+        own.set("kod_org", school);
+        for (const char* caption : {"c_4", "c_6", "c_7"})
+            own.set(caption, "");
+        gspku.append(own);
+        Table gu_tab = run.open("gu_tab");
+        for (Row& row : gu_tab.rows([](const Row& row) {
+                 return row.text("kod_ku") == "N_OT" && row.text("kod_org") == school && row.integer("i_1") == 1;
+             }))
+            gu_tab.update(row.set("n_3", -7).set("n_5", -7));
+        transaction.commit();
+    }
+    const auto list = summaries::IndicatorList::collect(run.session, summaries::BreakdownRows::LeftOut);
+    const auto columnsOf = [&](const QString& institution) {
+        std::set<int> columns;
+        for (const summaries::Entry& entry : list.entries) {
+            const summaries::TableVersion& version = list.versionOf(entry);
+            if (version.kod_ku == "N_OT" && version.kod_org == institution)
+                columns.insert(entry.numcol);
+        }
+        return columns;
+    };
+    EXPECT_THAT(columnsOf(school), ElementsAre(3, 5));
+    EXPECT_THAT(columnsOf(gymnasium), ElementsAre(3, 4, 5, 6, 7));
+
+    // The first row of each version of the school's table: two columns of -7 are one line by indicators.
+    const auto linesOfFirstRows = [&](summaries::ViewKind kind) {
+        const summaries::SummaryView view(list, kind, [&](const summaries::Entry& entry) {
+            return list.versionOf(entry).kod_ku == "N_OT" && list.versionOf(entry).kod_org == school && entry.i_1 == 1;
+        });
+        QStringList lines;
+        Table table = view.lines(view.root());
+        table.scan([&](const Row& row) { lines << row.text("numcol") + " " + row.value("npok").toText(); });
+        return lines;
+    };
+    EXPECT_THAT(linesOfFirstRows(summaries::ViewKind::Institutions), testing::Each(HasText(" -7")));
+    EXPECT_EQ(linesOfFirstRows(summaries::ViewKind::Institutions).size(),
+              2 * linesOfFirstRows(summaries::ViewKind::Indicators).size());
 }
 
 } // namespace kelmgz::test

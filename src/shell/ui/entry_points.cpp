@@ -8,6 +8,7 @@
 #include "shell/base_settings_file.h"
 #include "shell/ui/program.h"
 #include "summaries/indicators/ui/fgz_svod.h"
+#include "summaries/sheet/ui/fgz_sbor.h"
 #include "workbench/ui/fgz.h"
 
 namespace kelmgz::shell {
@@ -25,6 +26,8 @@ EntryPoints connectSubsystems(Program& program)
     using summaries::fgz_svod;
     entries.fgz_svod = [&] { fgz_svod::open(session, workspace, fgz_svod::Variant::Summary); };
     entries.fgz_sele = [&] { fgz_svod::open(session, workspace, fgz_svod::Variant::FreeQuery); };
+    // The sheet imports documents once the program has a document reader; until then its import button is disabled.
+    entries.fgz_sbor = [&] { summaries::fgz_sbor::open(session, workspace, {}); };
     entries.fadm = [&] { fadm(session, workspace); };
     entries.fset = [&] { program.showSettings(); };
     entries.fgz_ie = [&] {

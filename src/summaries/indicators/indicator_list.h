@@ -25,6 +25,9 @@ struct TableVersion {
     QString kod_ku;
     QString imku;
     QMap<int, QString> captions; ///< of the columns from the third on
+    /// Places of the department, the shown group, the institution, the date, the service and the table among the
+    /// values that the list holds of each, so that versions sort without comparing texts.
+    std::array<int, 6> ranks{};
 };
 
 struct Entry {
@@ -48,7 +51,8 @@ struct IndicatorList {
 
     const TableVersion& versionOf(const Entry& entry) const { return versions[entry.version]; }
     /// Whether the trees have a level for departments and groups.
-    bool hasDepartmentLevel() const;
+    bool hasDepartmentLevel() const { return departmentLevel; }
+    bool departmentLevel = false;
 };
 
 } // namespace kelmgz::summaries

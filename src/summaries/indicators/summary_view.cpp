@@ -7,14 +7,17 @@
 namespace kelmgz::summaries {
 namespace {
 
-/// Bytes that sort the versions as the view does.
-QByteArray orderOf(const TableVersion& version, ViewKind kind)
+/// Whether one version comes before another in the view.
+bool precedes(const TableVersion& left, const TableVersion& right, ViewKind kind)
 {
-    const QStringList institution{version.kod_ved, version.kod_gru, version.kod_org, version.dv.toString(Qt::ISODate)};
-    const QStringList parts = kind == ViewKind::Institutions
-                                  ? institution + QStringList{version.kod_gu, version.kod_ku}
-                                  : QStringList{version.kod_ku, version.kod_gu} + institution;
-    return encode(parts.join('\1'));
+    // The ranks are of department, group, institution, date, service, table.
+    static constexpr std::array byInstitution{0, 1, 2, 3, 4, 5};
+    static constexpr std::array byIndicator{5, 4, 0, 1, 2, 3};
+    for (const int part : kind == ViewKind::Institutions ? byInstitution : byIndicator) {
+        if (left.ranks[part] != right.ranks[part])
+            return left.ranks[part] < right.ranks[part];
+    }
+    return false;
 }
 
 bool isSameRow(const Entry& left, const Entry& right)
@@ -40,21 +43,32 @@ SummaryView::SummaryView(const IndicatorList& list, ViewKind kind, const EntryFi
     , m_kind(kind)
     , m_hasDepartmentLevel(list.hasDepartmentLevel())
 {
-    std::vector<std::vector<const Entry*>> ofVersion(list.versions.size());
+    // The entries grouped by version in one array, as a counting sort puts them.
+    std::vector<std::size_t> starts(list.versions.size() + 1);
     for (const Entry& entry : list.entries) {
         if (!filter || filter(entry))
-            ofVersion[entry.version].push_back(&entry);
+            ++starts[entry.version + 1];
     }
-    std::multimap<QByteArray, std::size_t> order;
-    for (std::size_t version = 0; version < ofVersion.size(); ++version) {
-        if (!ofVersion[version].empty())
-            order.emplace(orderOf(list.versions[version], kind), version);
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<const Entry*> byVersion(starts.back());
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (const Entry& entry : list.entries) {
+        if (!filter || filter(entry))
+            byVersion[next[entry.version]++] = &entry;
     }
-    for (const auto& [bytes, version] : order)
-        addLines(ofVersion[version]);
+    std::vector<int> order;
+    for (int version = 0; version < static_cast<int>(list.versions.size()); ++version) {
+        if (starts[version] != starts[version + 1])
+            order.push_back(version);
+    }
+    std::ranges::stable_sort(
+        order, [&](int left, int right) { return precedes(list.versions[left], list.versions[right], kind); });
+    m_lines.reserve(byVersion.size());
+    for (const int version : order)
+        addLines(std::span(byVersion).subspan(starts[version], starts[version + 1] - starts[version]));
 }
 
-void SummaryView::addLines(std::vector<const Entry*>& ofVersion)
+void SummaryView::addLines(std::span<const Entry*> ofVersion)
 {
     const auto place = [byColumn = m_kind == ViewKind::Institutions](const Entry* entry) {
         return std::tuple(byColumn ? entry->numcol : 0, entry->i_1, entry->scst);

@@ -3,6 +3,8 @@
 
 #include "summaries/indicators/indicator_list.h"
 
+#include <span>
+
 namespace kelmgz::summaries {
 
 enum class ViewKind {
@@ -39,7 +41,7 @@ private:
     enum class Level { Department, Institution, Service, Table, Column, Row };
     Level levelAt(int depth) const;
     bool shareNode(Level level, const Entry& left, const Entry& right) const;
-    void addLines(std::vector<const Entry*>& ofVersion);
+    void addLines(std::span<const Entry*> ofVersion);
 
     const IndicatorList& m_list;
     ViewKind m_kind;

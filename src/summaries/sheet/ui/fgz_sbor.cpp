@@ -3,7 +3,6 @@
 #include "classes/ui/date_box.h"
 #include "classes/ui/grid_panes.h"
 #include "classes/ui/table_view.h"
-#include "exchange/import/ui/document_import.h"
 #include "platform/files/variable_file.h"
 #include "summaries/sheet/information_sheet.h"
 #include "summaries/sheet/sheet_print.h"
@@ -21,7 +20,7 @@ const QString gridPrefix = "fgz_sbor_grid1_";
 
 } // namespace
 
-void fgz_sbor::open(Session& session, Workspace& workspace)
+void fgz_sbor::open(Session& session, Workspace& workspace, DocumentReader readDocument)
 {
     for (QWidget* window : workspace.windows()) {
         if (window->objectName() == "fgz_sbor") {
@@ -30,15 +29,16 @@ void fgz_sbor::open(Session& session, Workspace& workspace)
             return;
         }
     }
-    auto* window = new fgz_sbor(session, workspace);
+    auto* window = new fgz_sbor(session, workspace, std::move(readDocument));
     workspace.open(window, Workspace::Size::Maximised);
     window->m_sheet->setFocus();
     window->m_buttons->refresh();
 }
 
-fgz_sbor::fgz_sbor(Session& session, Workspace& workspace)
+fgz_sbor::fgz_sbor(Session& session, Workspace& workspace, DocumentReader readDocument)
     : m_session(session)
     , m_workspace(workspace)
+    , m_readDocument(std::move(readDocument))
     , m_hold(session.blokirovka, Activity::SummaryForm)
     , m_descriptions(openDescriptions(session))
     , m_egrl(session.open("egrl"))
@@ -112,6 +112,7 @@ void fgz_sbor::layOut()
     column->addWidget(sides, 1);
     auto* tabs = new QTabWidget(this);
     tabs->addTab(page, " Cведения для единого государственного реестра юридических лиц -ЕГРЮЛ");
+    tabs->setTabEnabled(tabs->addTab(new QWidget, {}), false);
     (new QVBoxLayout(this))->addWidget(tabs);
 }
 
@@ -148,6 +149,24 @@ void fgz_sbor::addViewControls()
     });
     addGridButtons(
         *m_buttons, m_session, m_workspace, [this]() -> formgrid& { return *m_currentGrid; }, "Сведения из ЕГРЮЛ");
+    // The dialog's own handler runs first, so the column is marked once its filter is in force.
+    connect(m_buttons->findChild<QAction*>("Bcfilterbutton1"), &QAction::triggered, this,
+            [this] { markFilteredColumns(Marking::AddCurrent); });
+    m_buttons->onRefresh([this] { markFilteredColumns(Marking::KeepOnly); });
+}
+
+void fgz_sbor::markFilteredColumns(Marking marking)
+{
+    GridModel& model = m_currentGrid->model();
+    const bool filtered = static_cast<bool>(model.filter());
+    for (int column = 0; column < model.columns().size(); ++column) {
+        const bool marked = model.columns()[column].headerIcon == "filter";
+        const bool wanted =
+            filtered && (marked || (marking == Marking::AddCurrent && column == m_currentGrid->current().column));
+        if (marked != wanted)
+            model.changeColumn(column,
+                               [wanted](GridColumn& shown) { shown.headerIcon = wanted ? "filter" : QString(); });
+    }
 }
 
 void fgz_sbor::addRowControls()
@@ -181,8 +200,9 @@ void fgz_sbor::addImportControls()
 {
     const auto isImporting = [this] { return m_preview.has_value(); };
     const auto canWrite = [this] { return m_session.rights().write; };
-    m_buttons->addSwitch(Group::Checks, {"Bc_W_E", "import", "Импоровать документы Word, Excel", canWrite}, isImporting,
-                         [this](bool on) { on ? importDocument() : dropPreview(); });
+    const auto canImport = [this, canWrite] { return canWrite() && m_readDocument; };
+    m_buttons->addSwitch(Group::Checks, {"Bc_W_E", "import", "Импоровать документы Word, Excel", canImport},
+                         isImporting, [this](bool on) { on ? importDocument() : dropPreview(); });
     m_buttons->addButton(Group::Checks,
                          {"Bcsavebutton1", "save", "Включить в реестр все записи",
                           [=, this] { return canWrite() && (isImporting() || showsDescriptions()); }},
@@ -325,7 +345,7 @@ void fgz_sbor::addTypedNumber()
 void fgz_sbor::importDocument()
 {
     m_currentGrid = m_sheet;
-    const auto document = exchange::importDocument(m_session, m_workspace, exchange::ImportForm::Raw, &*m_egrl);
+    const auto document = m_readDocument(*m_egrl);
     if (!document)
         return;
     Table preview = makePreview(*document, *m_egrl, m_date->date());

@@ -14,12 +14,17 @@ class DateBox;
 
 namespace kelmgz::summaries {
 
+/// Reads the table of a document that the user chooses, as the texts `n1`, `n2`, … of its columns; nothing when the
+/// user gave up. The sheet is only read.
+using DocumentReader = std::function<std::optional<Table>(const Table& egrl)>;
+
 class fgz_sbor : public QWidget {
 public:
     /// Opens the window, or brings the open one to the front: its work copy of the descriptions can serve only one.
-    static void open(Session& session, Workspace& workspace);
+    /// Without a reader the import button stays disabled.
+    static void open(Session& session, Workspace& workspace, DocumentReader readDocument);
 
-    fgz_sbor(Session& session, Workspace& workspace);
+    fgz_sbor(Session& session, Workspace& workspace, DocumentReader readDocument);
     ~fgz_sbor() override;
 
 protected:
@@ -34,6 +39,12 @@ private:
     void addImportControls();
     void addNumberControls();
     QString layoutFile() const;
+    enum class Marking {
+        KeepOnly,   ///< marks go where the filter went
+        AddCurrent, ///< the filter now tests the current column too
+    };
+    /// The headers of the columns that the filter tests show its picture.
+    void markFilteredColumns(Marking marking);
 
     View sheetView() const;
     void buildSheetGrid();
@@ -50,6 +61,7 @@ private:
 
     Session& m_session;
     Workspace& m_workspace;
+    DocumentReader m_readDocument;
     LockHold m_hold;
     Table m_descriptions;
     std::optional<Table> m_egrl;
