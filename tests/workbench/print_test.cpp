@@ -285,6 +285,23 @@ TEST_F(Printing, TheForm640TakesTheIndicatorsFromTheDepartmentalList)
     EXPECT_THAT(rows, testing::Not(Contains(HasText("<TableName"))));
 }
 
+TEST_F(Printing, AfterCtrlQTheForm640ShowsTheEconomicActivityCodesInsteadOfPrinting)
+{
+    user.choose(school);
+    QStringList codes;
+    QStringList services;
+    run.held.next([&](QWidget& view) {
+        codes = columnTexts(gridOf(view), "c_14");
+        services = columnTexts(gridOf(view), "c_4");
+        view.window()->close();
+    });
+    press(user.window(), "Ctrl+Q");
+    user.click("Bcprintbutton2");
+    EXPECT_THAT(codes, ElementsAre("85.12", "85.13", "85.41"));
+    EXPECT_THAT(services, ElementsAre("11787", "11791", "11034"));
+    EXPECT_TRUE(run.desktop.documents.isEmpty());
+}
+
 TEST_F(Printing, SRebuildsTheIndicatorTablesButNeverApprovedOnesOrFromNothing)
 {
     user.choose(school);

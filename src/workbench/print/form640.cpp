@@ -146,6 +146,21 @@ std::vector<Row> numberedWhereRepeated(std::vector<Row> rows)
     return rows;
 }
 
+Table economicActivityCodes(const Session& session, const QString& kod_org)
+{
+    Table codes = Table::inMemory({Field::character("c_4", 254), Field::character("c_14", 254)}, {}, "okved");
+    QSet<QString> seen;
+    // The head rows carry the code; the repeat rule of the print would drop them.
+    for (const Row& row : departmentalRows(session, kod_org)) {
+        const QString okved = text(row, "c_14");
+        if (okved.isEmpty() || std::exchange(seen, seen + QSet{okved}).contains(okved))
+            continue;
+        Row entry = codes.blankRow();
+        codes.append(entry.setCut("c_4", text(row, "c_4")).setCut("c_14", okved));
+    }
+    return codes;
+}
+
 void printForm640(Workbench& bench, const Form640Options& options)
 {
     const Session& session = bench.session();

@@ -22,6 +22,10 @@ std::vector<Row> departmentalRows(const Session& session, const QString& kod_org
 /// Among rows that share a running number only the numbered ones stay.
 std::vector<Row> numberedWhereRepeated(std::vector<Row> rows);
 
+/// A developer's look behind the print: one row for each ОКВЭД code `c_14` of the institution's departmental rows, with
+/// the code `c_4` of its service or work.
+Table economicActivityCodes(const Session& session, const QString& kod_org);
+
 /// Tells the user when the template is missing. The engine shows the workbook.
 void printForm640(Workbench& bench, const Form640Options& options);
 

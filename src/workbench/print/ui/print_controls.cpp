@@ -89,6 +89,18 @@ void showTemplateList(const Form& form)
         .run();
 }
 
+void showEconomicActivityCodes(const Form& form)
+{
+    Table codes = economicActivityCodes(form.session, form.bench.selection().kod_org);
+    TableView view(form.session, form.workspace, codes,
+                   {.name = "okved",
+                    .title = "ОКВЭД",
+                    .columns = {{.field = "c_4", .caption = "Код услуги (работы)", .characters = 20},
+                                {.field = "c_14", .caption = "ОКВЭД", .characters = 40}}});
+    view.grid().setReadOnly(true);
+    view.run();
+}
+
 bool hasDateAndInstitution(const Workbench& bench)
 {
     return bench.rdv().isValid() && bench.hasInstitution();
@@ -207,8 +219,11 @@ void addFixedForms(const Form& form)
     QAction* prices = leaveOutSwitch(form, menu, "U_CEN", "таблицы цен");
     QAction* informing = leaveOutSwitch(form, menu, "U_INF", "таблицы информирования");
     QList<QAction*> needInstitution{item("Bcprintbutton2", "print", "Печатать МЗ по постановлению №640",
-                                         [&bench, prices, informing] {
-                                             printForm640(bench, {prices->isChecked(), informing->isChecked()});
+                                         [&form, &bench, prices, informing] {
+                                             if (form.workspace.lastKeyWasCtrlQ())
+                                                 showEconomicActivityCodes(form);
+                                             else
+                                                 printForm640(bench, {prices->isChecked(), informing->isChecked()});
                                          }),
                                     item("Bcprintbutton2_template", "document",
                                          "Открыть шаблон МЗ по постановлению №640",
