@@ -49,13 +49,11 @@ double mergeTime(int institutions)
     return medianTime(3, [&] { mergePackage(run.session, package.folder, *package.q12, options); });
 }
 
-const Benchmark exportGrowth("export-growth", {.ratio = 12, .megabytes = 400}, [] {
+const Benchmark exportGrowth("export-growth", {.ratio = 12}, [] {
     return Comparison{exportTime(100), exportTime(10)};
 });
 
-const Benchmark mergeGrowth("merge-growth", {.ratio = 12, .megabytes = 400}, [] {
-    return Comparison{mergeTime(100), mergeTime(10)};
-});
+const Benchmark mergeGrowth("merge-growth", {.ratio = 12}, [] { return Comparison{mergeTime(100), mergeTime(10)}; });
 
 } // namespace
 } // namespace kelmgz::bench
