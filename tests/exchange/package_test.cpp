@@ -322,15 +322,18 @@ open('МЗ_7000000001.xls', 'wb').write(b'workbook')
 
 namespace kelmgz::test {
 
-TEST_F(Exchange, AnActWithoutADepartmentGoesUnderEachDepartmentThatNamesIt)
+TEST_F(Exchange, AnActWithoutADepartmentGoesOnceUnderTheFirstDepartmentThatNamesIt)
 {
     Workplace sender(StartingBase::Sample);
     const Session& session = sender.run.session;
     {
-        // The second department's institutions name an act that the base keeps without a department.
+        // Only the second department's institutions name 005; both departments' name 001. The base keeps both acts
+        // without a department.
         Table gspnpa = session.open("gspnpa");
         Transaction transaction(gspnpa);
-        for (Row& act : gspnpa.rows([](const Row& row) { return row.text("kod").trimmed() == "005"; }))
+        for (Row& act : gspnpa.rows([](const Row& row) {
+                 return QStringList{"001", "005"}.contains(row.text("kod").trimmed());
+             }))
             gspnpa.update(act.set("kod_ved", QString()));
         transaction.commit();
     }
@@ -340,6 +343,7 @@ TEST_F(Exchange, AnActWithoutADepartmentGoesUnderEachDepartmentThatNamesIt)
     const QStringList acts = readWithDbfread(session.folders.dfoxus + "EXPORT/gspnpa1.dbf", {"kod", "kod_ved"});
     EXPECT_THAT(acts, Contains("005|902"));
     EXPECT_THAT(acts, testing::Not(Contains("005|901")));
+    EXPECT_EQ(acts.filter(QRegularExpression("^001\\|")), QStringList{"001|901"});
     EXPECT_THAT(acts, Contains("002|901"));
 }
 

@@ -190,8 +190,11 @@ std::vector<Row> actRows(const Session& session, const std::vector<Row>& records
             settle(textOf(row, "kod"));
         }
     }
-    // Among the acts without a department: a copy under each department that named the act.
+    // Among the acts without a department: each act once, under the first department (in code order) that named it.
+    std::set<QString> placed;
     for (const auto& [department, act] : pairs) {
+        if (!placed.insert(act).second)
+            continue;
         const auto found = std::ranges::find_if(
             all, [&](const Row& row) { return textOf(row, "kod") == act && textOf(row, "kod_ved").isEmpty(); });
         if (found == all.end())
