@@ -146,6 +146,10 @@ TEST_F(Summary, RowsThatNothingDescribesGiveOnlyTheRoots)
     run.open("gspku", Access::Exclusive).zap();
     open("fgz_sele");
     EXPECT_THAT(descend("tree1", {}) + descend("tree2", {}), IsEmpty());
+    run.desktop.takeNotices();
+    click(*window, "Bcsortza"); // no grid entered yet
+    EXPECT_THAT(run.desktop.takeNotices(), IsEmpty());
+    gridOf(*window, "Grid2").setFocus();
     click(*window, "Bcsortza");
     EXPECT_THAT(run.desktop.takeNotices(), testing::Contains("Не выбрана колонка."));
 }

@@ -88,8 +88,10 @@ public:
                 {{textOf(row, "kod_ved"), textOf(row, "kod_gru"), textOf(row, "kod")}, textOf(row, "korg")});
         });
         // In the order of the enum of their places.
-        for (const char* field : {"kod_org", "kod_gu", "dv", "kod_ku"})
+        for (const char* field : {"kod_org", "kod_gu", "dv", "kod_ku"}) {
             m_keyFields.push_back(layout.indexOf(field));
+            m_keyPlaces.emplace_back(layout.place(m_keyFields.back()).offset, layout.field(m_keyFields.back()).width);
+        }
         session.open("gspku").scan([&](const Row& row) {
             if (const QString kod_org = textOf(row, "kod_org"); !kod_org.isEmpty())
                 m_ownSchemes.insert({textOf(row, "kod").toUpper(), kod_org});
@@ -163,17 +165,13 @@ private:
     bool isKnownZero(QByteArrayView bytes, int field) const
     {
         const auto& known = m_zeros[field];
-        return sameBytes(bytes, known[0]) || sameBytes(bytes, known[1]);
+        return (bytes.size() == known[0].size() && sameBytes(bytes.data(), known[0].constData(), bytes.size()))
+               || (bytes.size() == known[1].size() && sameBytes(bytes.data(), known[1].constData(), bytes.size()));
     }
 
     /// Inline, word by word: this runs for every number of `gu_tab`, where a call to memcmp would cost more.
-    static bool sameBytes(QByteArrayView bytes, const QByteArray& known)
+    static bool sameBytes(const char* left, const char* right, qsizetype rest)
     {
-        if (bytes.size() != known.size())
-            return false;
-        const char* left = bytes.data();
-        const char* right = known.constData();
-        qsizetype rest = bytes.size();
         for (; rest >= 8; rest -= 8, left += 8, right += 8) {
             quint64 a = 0;
             quint64 b = 0;
@@ -202,15 +200,27 @@ private:
     const Source& sourceOf(const Row& row)
     {
         // The rows of one saved table follow each other, and most are read in vain.
-        m_key.resize(0); // keeps its memory, unlike clear()
-        for (const int field : m_keyFields)
-            m_key += RowAccess::raw(row, field);
-        if (m_lastSource && m_key == m_lastKey)
+        const char* record = RowAccess::record(row).constData();
+        if (m_lastSource && isLastKey(record))
             return *m_lastSource;
+        m_key.resize(0); // keeps its memory, unlike clear()
+        for (const auto& [offset, width] : m_keyPlaces)
+            m_key.append(record + offset, width);
         const auto known = m_sources.constFind(m_key);
         m_lastSource = known != m_sources.constEnd() ? &*known : &*m_sources.insert(m_key, newSource(row));
         m_lastKey = m_key;
         return *m_lastSource;
+    }
+
+    bool isLastKey(const char* record) const
+    {
+        const char* last = m_lastKey.constData();
+        for (const auto& [offset, width] : m_keyPlaces) {
+            if (!sameBytes(record + offset, last, width))
+                return false;
+            last += width;
+        }
+        return true;
     }
 
     Source newSource(const Row& row)
@@ -310,7 +320,8 @@ private:
     const int m_code = m_layout.indexOf("scst");
     const int m_name = m_layout.indexOf("c_2");
     enum KeyPlace { institutionKey, serviceKey, dateKey, tableKey };
-    std::vector<int> m_keyFields; ///< of a saved table, by KeyPlace
+    std::vector<int> m_keyFields;                 ///< of a saved table, by KeyPlace
+    std::vector<std::pair<int, int>> m_keyPlaces; ///< offset and width of each in the record
     QByteArray m_tableKey;
     QHash<QByteArray, InstitutionTable> m_tables; ///< by the bytes of `kod_org` and `kod_ku`
     QHash<QString, QString> m_serviceNames;

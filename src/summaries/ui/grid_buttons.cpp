@@ -18,28 +18,43 @@ QString widthName(const QString& prefix, qsizetype column)
 
 } // namespace
 
-void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace, std::function<formgrid&()> current,
+void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace, std::function<formgrid*()> current,
                     const QString& title)
 {
     QAction* filter =
         buttons.addButton(Group::View, {"Bcfilterbutton1", "filter", "Найти по фильтру. ПрКнМыши -отменить фильтр"},
-                          [&workspace, current] { filttext(workspace, current()); });
-    buttons.onRightClick(filter, [current] { current().model().setFilter({}); });
+                          [&workspace, current] {
+                              if (formgrid* grid = current())
+                                  filttext(workspace, *grid);
+                          });
+    buttons.onRightClick(filter, [current] {
+        if (formgrid* grid = current())
+            grid->model().setFilter({});
+    });
+    const auto sort = [&session, current](SortOrder order) {
+        if (formgrid* grid = current())
+            sortOrTell(session.desktop, *grid, order);
+    };
     buttons.addButton(Group::View, {"Bcsortza", "sort-descending", "Сортировать по убыванию"},
-                      [&session, current] { sortOrTell(session.desktop, current(), SortOrder::Descending); });
+                      [sort] { sort(SortOrder::Descending); });
     buttons.addButton(Group::View, {"Bcsortaz", "sort-ascending", "Сортировать по возрастанию"},
-                      [&session, current] { sortOrTell(session.desktop, current(), SortOrder::Ascending); });
+                      [sort] { sort(SortOrder::Ascending); });
 
-    const auto request = [current, title] {
-        GridContent content = current().content();
-        if (current().model().sorting())
-            content.records = content.table->select(current().model().filteredView());
+    const auto request = [title](const formgrid& grid) {
+        GridContent content = grid.content();
+        if (grid.model().sorting())
+            content.records = content.table->select(grid.model().filteredView());
         return output::ReportRequest{output::grid_exl(content), title, content.table->name()};
     };
-    QAction* spreadsheet = buttons.addButton(Group::Output, {"Bcexl", "spreadsheet", "Передать в Excel"},
-                                             [&session, request] { output::quickReport(session, request()); });
-    buttons.onRightClick(
-        spreadsheet, [&session, &workspace, request] { output::showReportGenerator(session, workspace, request()); });
+    QAction* spreadsheet =
+        buttons.addButton(Group::Output, {"Bcexl", "spreadsheet", "Передать в Excel"}, [&session, current, request] {
+            if (const formgrid* grid = current())
+                output::quickReport(session, request(*grid));
+        });
+    buttons.onRightClick(spreadsheet, [&session, &workspace, current, request] {
+        if (const formgrid* grid = current())
+            output::showReportGenerator(session, workspace, request(*grid));
+    });
 }
 
 void addLayoutButton(ButtonRow& buttons, Session& session, const QString& path,

@@ -9,8 +9,9 @@ namespace kelmgz::summaries {
 
 using workbench::ButtonRow;
 
-/// `current` gives the grid that the user entered last. `title` heads the spreadsheet report.
-void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace, std::function<formgrid&()> current,
+/// `current` gives the grid that the user entered last; until there is one the buttons do nothing. `title` heads the
+/// spreadsheet report.
+void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace, std::function<formgrid*()> current,
                     const QString& title);
 
 /// `describe` sets the form's variables; those of the file that it does not set stay.

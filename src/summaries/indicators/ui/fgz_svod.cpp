@@ -21,7 +21,6 @@ fgz_svod::fgz_svod(Session& session, Workspace& workspace, Variant variant)
           IndicatorList::collect(session, variant == Variant::Summary ? BreakdownRows::LeftOut : BreakdownRows::Kept))
     , m_institutions(session, m_list, ViewKind::Institutions)
     , m_indicators(session, m_list, ViewKind::Indicators)
-    , m_currentGrid(&m_institutions.grid())
 {
     setObjectName(variant == Variant::Summary ? "fgz_svod" : "fgz_sele");
     setWindowTitle("Справки и ведомости.");
@@ -35,7 +34,7 @@ fgz_svod::fgz_svod(Session& session, Workspace& workspace, Variant variant)
     });
     addLayoutButton(*buttons, session, layoutFile(), [this](Variables& variables) { describeLayout(variables); });
     addGridButtons(
-        *buttons, session, workspace, [this]() -> formgrid& { return *m_currentGrid; }, windowTitle());
+        *buttons, session, workspace, [this] { return m_currentGrid; }, windowTitle());
     if (variant == Variant::FreeQuery) {
         m_selection = new SelectionBar(session, m_list, *buttons, [this](const EntryFilter& filter) {
             m_institutions.restrict(filter);

@@ -39,7 +39,7 @@ private:
     IndicatorList m_list;
     SummaryPane m_institutions;
     SummaryPane m_indicators;
-    formgrid* m_currentGrid;
+    formgrid* m_currentGrid = nullptr; ///< the grid entered last; none at first
     SelectionBar* m_selection = nullptr;
     QSplitter* m_sides = nullptr; ///< `Y_`
     QSplitter* m_trees = nullptr; ///< `X_`
