@@ -33,7 +33,9 @@ int findRow(const SheetTable& sheet, const Boundary& boundary, int firstRow = 1)
     return 0;
 }
 
-QString cellText(const DocumentCell& cell, bool labelRow)
+} // namespace
+
+QString sheetCellText(const DocumentCell& cell, bool labelRow)
 {
     switch (cell.kind) {
     case CellKind::Text:
@@ -44,6 +46,8 @@ QString cellText(const DocumentCell& cell, bool labelRow)
         return " ";
     }
 }
+
+namespace {
 
 bool isRemoved(QChar letter)
 {
@@ -105,7 +109,7 @@ RawRows readSheetRows(const SheetTable& sheet, const Description& description, i
         for (int column = 1; column <= columns; ++column) {
             const QString name = rawName(column);
             if (layout.has(name) && row > 1)
-                record.setCut(name, cellText(sheet.cell(sourceRow(row), column), false));
+                record.setCut(name, sheetCellText(sheet.cell(sourceRow(row), column), false));
         }
         result.table.append(record);
     }
@@ -255,7 +259,12 @@ std::vector<PlacedColumn> placeColumns(const std::vector<MappingRow>& mapping, c
 
 Decimal numberOfText(const QString& text)
 {
-    return Decimal::leadingNumber(text);
+    // Documents write "1 234,56" as often as "1234.56".
+    QString bare = text;
+    bare.removeIf([](QChar letter) { return letter == ' ' || letter == QChar(0xA0); });
+    if (const auto number = Decimal::parse(bare))
+        return *number;
+    return Decimal::leadingNumber(bare);
 }
 
 Table mapRows(const Table& raw, const std::vector<PlacedColumn>& columns, const Table* kept)

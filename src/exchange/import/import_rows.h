@@ -22,6 +22,9 @@ struct RawRows {
 RawRows readSheetRows(const documents::SheetTable& sheet, const Description& description, int defaultLength,
                       const Layout& layout = rawLayout());
 
+/// A cell by the rule of every spreadsheet read. In the first row read a text gives one blank.
+QString sheetCellText(const documents::DocumentCell& cell, bool firstRow);
+
 /// The start of a spreadsheet read, as the sheet counts: the begin row, or 2 when none is found.
 int beginRowOf(const documents::SheetTable& sheet, const Boundary& begin);
 
@@ -54,7 +57,8 @@ std::vector<PlacedColumn> placeColumns(const std::vector<MappingRow>& mapping, c
 /// описании формы." when no row is left.
 Table mapRows(const Table& raw, const std::vector<PlacedColumn>& columns, const Table* kept = nullptr);
 
-/// A text read as a number the way the import reads it: its leading number, 0 for none.
+/// A text read as a number the way the import reads it: blanks between digits and a decimal comma allowed, else its
+/// leading number, 0 for none.
 Decimal numberOfText(const QString& text);
 
 } // namespace kelmgz::exchange

@@ -3,6 +3,7 @@
 #include "platform/values/error.h"
 #include "platform/workbook/number_format.h"
 #include "platform/workbook/workbook.h"
+#include "platform/workbook/xls/compound_file.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -119,12 +120,22 @@ SheetTable fromWorkbook(const workbook::Workbook& book)
     return table;
 }
 
-bool isCurrentExcel(const QString& path)
+QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxPartSize)
-        return true; // let the reader give its own message
-    return workbook::Workbook::isOwnFormat(file.readAll());
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error("Не удаётся открыть файл " + path + ": " + file.errorString());
+    if (file.size() > maxPartSize)
+        throw Error("Файл " + path + " слишком велик для чтения.");
+    return file.readAll();
+}
+
+/// Only a file that holds what the suite is to read is handed to it: on anything else it reports success too.
+void requireStream(const QString& path, std::initializer_list<const char*> names)
+{
+    const QByteArray bytes = bytesOf(path);
+    if (std::ranges::none_of(names, [&](const char* name) { return workbook::xls::hasCompoundStream(bytes, name); }))
+        throw Error(unknownFormat(path));
 }
 
 QString profileSettings()
@@ -202,8 +213,9 @@ SheetTable readSpreadsheet(const QString& path, const Waiting& waiting)
     case Format::Zip:
         return readWorkbookXml(path);
     case Format::Compound:
-        if (isCurrentExcel(path))
+        if (workbook::Workbook::isOwnFormat(bytesOf(path)))
             return fromWorkbook(workbook::Workbook::load(path));
+        requireStream(path, {"Book", "Workbook"});
         [[fallthrough]];
     case Format::OldExcel: {
         QTemporaryDir folder;
@@ -224,6 +236,8 @@ std::vector<TextTable> readDocumentTables(const QString& path, const Waiting& wa
     case Format::Zip:
         return readDocumentXml(path);
     case Format::Compound:
+        requireStream(path, {"WordDocument"});
+        [[fallthrough]];
     case Format::Rtf: {
         QTemporaryDir folder;
         return readDocumentXml(convertDocument(path, "docx", folder.path(), waiting));

@@ -1,5 +1,7 @@
 #include "workbench/table/imported_rows.h"
 
+#include "exchange/import/import_rows.h"
+
 #include <QHash>
 
 namespace kelmgz::workbench {
@@ -33,7 +35,7 @@ bool isDropped(QChar letter)
 void put(Row& row, const QString& field, const QString& text)
 {
     if (row.layout().field(field).valueType() == Value::Type::Number)
-        row.set(field, Decimal::leadingNumber(text));
+        row.set(field, exchange::numberOfText(text));
     else
         row.setCut(field, text);
 }
@@ -82,13 +84,13 @@ QString matchingName(const QString& text)
     return name.toUpper();
 }
 
-std::vector<Row> importedRows(const Scheme& scheme, const std::vector<Row>& rows, const Table& imported)
+std::vector<Row> importedRows(const Scheme& scheme, const Layout& layout, const std::vector<Row>& rows,
+                              const Table& imported)
 {
-    const Layout layout = rows.empty() ? Layout() : rows.front().layout();
     const bool matches = !rows.empty() && layout.count() >= 2 && layout.field(0).name == "i_1"
                          && layout.field(1).name == "c_2" && scheme.column(2).descriptor.rezult != "Искл. итог";
     if (!matches)
-        return asTheyAre(rows.empty() ? imported.layout() : layout, imported);
+        return asTheyAre(layout, imported);
     const QStringList fields = importedColumns(scheme, layout, imported.layout());
     if (fields.isEmpty())
         return rows;

@@ -13,6 +13,7 @@ QString matchingName(const QString& text);
 /// the row number and the name keeps its rows: the editable columns that the document has are emptied and then filled
 /// from the document's row of the same name, by name and row number where a name repeats, and by row number where a
 /// name matches nothing. Any other table takes the document's rows as they are.
-std::vector<Row> importedRows(const Scheme& scheme, const std::vector<Row>& rows, const Table& imported);
+std::vector<Row> importedRows(const Scheme& scheme, const Layout& layout, const std::vector<Row>& rows,
+                              const Table& imported);
 
 } // namespace kelmgz::workbench

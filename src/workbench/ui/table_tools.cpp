@@ -66,7 +66,8 @@ void importRows(const Form& form)
     const auto imported = exchange::importDocument(form.session, form.workspace, exchange::ImportForm::WorkingTable,
                                                    &bench.table()->table());
     if (imported && bench.table()) {
-        changeRows(bench, importedRows(bench.table()->scheme(), bench.table()->liveRows(), *imported));
+        changeRows(bench, importedRows(bench.table()->scheme(), bench.table()->layout(), bench.table()->liveRows(),
+                                       *imported));
         form.area.tableGrid().step(formgrid::Step::First);
     }
     form.area.tableGrid().setFocus();

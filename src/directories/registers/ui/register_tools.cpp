@@ -4,6 +4,7 @@
 #include "directories/designer/ui/fgz_calc.h"
 #include "directories/pickers/ui/code_picker.h"
 #include "directories/registers/register_upkeep.h"
+#include "directories/registers/ui/document_rows_import.h"
 #include "directories/templates/ui/template_editor.h"
 #include "output/registers/list_print.h"
 #include "output/registers/register_print.h"
@@ -115,7 +116,7 @@ void offerRegisterTools(const Browsing& browsing, TableView& view, const std::fu
         view.offer(Tool::Synchronise, {});
     }
     if (isOneOf({"gsperb", "gspervm"}))
-        view.offer(Tool::Import, {});
+        view.offer(Tool::Import, [&view, name = browsing.reg.name] { importDocumentRows(view, name); });
 }
 
 } // namespace kelmgz::directories

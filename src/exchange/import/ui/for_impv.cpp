@@ -3,6 +3,7 @@
 #include "classes/ui/formgrid.h"
 #include "classes/ui/table_view.h"
 #include "exchange/import/import_rows.h"
+#include "exchange/import/service_lists.h"
 #include "exchange/import/ui/x_setv.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
@@ -63,6 +64,15 @@ GridColumns resultColumns(const Table& result)
     return columns;
 }
 
+std::optional<ListKind> listKindOf(ImportForm form)
+{
+    if (form == ImportForm::BasicList)
+        return ListKind::Basic;
+    if (form == ImportForm::DepartmentalList)
+        return ListKind::Departmental;
+    return std::nullopt;
+}
+
 } // namespace
 
 for_impv::for_impv(Session& session, Workspace& workspace, ImportForm form, const Table* target)
@@ -81,6 +91,8 @@ for_impv::for_impv(Session& session, Workspace& workspace, ImportForm form, cons
 
 for_impv::~for_impv()
 {
+    if (m_startRow)
+        guarded(m_session.desktop, [this] { storeStartRow(m_session.folders.puth, m_startRow->text()); });
     if (m_deleted) {
         m_grid->clear();
         m_tables = {Table::inMemory(descriptionLayout()), Table::inMemory(mappingLayout())};
@@ -114,6 +126,13 @@ void for_impv::buildWindow()
     m_path->setObjectName("path_txt");
     m_path->setMinimumWidth(260);
     line->addWidget(m_path, 1);
+    if (listKindOf(m_form)) {
+        m_startRow = new QLineEdit(storedStartRow(m_session.folders.puth), this);
+        m_startRow->setObjectName("nom_p");
+        m_startRow->setToolTip("№ строки начала импорта");
+        m_startRow->setMaximumWidth(60);
+        line->addWidget(m_startRow);
+    }
     line->addWidget(button(desktop, this, "imp_fil", "folder", "Обзор", [this] { chooseFile(); }));
     line->addWidget(button(desktop, this, "Command2", "import", "Импорт", [this] { runImport(); }));
     line->addWidget(toolButton(desktop, this, "add_but", "add", "Добавить форму", [this] { addDescription(); }));
@@ -133,7 +152,7 @@ void for_impv::buildWindow()
     m_append = new QCheckBox("Добавить ", this);
     m_append->setObjectName("Check3");
     m_append->setToolTip("Добавить к данным файла");
-    const bool canAppend = m_form == ImportForm::Mapped && m_target;
+    const bool canAppend = m_form != ImportForm::WorkingTable && m_form != ImportForm::Raw && m_target;
     m_append->setEnabled(canAppend);
     for (QCheckBox* box : {m_rawPreview, m_resultPreview, m_append})
         line->addWidget(box);
@@ -280,6 +299,8 @@ std::optional<Table> for_impv::readRaw(const Description& description, bool& clo
         return std::nullopt;
     }
     closesDialog = true;
+    if (const auto kind = listKindOf(m_form))
+        return std::move(readServiceListRows(sheet, description, *kind, m_startRow->text().trimmed().toInt()).table);
     const int defaultLength = (m_target ? m_target->recordCount() : 0) + 10;
     RawRows raw = readSheetRows(sheet, description, defaultLength);
     if (raw.unread > 0)
@@ -350,10 +371,13 @@ void for_impv::runImport()
         return;
     }
     const Layout target = m_target ? m_target->layout() : Layout();
-    const std::vector<PlacedColumn> placed = placeColumns(mapping, target);
+    const std::vector<PlacedColumn> placed = placeColumns(mapping, target, raw->layout());
     if (m_rawPreview->isChecked() && !previewRaw(*raw, mapping, isWord))
         return;
-    Table result = mapRows(*raw, placed, m_append->isChecked() && m_append->isEnabled() ? m_target : nullptr);
+    const bool appends = m_append->isChecked() && m_append->isEnabled();
+    const auto kind = listKindOf(m_form);
+    Table result =
+        kind && !appends ? serviceListResult(*raw, *kind, placed) : mapRows(*raw, placed, appends ? m_target : nullptr);
     if (m_resultPreview->isChecked()) {
         TableView view(m_session, m_workspace, result,
                        {.name = "q11", .title = " Esc -отказ от импорта.", .columns = resultColumns(result)});

@@ -60,6 +60,7 @@ private:
     formgrid* m_grid;
     QComboBox* m_type;
     QLineEdit* m_path;
+    QLineEdit* m_startRow = nullptr; ///< of a list of services: the sheet row at which the read starts
     QCheckBox* m_rawPreview;
     QCheckBox* m_resultPreview;
     QCheckBox* m_append;
