@@ -55,8 +55,8 @@ const Benchmark documentImport("import", {.ratio = 0.5}, [] {
     int rows = 0;
     const double ours = medianTime(5, [&] {
         RawRows raw = readSheetRows(documents::readSpreadsheet(path), {.type = "Excel"}, 10'010);
-        cleanRows(raw.table);
-        rows = mapRows(raw.table, placeColumns(mapping, target)).recordCount();
+        cleanRows(raw);
+        rows = mapRows(raw, placeColumns(mapping, target)).recordCount();
     });
     if (rows != 10'000)
         throw Error("Прочитано строк: " + QString::number(rows));

@@ -63,9 +63,9 @@ QStringList texts(const Table& table)
 /// What the import makes of a file, read as the description of its kind says.
 QStringList imported(const QString& path)
 {
-    Table raw = Table::inMemory(rawLayout());
+    RawRows raw;
     if (path.endsWith(".xls") || path.endsWith(".xlsx")) {
-        raw = std::move(readSheetRows(documents::readSpreadsheet(path), {.type = "Excel"}, 20).table);
+        raw = readSheetRows(documents::readSpreadsheet(path), {.type = "Excel"}, 20);
     } else {
         // A document's rows all come; this description starts where a spreadsheet's does.
         raw = readDocumentRows(documents::readDocumentTables(path), {.type = "Word", .begin = {2}, .end = {5}});
@@ -152,18 +152,18 @@ TEST(DocumentImport, ASheetIsReadFromItsBeginWithARowOfLabelsAndEndsWhereTheDesc
     // Without a begin the first row is never read, and the first record is the blank one of the labels.
     const auto read = [&](const Description& description) {
         RawRows rows = readSheetRows(sheet, description, 3);
-        cleanRows(rows.table);
+        cleanRows(rows);
         return rows;
     };
     RawRows plain = read({});
-    EXPECT_THAT(firstColumns(plain.table), ElementsAre("|", "Шапка|", "Начало|", "один|0.13", "два|1234"));
+    EXPECT_THAT(firstColumns(plain.toTable()), ElementsAre("|", "Шапка|", "Начало|", "один|0.13", "два|1234"));
     EXPECT_EQ(plain.unread, 2);
     // A begin and an end by key word; the end row counts rows of the prepared sheet.
     RawRows keyed = read({.begin = {0, 1, "НАЧАЛО"}, .end = {0, 1, "конец"}});
-    EXPECT_THAT(firstColumns(keyed.table), ElementsAre("|", "Начало|", "один|0.13", "два|1234", "Конец|"));
+    EXPECT_THAT(firstColumns(keyed.toTable()), ElementsAre("|", "Начало|", "один|0.13", "два|1234", "Конец|"));
     EXPECT_EQ(keyed.unread, 1);
     RawRows numbered = read({.begin = {4}, .end = {3}});
-    EXPECT_THAT(firstColumns(numbered.table), ElementsAre("|", "один|0.13", "два|1234"));
+    EXPECT_THAT(firstColumns(numbered.toTable()), ElementsAre("|", "один|0.13", "два|1234"));
     EXPECT_EQ(numbered.unread, 2);
 }
 
@@ -173,13 +173,13 @@ TEST(DocumentImport, ADocumentSkipsTablesOfFourRowsAndIsCutByItsKeyWords)
         {{"a"}, {"b"}, {"c"}, {"d"}},
         {{"Итого\r\x07"}, {"Начало"}, {"x", "1"}, {"y", "2"}, {"Конец"}, {"z"}},
     };
-    EXPECT_THAT(firstColumns(readDocumentRows(tables, {})),
+    EXPECT_THAT(firstColumns(readDocumentRows(tables, {}).toTable()),
                 ElementsAre("Итого|", "Начало|", "x|1", "y|2", "Конец|", "z|"));
-    EXPECT_THAT(firstColumns(readDocumentRows(tables, {.begin = {0, 1, "Начало"}, .end = {0, 1, "Конец"}})),
+    EXPECT_THAT(firstColumns(readDocumentRows(tables, {.begin = {0, 1, "Начало"}, .end = {0, 1, "Конец"}}).toTable()),
                 ElementsAre("Начало|", "x|1", "y|2", "Конец|"));
     // A begin without an end cuts nothing.
-    EXPECT_EQ(readDocumentRows(tables, {.begin = {3}}).recordCount(), 6);
-    EXPECT_EQ(readDocumentRows({tables[0]}, {}).recordCount(), 0);
+    EXPECT_EQ(readDocumentRows(tables, {.begin = {3}}).count(), 6);
+    EXPECT_EQ(readDocumentRows({tables[0]}, {}).count(), 0);
 }
 
 TEST(DocumentImport, TheMappingRefusesWhatItCannotPlace)
@@ -200,9 +200,9 @@ TEST(DocumentImport, TheMappingRefusesWhatItCannotPlace)
 
 TEST(DocumentImport, RowsAreKeptWhenTheyHoldAValueAndMayFollowTheTargetsOwn)
 {
-    Table raw = Table::inMemory(rawLayout());
+    RawRows raw;
     for (const QStringList& cells : {QStringList{"", ""}, {"5", "Первая"}, {"0", ""}, {"", "Вторая"}, {"x", "12,5"}})
-        raw.append(raw.blankRow().set("n1", cells[0]).set("n2", cells[1]));
+        raw.append(cells);
     const Layout target{Field::numeric("i_1", 7), Field::character("c_2", 50), Field::character("c_9", 5)};
     const std::vector<MappingRow> mapping{{1, "1", 1, "", "I_1"}, {2, "2", 2, "", "C_2"}};
     EXPECT_THAT(texts(mapRows(raw, placeColumns(mapping, target))), ElementsAre("5|Первая", "0|Вторая", "0|12,5"));
@@ -216,13 +216,13 @@ TEST(DocumentImport, RowsAreKeptWhenTheyHoldAValueAndMayFollowTheTargetsOwn)
 
 TEST(DocumentImport, AccountStatementsCarryTheAccountAndItsOrganisation)
 {
-    Table raw = Table::inMemory(rawLayout());
+    RawRows raw;
     for (const char* text : {"Шапка", "по лицевому счету №03.001.1 за май", "", "Школа №5", "платёж",
                              "по лицевому счету №04.002 за июнь", "платёж"})
-        raw.append(raw.blankRow().set("n1", text));
+        raw.append({text});
     processStatements(raw);
-    EXPECT_THAT(firstColumns(raw), ElementsAre("Шапка|", "03.001.1|", "03.001.1|", "03.001.1|Школа №5",
-                                               "03.001.1|Школа №5", "04.002|Школа №5", "04.002|платёж"));
+    EXPECT_THAT(firstColumns(raw.toTable()), ElementsAre("Шапка|", "03.001.1|", "03.001.1|", "03.001.1|Школа №5",
+                                                         "03.001.1|Школа №5", "04.002|Школа №5", "04.002|платёж"));
 }
 
 class Descriptions : public testing::Test {
@@ -303,17 +303,17 @@ TEST(ServiceListImport, ReadsFromTheStartRowUntilAnEmptyFirstCellAndKeepsLongTex
     RawRows raw = readServiceListRows(sheet, {}, ListKind::Basic, 6);
     // The row above the start gives only its numbers; it is the fifth of the sheet, whose empty first cell does not
     // end the read.
-    EXPECT_THAT(firstColumns(raw.table), ElementsAre("|8.00", "1.00|01.001", "2.00|"));
-    cleanRows(raw.table);
-    const auto placed = placeColumns({{1, "1", 1, "", "I_1"}}, {}, raw.table.layout());
-    const Table result = serviceListResult(raw.table, ListKind::Basic, placed);
+    EXPECT_THAT(firstColumns(raw.toTable()), ElementsAre("|8.00", "1.00|01.001", "2.00|"));
+    cleanRows(raw);
+    const auto placed = placeColumns({{1, "1", 1, "", "I_1"}}, {}, raw.layout);
+    const Table result = serviceListResult(raw, ListKind::Basic, placed);
     EXPECT_THAT(firstColumns(result, 3), ElementsAre("1|01.001|00000000001", "2||"));
     const Row first = *result.first();
     EXPECT_EQ(first.text("c_5_mem"), longText);
     EXPECT_EQ(first.text("c_5"), longText.left(254));
 
     // A start row below 2 counts as 2: the read starts at the row of labels and goes on down to row 7.
-    EXPECT_EQ(readServiceListRows(sheet, {}, ListKind::Departmental, 0).table.recordCount(), 7);
+    EXPECT_EQ(readServiceListRows(sheet, {}, ListKind::Departmental, 0).count(), 7);
     EXPECT_EQ(errorOf([&] {
                   placeColumns({{1, "1", 24, "", "I_1"}}, {}, serviceListRawLayout(ListKind::Departmental));
               }),

@@ -35,13 +35,18 @@ int findRow(const SheetTable& sheet, const Boundary& boundary, int firstRow = 1)
 
 } // namespace
 
-QString sheetCellText(const DocumentCell& cell, bool labelRow)
+QString sheetCellText(const DocumentCell& cell, bool labelRow, Alignment alignment)
 {
     switch (cell.kind) {
     case CellKind::Text:
         return labelRow ? QString(" ") : cell.text;
-    case CellKind::Number:
-        return Decimal::fromDouble(cell.number).rounded(2).toString(2).rightJustified(20);
+    case CellKind::Number: {
+        // Whole numbers, the most common in lists, need no decimal arithmetic.
+        const bool whole = std::trunc(cell.number) == cell.number && std::abs(cell.number) < 1e15;
+        const QString text = whole ? QString::number(static_cast<qint64>(cell.number)) + ".00"
+                                   : Decimal::fromDouble(cell.number).rounded(2).toString(2);
+        return alignment == Alignment::Right ? text.rightJustified(20) : text;
+    }
     default:
         return " ";
     }
@@ -101,19 +106,23 @@ RawRows readSheetRows(const SheetTable& sheet, const Description& description, i
         end = defaultLength + begin;
     const int last = std::max(0, sheet.rowCount() - shift);
 
-    RawRows result{Table::inMemory(layout, {}, "q_vip")};
-    Transaction transaction(result.table);
+    RawRows result(layout);
     const int columns = std::min(sheetColumns, layout.count());
-    for (int row = 1; row <= std::min(end, std::max(last, 1)); ++row) {
-        Row record = result.table.blankRow();
-        for (int column = 1; column <= columns; ++column) {
-            const QString name = rawName(column);
-            if (layout.has(name) && row > 1)
-                record.setCut(name, sheetCellText(sheet.cell(sourceRow(row), column), false));
+    const int rows = std::min(end, std::max(last, 1));
+    result.rows.reserve(rows);
+    for (int row = 1; row <= rows; ++row) {
+        QStringList texts;
+        if (row > 1) {
+            // The texts stop at the last cell with anything in it.
+            int width = columns;
+            while (width > 0 && sheet.cell(sourceRow(row), width).kind == CellKind::Empty)
+                --width;
+            texts.reserve(width);
+            for (int column = 1; column <= width; ++column)
+                texts << sheetCellText(sheet.cell(sourceRow(row), column), false, Alignment::None).left(254);
         }
-        result.table.append(record);
+        result.append(std::move(texts));
     }
-    transaction.commit();
     for (int row = end + 1; row <= last; ++row) {
         for (int column = 1; column <= sheetColumns; ++column) {
             if (sheet.cell(sourceRow(row), column).kind != CellKind::Empty) {
@@ -125,19 +134,20 @@ RawRows readSheetRows(const SheetTable& sheet, const Description& description, i
     return result;
 }
 
-Table readDocumentRows(const std::vector<documents::TextTable>& tables, const Description& description)
+RawRows readDocumentRows(const std::vector<documents::TextTable>& tables, const Description& description)
 {
-    std::vector<QStringList> rows;
+    RawRows raw;
     for (const documents::TextTable& table : tables) {
         if (table.size() == 4)
             continue;
         for (const QStringList& cells : table) {
             QStringList texts;
             for (const QString& cell : cells.mid(0, rawColumns))
-                texts << QString(cell).remove(QChar(7)).remove(QChar(13));
-            rows.push_back(texts);
+                texts << QString(cell).remove(QChar(7)).remove(QChar(13)).left(254);
+            raw.append(texts);
         }
     }
+    std::vector<QStringList>& rows = raw.rows;
     const auto findRecord = [&](const Boundary& boundary, int after) {
         for (int number = after + 1; number <= static_cast<int>(rows.size()); ++number) {
             if (rows[number - 1].value(boundary.column - 1).trimmed() == boundary.key)
@@ -155,21 +165,47 @@ Table readDocumentRows(const std::vector<documents::TextTable>& tables, const De
         rows.resize(std::min<size_t>(rows.size(), end));
         rows.erase(rows.begin(), rows.begin() + std::min<size_t>(rows.size(), std::max(begin - 1, 0)));
     }
+    return raw;
+}
 
-    Table raw = Table::inMemory(rawLayout(), {}, "q_vip");
-    Transaction transaction(raw);
-    for (const QStringList& cells : rows) {
-        Row record = raw.blankRow();
-        for (int column = 1; column <= cells.size(); ++column)
-            record.setCut(rawName(column), cells[column - 1]);
-        raw.append(record);
+Table RawRows::toTable() const
+{
+    Table table = Table::inMemory(layout, {}, "q_vip");
+    Transaction transaction(table);
+    for (const QStringList& texts : rows) {
+        Row record = table.blankRow();
+        for (int column = 0; column < std::min<int>(texts.size(), layout.count()); ++column) {
+            if (layout.field(column).type == FieldType::Memo)
+                record.set(column, texts[column]);
+            else
+                record.setCut(column, texts[column]);
+        }
+        table.append(record);
     }
     transaction.commit();
-    return raw;
+    return table;
+}
+
+/// Whether the text is clean already, which most are: then it is not copied.
+bool isClean(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    if (text.front() == ' ' || text.back() == ' ' || (text.endsWith(".00") && text.count('.') == 1))
+        return false;
+    QChar previous;
+    for (const QChar letter : text) {
+        if (letter.unicode() < 32 || isRemoved(letter) || (letter == ' ' && previous == ' '))
+            return false;
+        previous = letter;
+    }
+    return true;
 }
 
 QString cleanText(QString text)
 {
+    if (isClean(text))
+        return text;
     text.removeIf(isRemoved);
     text = text.trimmed();
     if (text.count('.') == 1 && text.endsWith(".00"))
@@ -179,34 +215,28 @@ QString cleanText(QString text)
     return text;
 }
 
-void cleanRows(Table& raw)
+void cleanRows(RawRows& raw)
 {
-    QList<int> columns;
-    for (int index = 0; index < raw.layout().count(); ++index) {
-        if (raw.layout().field(index).type == FieldType::Character)
-            columns << index;
+    std::vector<bool> cleaned;
+    for (const Field& field : raw.layout.fields())
+        cleaned.push_back(field.type == FieldType::Character);
+    for (QStringList& texts : raw.rows) {
+        for (int column = 0; column < std::min<int>(texts.size(), cleaned.size()); ++column) {
+            if (cleaned[column] && !isClean(texts[column]))
+                texts[column] = cleanText(texts[column]);
+        }
     }
-    Transaction transaction(raw);
-    for (const RecordNumber number : raw.select()) {
-        Row row = raw.read(number);
-        for (const int column : columns)
-            row.setCut(column, cleanText(row.text(column)));
-        raw.update(row);
-    }
-    transaction.commit();
 }
 
-void processStatements(Table& raw)
+void processStatements(RawRows& raw)
 {
     static const QString opening = "полицевомусчету№";
     QString account;
     QString organisation;
     bool inBlock = false;
     bool awaitsOrganisation = false;
-    Transaction transaction(raw);
-    for (const RecordNumber number : raw.select()) {
-        Row row = raw.read(number);
-        const QString first = row.text("n1");
+    for (QStringList& texts : raw.rows) {
+        const QString first = texts.value(0);
         if (QString(first).remove(' ').startsWith(opening)) {
             const int sign = first.indexOf(QChar(u'№'));
             const int till = first.indexOf("за", sign + 1);
@@ -218,11 +248,12 @@ void processStatements(Table& raw)
             awaitsOrganisation = false;
         }
         if (inBlock) {
-            row.setCut("n1", account).setCut("n2", organisation);
-            raw.update(row);
+            while (texts.size() < 2)
+                texts << QString();
+            texts[0] = account;
+            texts[1] = organisation;
         }
     }
-    transaction.commit();
 }
 
 std::vector<PlacedColumn> placeColumns(const std::vector<MappingRow>& mapping, const Layout& target, const Layout& raw)
@@ -236,7 +267,7 @@ std::vector<PlacedColumn> placeColumns(const std::vector<MappingRow>& mapping, c
         if (row.column < 0 || !raw.has(rawName(row.column)))
             throw Error(descriptionFault, "Прерывание");
         const QString name = row.target.toUpper();
-        PlacedColumn column{.source = rawName(row.column), .caption = row.caption};
+        PlacedColumn column{.source = rawName(row.column), .caption = row.caption, .column = row.column};
         if (name == "I_1" || name.mid(1) == "_1") {
             column.name = "I_1";
             column.isRowNumber = true;
@@ -267,7 +298,7 @@ Decimal numberOfText(const QString& text)
     return Decimal::leadingNumber(bare);
 }
 
-Table mapRows(const Table& raw, const std::vector<PlacedColumn>& columns, const Table* kept)
+Table mapRows(const RawRows& raw, const std::vector<PlacedColumn>& columns, const Table* kept)
 {
     Fields fields;
     bool hasRowNumber = false;
@@ -282,45 +313,56 @@ Table mapRows(const Table& raw, const std::vector<PlacedColumn>& columns, const 
     const Layout layout = kept ? kept->layout() : Layout(fields);
     Table result = Table::inMemory(layout, {}, "q11");
     Transaction transaction(result);
-    if (kept) {
+    if (kept)
         kept->scan([&](const Row& row) { result.append(row); });
-    }
+    const int keptCount = result.recordCount();
     const bool keepsNumbers = layout.has("i_1");
-    int number = result.recordCount();
-    raw.scan([&](const Row& source) {
+    // The places of the result's columns, found once.
+    std::vector<int> places;
+    std::vector<bool> numeric;
+    for (const PlacedColumn& column : columns) {
+        places.push_back(column.isRowNumber ? (keepsNumbers ? layout.indexOf("i_1") : -1) : layout.find(column.name));
+        numeric.push_back(places.back() >= 0 && layout.field(places.back()).valueType() == Value::Type::Number);
+    }
+    const int rowNumber = layout.find("i_1");
+    int number = keptCount;
+    Row row = result.blankRow();
+    for (const QStringList& texts : raw.rows) {
         bool hasValue = false;
-        Row row = result.blankRow();
-        for (const PlacedColumn& column : columns) {
-            const QString text = source.text(column.source);
+        row.blank();
+        for (size_t index = 0; index < columns.size(); ++index) {
+            const PlacedColumn& column = columns[index];
+            const QString text = texts.value(column.column - 1);
             if (column.isRowNumber) {
-                hasValue = hasValue || !numberOfText(text).isZero();
-                if (keepsNumbers)
-                    row.set("i_1", numberOfText(text));
+                const Decimal value = numberOfText(text);
+                hasValue = hasValue || !value.isZero();
+                if (places[index] >= 0)
+                    row.set(places[index], value);
                 continue;
             }
             hasValue = hasValue || !text.isEmpty();
-            if (!layout.has(column.name))
+            if (places[index] < 0 || text.isEmpty())
                 continue;
-            if (layout.field(column.name).valueType() == Value::Type::Number)
-                row.set(column.name, numberOfText(text));
+            if (numeric[index])
+                row.set(places[index], numberOfText(text));
             else
-                row.setCut(column.name, text);
+                row.setCut(places[index], text);
         }
         if (!hasValue)
-            return;
-        if (!hasRowNumber || kept)
-            row.set("i_1", ++number);
+            continue;
+        if ((!hasRowNumber || kept) && rowNumber >= 0)
+            row.set(rowNumber, ++number);
         result.append(row);
-    });
+    }
     transaction.commit();
-    if (result.recordCount() == 0 || (kept && result.recordCount() == static_cast<int>(kept->select().size())))
+    if (result.recordCount() == keptCount)
         throw Error(descriptionFault, "Прерывание");
     if (kept) {
         // The kept rows are numbered with the new ones.
         Transaction renumbering(result);
         int place = 0;
         for (const RecordNumber record : result.select())
-            result.modify(record, [&](Row& row) { row.set("i_1", ++place); });
+            result.modify(record, [&](Row& changed) { changed.set("i_1", ++place); });
         renumbering.commit();
     }
     return result;

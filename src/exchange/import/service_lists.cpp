@@ -93,49 +93,43 @@ RawRows readServiceListRows(const documents::SheetTable& sheet, const Descriptio
             return {CellKind::Text, raw(column)};
         return sheet.cell(row + shift, column);
     };
-    const Layout layout = serviceListRawLayout(kind);
-    RawRows result{Table::inMemory(layout, {}, "q_vip")};
-    Transaction transaction(result.table);
+    RawRows result(serviceListRawLayout(kind));
     const int first = std::max(startRow, 2) - 1;
     const int last = std::max(1, sheet.rowCount() - shift);
     for (int row = first; row <= last; ++row) {
         if (cell(row, 1).kind == CellKind::Empty && row != 5)
             break;
-        Row record = result.table.blankRow();
-        for (int column = 1; column <= layout.count(); ++column) {
-            const QString text = sheetCellText(cell(row, column), row == first);
-            if (layout.field(column - 1).type == FieldType::Memo)
-                record.set(column - 1, text == " " ? QString() : text);
-            else
-                record.setCut(column - 1, text);
+        QStringList texts;
+        for (int column = 1; column <= result.layout.count(); ++column) {
+            const bool isMemo = result.layout.field(column - 1).type == FieldType::Memo;
+            const QString text =
+                sheetCellText(cell(row, column), row == first, isMemo ? Alignment::Right : Alignment::None);
+            texts << (isMemo ? (text == " " ? QString() : text) : text.left(result.layout.field(column - 1).width));
         }
-        result.table.append(record);
+        result.append(texts);
     }
-    transaction.commit();
     return result;
 }
 
-Table serviceListResult(const Table& rawRows, ListKind kind, const std::vector<PlacedColumn>& placed)
+Table serviceListResult(const RawRows& rawRows, ListKind kind, const std::vector<PlacedColumn>& placed)
 {
     Fields fields;
     for (const Source& source : columnsOf(kind))
         fields << (isMemo(source.column) ? Field::memo(source.column) : Field::character(source.column, 254));
     Table result = Table::inMemory(fields, {}, "q11");
     Transaction transaction(result);
-    rawRows.scan([&](const Row& source) {
+    for (const QStringList& source : rawRows.rows) {
         const bool counts = std::ranges::any_of(placed, [&](const PlacedColumn& column) {
-            if (!source.has(column.source))
-                return false;
-            const QString text = source.text(column.source);
+            const QString text = source.value(column.column - 1);
             return column.isRowNumber ? !numberOfText(text).isZero() : !text.trimmed().isEmpty();
         });
         if (!counts)
-            return;
+            continue;
         Row row = result.blankRow();
         for (const Source& column : columnsOf(kind)) {
             if (column.raw == 0)
                 continue;
-            const QString text = source.text(raw(column.raw));
+            const QString text = source.value(column.raw - 1);
             if (isMemo(column.column))
                 row.set(column.column, text);
             else
@@ -143,9 +137,9 @@ Table serviceListResult(const Table& rawRows, ListKind kind, const std::vector<P
         }
         const QString number = row.text("I_1");
         if (number.isEmpty() || number.front() == '0' || number.front() < QChar('0'))
-            return;
+            continue;
         result.append(row);
-    });
+    }
     transaction.commit();
     if (result.recordCount() == 0)
         throw Error("Ошибка в описании формы.", "Прерывание");

@@ -25,6 +25,6 @@ RawRows readServiceListRows(const documents::SheetTable& sheet, const Descriptio
 /// The rows in the list's columns: each long text whole in its "_MEM" column and cut in its namesake. Rows whose
 /// number is empty or begins with "0", a point or a sign are left out. `placed` decides which raw rows count, as in
 /// every import; Error "Ошибка в описании формы." when none is left.
-Table serviceListResult(const Table& raw, ListKind kind, const std::vector<PlacedColumn>& placed);
+Table serviceListResult(const RawRows& raw, ListKind kind, const std::vector<PlacedColumn>& placed);
 
 } // namespace kelmgz::exchange

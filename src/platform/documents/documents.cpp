@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -89,14 +90,18 @@ QString unknownFormat(const QString& path)
     return "Файл " + path + " не является книгой или документом, которые можно прочитать.";
 }
 
-CellKind kindOfNumber(const workbook::Sheet& sheet, int row, int column)
-{
-    return workbook::isDateFormat(sheet.style(row, column).numberFormat) ? CellKind::Date : CellKind::Number;
-}
-
 SheetTable fromWorkbook(const workbook::Workbook& book)
 {
     const workbook::Sheet& sheet = book.sheet(std::clamp(book.activeSheet, 1, book.sheetCount()));
+    // Whether a style shows a date, found once for each style.
+    QHash<workbook::StyleId, bool> dates;
+    const auto kindOfNumber = [&](int row, int column) {
+        const workbook::StyleId style = sheet.styleId(row, column);
+        auto found = dates.find(style);
+        if (found == dates.end())
+            found = dates.insert(style, workbook::isDateFormat(sheet.styles()[style].numberFormat));
+        return *found ? CellKind::Date : CellKind::Number;
+    };
     SheetTable table;
     for (int row = 1; row <= sheet.lastRow(); ++row) {
         for (int column = 1; column <= sheet.cellCount(row); ++column) {
@@ -106,7 +111,7 @@ SheetTable fromWorkbook(const workbook::Workbook& book)
                     if constexpr (std::is_same_v<Content, QString>)
                         table.set(row, column, {CellKind::Text, content});
                     else if constexpr (std::is_same_v<Content, double>)
-                        table.set(row, column, {kindOfNumber(sheet, row, column), {}, content});
+                        table.set(row, column, {kindOfNumber(row, column), {}, content});
                     else if constexpr (std::is_same_v<Content, bool>)
                         table.set(row, column, {CellKind::Logical, {}, content ? 1.0 : 0.0});
                     else if constexpr (std::is_same_v<Content, workbook::CellError>)
@@ -213,7 +218,7 @@ SheetTable readSpreadsheet(const QString& path, const Waiting& waiting)
     case Format::Zip:
         return readWorkbookXml(path);
     case Format::Compound:
-        if (workbook::Workbook::isOwnFormat(bytesOf(path)))
+        if (const QByteArray bytes = bytesOf(path); workbook::Workbook::isOwnFormat(bytes))
             return fromWorkbook(workbook::Workbook::load(path));
         requireStream(path, {"Book", "Workbook"});
         [[fallthrough]];

@@ -135,6 +135,9 @@ void for_impv::buildWindow()
     }
     line->addWidget(button(desktop, this, "imp_fil", "folder", "Обзор", [this] { chooseFile(); }));
     line->addWidget(button(desktop, this, "Command2", "import", "Импорт", [this] { runImport(); }));
+    // The switches and the description buttons take a line of their own, so that nothing is cut at 1366 x 768.
+    line = new QHBoxLayout;
+    layout->addLayout(line);
     line->addWidget(toolButton(desktop, this, "add_but", "add", "Добавить форму", [this] { addDescription(); }));
     m_edit = toolButton(desktop, this, "edit_but", "edit", "Корректировать форму. ДвЩелМыши по номеру.",
                         [this] { editDescription(); });
@@ -154,6 +157,7 @@ void for_impv::buildWindow()
     m_append->setToolTip("Добавить к данным файла");
     const bool canAppend = m_form != ImportForm::WorkingTable && m_form != ImportForm::Raw && m_target;
     m_append->setEnabled(canAppend);
+    line->addStretch();
     for (QCheckBox* box : {m_rawPreview, m_resultPreview, m_append})
         line->addWidget(box);
 
@@ -258,7 +262,7 @@ void for_impv::chooseFile()
         m_path->setText(storedPath(chosen));
 }
 
-std::optional<Table> for_impv::readRaw(const Description& description, bool& closesDialog)
+std::optional<RawRows> for_impv::readRaw(const Description& description, bool& closesDialog)
 {
     const QString type = types.value(m_type->currentIndex());
     QString path = m_path->text().trimmed();
@@ -300,7 +304,7 @@ std::optional<Table> for_impv::readRaw(const Description& description, bool& clo
     }
     closesDialog = true;
     if (const auto kind = listKindOf(m_form))
-        return std::move(readServiceListRows(sheet, description, *kind, m_startRow->text().trimmed().toInt()).table);
+        return readServiceListRows(sheet, description, *kind, m_startRow->text().trimmed().toInt());
     const int defaultLength = (m_target ? m_target->recordCount() : 0) + 10;
     RawRows raw = readSheetRows(sheet, description, defaultLength);
     if (raw.unread > 0)
@@ -308,11 +312,12 @@ std::optional<Table> for_impv::readRaw(const Description& description, bool& clo
                                    + " строк ниже конца чтения не импортированы.\n"
                                      "Укажите конец таблицы в описании формы.",
                                "Импорт");
-    return std::move(raw.table);
+    return raw;
 }
 
-bool for_impv::previewRaw(Table& raw, const std::vector<MappingRow>& mapping, bool refusalIsReported)
+bool for_impv::previewRaw(const RawRows& rows, const std::vector<MappingRow>& mapping, bool refusalIsReported)
 {
+    Table raw = rows.toTable();
     TableView view(m_session, m_workspace, raw,
                    {.name = "q_vip", .title = "Esc -отказ от импорта.", .columns = rawColumns(raw, mapping)});
     // The first record past the blank one whose mapped columns all hold something.
@@ -357,7 +362,7 @@ void for_impv::runImport()
         if (closesDialog || m_result)
             close();
     });
-    std::optional<Table> raw = readRaw(*description, closesDialog);
+    std::optional<RawRows> raw = readRaw(*description, closesDialog);
     if (!raw)
         throw Error("Сбой при импорте.", "Прерывание");
     cleanRows(*raw);
@@ -367,11 +372,11 @@ void for_impv::runImport()
     if (m_form == ImportForm::Raw) {
         if (m_rawPreview->isChecked() && !previewRaw(*raw, mapping, isWord))
             return;
-        m_result = std::move(raw);
+        m_result = raw->toTable();
         return;
     }
     const Layout target = m_target ? m_target->layout() : Layout();
-    const std::vector<PlacedColumn> placed = placeColumns(mapping, target, raw->layout());
+    const std::vector<PlacedColumn> placed = placeColumns(mapping, target, raw->layout);
     if (m_rawPreview->isChecked() && !previewRaw(*raw, mapping, isWord))
         return;
     const bool appends = m_append->isChecked() && m_append->isEnabled();

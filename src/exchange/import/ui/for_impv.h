@@ -4,6 +4,7 @@
 
 #include "base/session.h"
 #include "exchange/import/descriptions.h"
+#include "exchange/import/import_rows.h"
 #include "exchange/import/ui/document_import.h"
 #include "platform/desktop/ui/workspace.h"
 
@@ -41,8 +42,8 @@ private:
     void chooseFile();
     void runImport();
     /// False when the user refused in a preview or nothing came of the document.
-    std::optional<Table> readRaw(const Description& description, bool& closesDialog);
-    bool previewRaw(Table& raw, const std::vector<MappingRow>& mapping, bool refusalIsReported);
+    std::optional<RawRows> readRaw(const Description& description, bool& closesDialog);
+    bool previewRaw(const RawRows& raw, const std::vector<MappingRow>& mapping, bool refusalIsReported);
     void addDescription();
     void editDescription();
     void deleteDescription();

@@ -3,6 +3,7 @@
 #include "classes/ui/formgrid.h"
 #include "platform/desktop/ui/controls.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,6 +104,15 @@ x_setv::x_setv(Session& session, DescriptionTables& tables, int ident, const QSt
     });
     buttons->addWidget(m_create);
     buttons->addWidget(m_clear);
+    auto* all = new QCheckBox("Все", this);
+    all->setObjectName("Optiongroup1");
+    all->setToolTip("Вывести все или выбранные строки");
+    all->setChecked(true);
+    connect(all, &QCheckBox::toggled, this, [this](bool on) {
+        m_grid->model().setFilter(on ? RowFilter()
+                                     : RowFilter([](const Row& row) { return row.integer("col_num") != 0; }));
+    });
+    buttons->addWidget(all);
     buttons->addStretch();
     buttons->addWidget(button(desktop, this, "Command1", "save", "Применить", [this] { apply(); }));
     buttons->addWidget(button(desktop, this, "Command2", "undo", "Отменить", [this] { close(); }));
