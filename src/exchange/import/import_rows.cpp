@@ -134,12 +134,16 @@ RawRows readSheetRows(const SheetTable& sheet, const Description& description, i
     return result;
 }
 
-RawRows readDocumentRows(const std::vector<documents::TextTable>& tables, const Description& description)
+RawRows readDocumentRows(const std::vector<documents::TextTable>& tables, const Description& description,
+                         const std::function<void(int)>& copying)
 {
     RawRows raw;
+    int copied = 0;
     for (const documents::TextTable& table : tables) {
         if (table.size() == 4)
             continue;
+        if (copying)
+            copying(++copied);
         for (const QStringList& cells : table) {
             QStringList texts;
             for (const QString& cell : cells.mid(0, rawColumns))

@@ -44,7 +44,9 @@ QString sheetCellText(const documents::DocumentCell& cell, bool firstRow, Alignm
 int beginRowOf(const documents::SheetTable& sheet, const Boundary& begin);
 
 /// The rows of every table of the document but those of exactly four rows, cut to the description's begin and end.
-RawRows readDocumentRows(const std::vector<documents::TextTable>& tables, const Description& description);
+/// `copying` is told the number of each table as its rows are taken.
+RawRows readDocumentRows(const std::vector<documents::TextTable>& tables, const Description& description,
+                         const std::function<void(int)>& copying = {});
 
 /// Removes control characters and the no-break space, trims, drops ".00" from a number, and leaves no two blanks in
 /// a row. Memo columns are left as they are.

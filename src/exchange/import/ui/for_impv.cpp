@@ -285,7 +285,10 @@ std::optional<RawRows> for_impv::readRaw(const Description& description, bool& c
                             + error.message(),
                         "Прерывание");
         }
-        return readDocumentRows(tables, description);
+        return readDocumentRows(tables, description, [&progress](int table) {
+            progress->setText("Импорт " + QString::number(table) + " документа");
+            progress->advance(0, 0);
+        });
     }
     progress->setText("Импорт файла Excel... ");
     if (!path.contains("xls", Qt::CaseInsensitive) || !fileExists(resolvePath(path))) {
