@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace kelmgz::exchange {
 namespace {
 
@@ -199,10 +201,38 @@ void for_impv::applySettings()
     m_resultPreview->setChecked(settings.logical(prefix + "check2"));
     if (settings.integer(prefix + "width") > 0)
         resize(settings.integer(prefix + "width"), settings.integer(prefix + "height", height()));
+    if (settings.contains(prefix + "top"))
+        m_position = QPoint(settings.integer(prefix + "left"), settings.integer(prefix + "top"));
+    if (settings.integer(prefix + "headerheight") > 0)
+        m_grid->panes().setHeaderHeight(settings.integer(prefix + "headerheight"));
+    // Each column's place and width, under names of their own.
+    GridPanes& panes = m_grid->panes();
+    QList<int> order = panes.order();
+    QList<int> widths;
+    const int columns = static_cast<int>(m_grid->model().columns().size());
+    for (int column = 0; column < columns; ++column)
+        widths << settings.integer(prefix + "width" + QString::number(column + 1), panes.columnWidth(column));
+    QList<int> places;
+    for (int column = 0; column < columns; ++column)
+        places << settings.integer(prefix + "order" + QString::number(column + 1), order.indexOf(column) + 1);
+    QList<int> sorted(columns);
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::ranges::stable_sort(sorted, {}, [&](int column) { return places[column]; });
+    panes.setColumns(sorted, widths);
     showType();
     if (const int ident = settings.integer(prefix + "ident"); ident > 1) {
         if (const auto row = m_tables.xl_setv.first([ident](const Row& row) { return row.integer("ident") == ident; }))
             m_grid->moveToRecord(row->recordNumber());
+    }
+}
+
+void for_impv::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The frame that holds the window exists only now.
+    if (m_position && parentWidget()) {
+        parentWidget()->move(*m_position);
+        m_position.reset();
     }
 }
 
@@ -216,6 +246,16 @@ void for_impv::saveSettings()
     settings.set(prefix + "ident", chosenIdent());
     settings.set(prefix + "width", width());
     settings.set(prefix + "height", height());
+    if (const QWidget* frame = parentWidget()) {
+        settings.set(prefix + "top", frame->y());
+        settings.set(prefix + "left", frame->x());
+    }
+    settings.set(prefix + "headerheight", m_grid->panes().headerHeight());
+    const GridPanes& panes = m_grid->panes();
+    for (int column = 0; column < static_cast<int>(m_grid->model().columns().size()); ++column) {
+        settings.set(prefix + "width" + QString::number(column + 1), panes.columnWidth(column));
+        settings.set(prefix + "order" + QString::number(column + 1), panes.order().indexOf(column) + 1);
+    }
     settings.save(settingsPath());
     m_session.desktop.notice("Выполнено сохранение параметров для выбора по умолчанию");
 }

@@ -31,6 +31,9 @@ public:
     /// The rows of the last import, if one succeeded.
     std::optional<Table> takeResult() { return std::exchange(m_result, std::nullopt); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildWindow();
     void applySettings();
@@ -57,6 +60,7 @@ private:
     DescriptionTables m_tables;
     std::optional<Table> m_result;
     bool m_deleted = false;
+    std::optional<QPoint> m_position; ///< kept from the last saving, taken once the window is shown
 
     formgrid* m_grid;
     QComboBox* m_type;
