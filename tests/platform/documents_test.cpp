@@ -73,6 +73,19 @@ TEST(Documents, AWorkbookGivesTheKindsOfItsActiveSheetsCellsAndSpreadsItsMerges)
                             "C2 number 12.5", "A3 logical 1", "B3 error #DIV/0!", "C3 text Доход!", "D3 number 2"));
 }
 
+TEST(Documents, AMergeOverTheWholeSheetIsCutToWhatCanBeRead)
+{
+    TemporaryFolder folder;
+    const QString path = folder.path("huge.xlsx");
+    zipParts(path, {workbook, links,
+                    sheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>всё</t></is></c></row>)",
+                          R"(<mergeCells><mergeCell ref="A1:XFD1048576"/></mergeCells>)")});
+    const SheetTable table = readSpreadsheet(path);
+    EXPECT_EQ(table.columnCount(), keptColumns);
+    EXPECT_EQ(table.rowCount(), maxMergeCells / keptColumns);
+    EXPECT_EQ(table.cell(table.rowCount(), keptColumns).text, "всё");
+}
+
 TEST(Documents, ADocumentGivesEveryTableWithItsMergedCellsRepeated)
 {
     TemporaryFolder folder;

@@ -36,6 +36,8 @@ int SheetTable::columnCount() const
 
 void SheetTable::set(int row, int column, DocumentCell cell)
 {
+    if (column > keptColumns)
+        return;
     if (row > rowCount())
         m_rows.resize(row);
     auto& cells = m_rows[row - 1];
@@ -49,8 +51,12 @@ void SheetTable::spread(int top, int left, int bottom, int right)
     const DocumentCell first = cell(top, left);
     if (first.kind == CellKind::Empty)
         return;
-    for (int row = top; row <= std::min(bottom, maxRows); ++row) {
-        for (int column = left; column <= std::min(right, maxColumns); ++column) {
+    // A crafted merge may cover the whole sheet: it is cut to what can be read.
+    right = std::min(right, keptColumns);
+    const qint64 width = std::max(1, right - left + 1);
+    bottom = static_cast<int>(std::min<qint64>({bottom, maxRows, top + maxMergeCells / width - 1}));
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
             if (row != top || column != left)
                 set(row, column, first);
         }

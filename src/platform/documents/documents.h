@@ -48,6 +48,10 @@ using Waiting = std::function<void()>;
 constexpr qint64 maxPartSize = 256 * 1024 * 1024;
 constexpr int maxRows = 1'048'576;
 constexpr int maxColumns = 16'384;
+/// The columns that are kept of a sheet or a table; the rest is never imported.
+constexpr int keptColumns = 256;
+/// The most cells that one merge may spread its text over.
+constexpr qint64 maxMergeCells = 1'000'000;
 
 /// Throws Error with a message for the user for a missing, damaged, encrypted or unknown file.
 SheetTable readSpreadsheet(const QString& path, const Waiting& waiting = {});

@@ -375,7 +375,7 @@ TextTable readTable(XmlReader& reader)
             QString text = cell.text;
             if (cell.vertical == GridCell::Merge::Continues && !table.empty())
                 text = table.back().value(column);
-            for (int step = 0; step < cell.span && row.size() < maxColumns; ++step)
+            for (int step = 0; step < cell.span && row.size() < keptColumns; ++step)
                 row << text;
         }
         table.push_back(row);
