@@ -5,7 +5,9 @@
 #include "platform/files/variable_file.h"
 #include "support/program/empty_base.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace kelmgz::test {
 namespace {
@@ -103,6 +105,12 @@ TEST_F(ImportDialog, TheSaveButtonKeepsTheChoicesAndItsRightClickErasesThem)
     held.next([&](QWidget& dialog) {
         EXPECT_EQ(find<QLineEdit>(dialog, "path_txt").text(), storedPath(folder.path()));
         rightClick(dialog, "Bcust");
+        // A double click on the type clears it.
+        auto& type = find<QComboBox>(dialog, "Combo1");
+        EXPECT_EQ(type.currentText(), "Excel");
+        QTest::mouseDClick(&type, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(type.currentText(), "");
         dialog.close();
     });
     importDocument(session, workspace, ImportForm::Mapped, &target);

@@ -9,8 +9,10 @@
 #include "platform/files/paths.h"
 #include "platform/files/variable_file.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +125,9 @@ void for_impv::buildWindow()
     m_type->setToolTip("Тип формы. ДвЩелМыши -отменить выбор");
     line->addWidget(m_type);
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] { showType(); });
+    // A double click clears the choice: the first click opens the list, so the second lands in it.
+    m_type->installEventFilter(this);
+    m_type->view()->viewport()->installEventFilter(this);
 
     m_path = new QLineEdit(this);
     m_path->setObjectName("path_txt");
@@ -224,6 +229,16 @@ void for_impv::applySettings()
         if (const auto row = m_tables.xl_setv.first([ident](const Row& row) { return row.integer("ident") == ident; }))
             m_grid->moveToRecord(row->recordNumber());
     }
+}
+
+bool for_impv::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == m_type || watched == m_type->view()->viewport())) {
+        m_type->hidePopup();
+        m_type->setCurrentIndex(0);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void for_impv::showEvent(QShowEvent* event)

@@ -32,6 +32,7 @@ public:
     std::optional<Table> takeResult() { return std::exchange(m_result, std::nullopt); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
