@@ -3,10 +3,12 @@
 #include "classes/ui/grid_panes.h"
 #include "classes/ui/grid_tools.h"
 #include "classes/ui/table_view.h"
+#include "exchange/import/ui/document_import.h"
 #include "workbench/calculation/value_columns.h"
 #include "workbench/outline/tree_dump.h"
 #include "workbench/removal.h"
 #include "workbench/service_choice.h"
+#include "workbench/table/imported_rows.h"
 #include "workbench/table_commands.h"
 #include "workbench/ui/form.h"
 
@@ -53,6 +55,24 @@ void toggleRow(const Form& form)
     form.area.tableGrid().setFocus();
 }
 
+/// Reads the rows of a document into the open table, as a change still to be saved.
+void importRows(const Form& form)
+{
+    Workbench& bench = form.bench;
+    if (!bench.table())
+        return;
+    if (canRecalculate(bench))
+        recalculateTable(bench);
+    const auto imported = exchange::importDocument(form.session, form.workspace, exchange::ImportForm::WorkingTable,
+                                                   &bench.table()->table());
+    if (imported && bench.table()) {
+        changeRows(bench, importedRows(bench.table()->scheme(), bench.table()->layout(), bench.table()->liveRows(),
+                                       *imported));
+        form.area.tableGrid().step(formgrid::Step::First);
+    }
+    form.area.tableGrid().setFocus();
+}
+
 void addRowTools(const Form& form)
 {
     GridModel& model = form.area.tableGrid().model();
@@ -66,6 +86,13 @@ void addRowTools(const Form& form)
                            [&form] { toggleRow(form); });
     addDeletedRowsSwitch(form.buttons, Group::Rows, canChangeRows, showsDeleted,
                          [&model](bool on) { model.setView({.deleted = on ? Deleted::Shown : Deleted::Hidden}); });
+    const auto canImport = [&form] {
+        const Workbench& bench = form.bench;
+        return bench.table() && bench.hasInstitution() && bench.isEditing() && !bench.isYearToDate()
+               && !bench.table()->isEmpty();
+    };
+    form.buttons.addButton(Group::Rows, {"Bc_W_E", "import", "Импорт документов Word, Excel", canImport},
+                           [&form] { importRows(form); });
 }
 
 void remove(const Form& form)

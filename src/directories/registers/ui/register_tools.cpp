@@ -4,6 +4,8 @@
 #include "directories/designer/ui/fgz_calc.h"
 #include "directories/pickers/ui/code_picker.h"
 #include "directories/registers/register_upkeep.h"
+#include "directories/registers/ui/document_rows_import.h"
+#include "directories/registers/ui/register_updates_view.h"
 #include "directories/templates/ui/template_editor.h"
 #include "output/registers/list_print.h"
 #include "output/registers/register_print.h"
@@ -27,7 +29,8 @@ void offerUpdate(const Browsing& browsing, TableView& view)
                            || (name == "gspfgz" && fileExists(distribution + referenceCopyName(name)));
     if (!hasSource)
         return;
-    view.offer(Tool::Update, {});
+    view.offer(Tool::Update, [browsing, &view] { runUpdate(browsing, view); });
+    view.toolbar().offerRightClick(Tool::Update, [browsing, &view] { runUpdate(browsing, view); });
     if (!folder.isEmpty())
         view.toolbar().member(Tool::Update).setToolTip("Обновление из папки " + folder);
 }
@@ -112,10 +115,12 @@ void offerRegisterTools(const Browsing& browsing, TableView& view, const std::fu
         view.offer(Tool::ScreenSettings, [browsing, &view] { browseFieldSettings(browsing, view); });
     if (isOneOf({"gspgu", "gsporg", "gspervm"})) {
         offerPrint(browsing, view);
-        view.offer(Tool::Synchronise, {});
+        view.offer(Tool::Synchronise, [browsing, &view] { runSynchronisation(browsing, view, false); });
+        view.toolbar().offerRightClick(Tool::Synchronise,
+                                       [browsing, &view] { runSynchronisation(browsing, view, true); });
     }
     if (isOneOf({"gsperb", "gspervm"}))
-        view.offer(Tool::Import, {});
+        view.offer(Tool::Import, [&view, name = browsing.reg.name] { importDocumentRows(view, name); });
 }
 
 } // namespace kelmgz::directories

@@ -2,6 +2,7 @@
 
 #include "classes/templates/template_rows.h"
 #include "classes/templates/ui/template_tools.h"
+#include "directories/registers/ui/document_rows_import.h"
 #include "directories/templates/row_check.h"
 #include "directories/templates/template_columns.h"
 #include "directories/templates/ui/row_check_views.h"
@@ -97,7 +98,7 @@ private:
         m_view.offer(Tool::Carry, [] {});
         QAction& carry = toolbar().member(Tool::Carry);
         carry.setToolTip(carry.toolTip() + "\nЗапомнить значение поля для переноса ПрКнМыши");
-        m_view.offer(Tool::Import, {});
+        m_view.offer(Tool::Import, [this] { importDocumentRows(m_view, m_table.name()); });
 
         const bool writable = !m_table.isReadOnly();
         const bool reshapable = m_browsing.templateShape == TemplateShape::Free || m_scheme.svod_gor();

@@ -56,6 +56,15 @@ std::optional<QByteArray> workbookStreamOf(const QByteArray& file)
     return bytes;
 }
 
+bool hasCompoundStream(const QByteArray& file, const char* name)
+{
+    if (!file.startsWith("\xD0\xCF\x11\xE0"))
+        return false;
+    const auto input = owned(gsf_input_memory_new(dataOf(file), file.size(), false));
+    const auto folder = owned(gsf_infile_msole_new(input.get(), nullptr));
+    return folder && owned(gsf_infile_child_by_name(folder.get(), name)) != nullptr;
+}
+
 void writeCompoundFile(const QString& path, const QByteArray& stream)
 {
     Replacement replacement(path);
