@@ -187,10 +187,29 @@ TEST_F(Sheet, ADocumentWithoutNumbersGivesNoPreview)
     EXPECT_FALSE(isAvailable(*window, "Bcsavebutton1"));
 }
 
-TEST_F(Sheet, WithoutADocumentReaderTheImportStaysDisabled)
+TEST_F(Sheet, FromTheMenuAnExtractIsReadThroughTheImportDialog)
 {
+    const QString path = run.temporary.path("extract.xls");
+    runPython(R"(
+import sys, xlwt
+book = xlwt.Workbook(encoding='utf-8')
+sheet = book.add_sheet('Выписка')
+for row, values in enumerate([('№', 'ИНН', 'Наименование'), (1, sys.argv[2], 'Школа по выписке'),
+                              (2, '0001000777', 'Новое учреждение')]):
+    for column, value in enumerate(values):
+        sheet.write(row, column, value)
+book.save(sys.argv[1])
+)",
+              {path, school});
     open();
-    EXPECT_FALSE(isAvailable(*window, "Bc_W_E"));
+    run.held.next([&](QWidget& dialog) {
+        fill(dialog, "path_txt", path);
+        click(dialog, "Command2");
+    });
+    click(*window, "Bc_W_E");
+    formgrid& preview = gridOf(*window, "preview");
+    EXPECT_EQ(columnTexts(preview, "c_2"), QStringList({school, "0001000777"}));
+    EXPECT_EQ(lookOf(preview, 0, "c_2").style.background, QColor(255, 166, 166));
 }
 
 TEST_F(Sheet, EmptyingSaysWhenAnotherWorkstationHasTheSheetOpen)

@@ -2,6 +2,7 @@
 
 #include "classes/ui/bccolor.h"
 #include "directories/registers/ui/register_browser.h"
+#include "exchange/import/ui/document_import.h"
 #include "exchange/maintenance/year_base.h"
 #include "exchange/packages/ui/fgz_ie.h"
 #include "shell/access/ui/fadm.h"
@@ -26,8 +27,12 @@ EntryPoints connectSubsystems(Program& program)
     using summaries::fgz_svod;
     entries.fgz_svod = [&] { fgz_svod::open(session, workspace, fgz_svod::Variant::Summary); };
     entries.fgz_sele = [&] { fgz_svod::open(session, workspace, fgz_svod::Variant::FreeQuery); };
-    // The sheet imports documents once the program has a document reader; until then its import button is disabled.
-    entries.fgz_sbor = [&] { summaries::fgz_sbor::open(session, workspace, {}); };
+    // The information sheet takes a document's rows as they stand and matches them by taxpayer number itself.
+    entries.fgz_sbor = [&] {
+        summaries::fgz_sbor::open(session, workspace, [&](const Table& egrl) {
+            return exchange::importDocument(session, workspace, exchange::ImportForm::Raw, &egrl);
+        });
+    };
     entries.fadm = [&] { fadm(session, workspace); };
     entries.fset = [&] { program.showSettings(); };
     entries.fgz_ie = [&] {
