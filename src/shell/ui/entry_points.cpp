@@ -2,6 +2,8 @@
 
 #include "classes/ui/bccolor.h"
 #include "directories/registers/ui/register_browser.h"
+#include "exchange/maintenance/database_check.h"
+#include "exchange/maintenance/ui/forgotten_services.h"
 #include "exchange/maintenance/year_base.h"
 #include "shell/access/ui/fadm.h"
 #include "shell/ui/program.h"
@@ -29,6 +31,14 @@ EntryPoints connectSubsystems(Program& program)
         if (exchange::gztpsozd(session) == exchange::YearBase::NoPackage)
             program.realquit();
     };
+    const auto check = [&](exchange::CheckMode mode) {
+        exchange::gzreorgd(session, mode, [&](const QList<exchange::ForgottenService>& services, const QString& title) {
+            return exchange::showForgottenServices(workspace, services, title);
+        });
+    };
+    entries.gzreorgd = [=] { check(exchange::CheckMode::Interactive); };
+    entries.gzreorgdSilent = [=] { check(exchange::CheckMode::Silent); };
+    entries.chistka = [&] { exchange::chistka(session); };
     return entries;
 }
 
