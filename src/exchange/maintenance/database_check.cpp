@@ -35,16 +35,6 @@ std::optional<Table> claimContainer(const Session& session)
     }
 }
 
-/// Windows that hold tables of the base open cannot have them removed from under them.
-void requireNoOpenForms(const LockLevel& locks)
-{
-    for (const Activity activity :
-         {Activity::Workbench, Activity::SummaryForm, Activity::ExchangeForm, Activity::DocumentImport}) {
-        if (locks.isOpen(activity))
-            throw Error("Проверка таблиц не выполнена. Закройте окна, работающие с базой данных.", accessDenied);
-    }
-}
-
 QSet<QString> registerCodes(const Table& table)
 {
     QSet<QString> codes;
@@ -405,6 +395,15 @@ const QRegularExpression& scratchFileName()
 
 } // namespace
 
+void requireNoOpenForms(const LockLevel& locks, const QString& refusal)
+{
+    for (const Activity activity :
+         {Activity::Workbench, Activity::SummaryForm, Activity::ExchangeForm, Activity::DocumentImport}) {
+        if (locks.isOpen(activity))
+            throw Error(refusal + "\nЗакройте окна, работающие с базой данных.", accessDenied);
+    }
+}
+
 void gzreorgd(Session& session, CheckMode mode, const ForgottenServicesView& showServices)
 {
     if (!session.rights().write) {
@@ -412,7 +411,7 @@ void gzreorgd(Session& session, CheckMode mode, const ForgottenServicesView& sho
             return;
         session.requireWriteRight();
     }
-    requireNoOpenForms(session.blokirovka);
+    requireNoOpenForms(session.blokirovka, "Проверка таблиц не выполнена.");
     if (session.folders.puth.isEmpty() || !fileExists(session.folders.basebdg()))
         throw Error("Не выбрана база данных.");
     const LockHold hold(session.blokirovka, Activity::Maintenance);

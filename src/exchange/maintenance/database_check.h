@@ -28,6 +28,9 @@ using ForgottenServicesView = std::function<bool(const QList<ForgottenService>& 
 /// Refuses while somebody works in the base, and, in the interactive mode, when its backup cannot be written.
 void gzreorgd(Session& session, CheckMode mode, const ForgottenServicesView& showServices);
 
+/// Throws with `refusal` while a window that works with tables of the base is open: maintenance would pull them away.
+void requireNoOpenForms(const LockLevel& locks, const QString& refusal);
+
 /// `chistka`: erases the scratch files of the work folder and its dated documents older than three days.
 void chistka(const Session& session, QDate today = QDate::currentDate());
 

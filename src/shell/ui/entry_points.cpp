@@ -3,6 +3,7 @@
 #include "classes/ui/bccolor.h"
 #include "directories/registers/ui/register_browser.h"
 #include "exchange/maintenance/database_check.h"
+#include "exchange/maintenance/structure_change.h"
 #include "exchange/maintenance/ui/forgotten_services.h"
 #include "exchange/maintenance/year_base.h"
 #include "shell/access/ui/fadm.h"
@@ -39,6 +40,10 @@ EntryPoints connectSubsystems(Program& program)
     entries.gzreorgd = [=] { check(exchange::CheckMode::Interactive); };
     entries.gzreorgdSilent = [=] { check(exchange::CheckMode::Silent); };
     entries.chistka = [&] { exchange::chistka(session); };
+    entries.gzpstruc = [&] {
+        if (exchange::gzpstruc(session, workspace.lastKeyWasCtrlQ()) == exchange::StructureChange::ProgramMustEnd)
+            program.realquit();
+    };
     return entries;
 }
 
