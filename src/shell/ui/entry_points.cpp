@@ -7,6 +7,8 @@
 #include "exchange/maintenance/ui/forgotten_services.h"
 #include "exchange/maintenance/year_base.h"
 #include "shell/access/ui/fadm.h"
+#include "shell/ui/context_help.h"
+#include "shell/ui/fgz_nv.h"
 #include "shell/ui/program.h"
 #include "summaries/indicators/ui/fgz_svod.h"
 #include "workbench/ui/fgz.h"
@@ -39,6 +41,10 @@ EntryPoints connectSubsystems(Program& program)
     };
     entries.gzreorgd = [=] { check(exchange::CheckMode::Interactive); };
     entries.gzreorgdSilent = [=] { check(exchange::CheckMode::Silent); };
+    auto help = std::make_shared<ContextHelp>(session, workspace);
+    entries.ihelp = [help] { help->toggle(); };
+    entries.help = [help](const QString& key, QWidget* host) { help->toggle(key, host); };
+    entries.fgz_nv = [&] { fgz_nv::open(session, workspace, program.entryPoints()); };
     entries.chistka = [&] { exchange::chistka(session); };
     entries.gzpstruc = [&] {
         if (exchange::gzpstruc(session, workspace.lastKeyWasCtrlQ()) == exchange::StructureChange::ProgramMustEnd)

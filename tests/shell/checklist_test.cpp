@@ -1,0 +1,138 @@
+#include "classes/ui/help_panel.h"
+#include "shell/first_codes.h"
+#include "support/program/running_program.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace kelmgz::test {
+
+namespace {
+
+using testing::ElementsAre;
+
+const QStringList items{"gspved", "gspgu",  "gspgru",   "gspku",    "gsporg", "gspkp",   "gspnpa",
+                        "gspfgz", "gspbas", "gzreorgd", "gzpstruc", "fgz",    "n_import"};
+
+class ChecklistTest : public testing::Test, public RunningProgram {
+protected:
+    explicit ChecklistTest(StartingBase base = StartingBase::Empty)
+        : RunningProgram(base)
+    {
+    }
+
+    QWidget& checklist()
+    {
+        click("fgz_nv");
+        return find(window, "fgz_nv");
+    }
+
+    QString availableItems(const QWidget& form) const
+    {
+        QStringList available;
+        for (const QString& item : items) {
+            if (find<QWidget>(form, item).isEnabled())
+                available << item;
+        }
+        return available.join(' ');
+    }
+};
+
+TEST_F(ChecklistTest, ANewBaseOffersOnlyWhatNeedsNoOtherRegister)
+{
+    QWidget& form = checklist();
+    EXPECT_EQ(availableItems(form), "gspved gspkp gspnpa gspfgz gspbas gzreorgd gzpstruc");
+    EXPECT_EQ(session.blokirovka.level(), LockLevel::WorkingForm);
+    // The founder import waits for the exchange package import.
+    EXPECT_FALSE(find<QWidget>(form, "n_import").isEnabled());
+    EXPECT_TRUE(find<QWidget>(form, "n_import_help").isEnabled());
+}
+
+TEST_F(ChecklistTest, AnIncompleteDepartmentIsRepairedOrAskedAbout)
+{
+    QWidget& form = checklist();
+    {
+        Table gspved = open("gspved");
+        gspved.append(gspved.blankRow().set("kod", "01").set("im", "*").set("imp", "Управление образования"));
+    }
+    held.next([](QWidget& browser) { browser.close(); });
+    test::click(form, "gspved");
+    EXPECT_EQ(availableItems(form), "gspved gspgu gspgru gspku gspkp gspnpa gspfgz gspbas gzreorgd gzpstruc");
+    EXPECT_THAT(readWithDbfread(session.tablePath("gspved"), {"kod", "im"}), ElementsAre("01|Управление образования"));
+
+    {
+        Table gspved = open("gspved");
+        gspved.update(gspved.read(1).set("im", "*").set("imp", "*"));
+    }
+    held.next([](QWidget& browser) { browser.close(); });
+    desktop.answer("Вернуться для заполнения полей,", Answer::No);
+    test::click(form, "gspved");
+    EXPECT_EQ(availableItems(form), "gspved gspkp gspnpa gspfgz gspbas gzreorgd gzpstruc");
+}
+
+TEST(FirstCodes, ARegisterWhoseLowestCodeIsThePlaceholderHasNoCompleteRecord)
+{
+    const Layout layout{Field::character("kod", 10), Field::character("im", 20), Field::memo("imz")};
+    Row row(layout);
+    row.set("kod", "1").set("im", "Школа").set("imz", "*");
+    EXPECT_TRUE(shell::isComplete(row));
+    row.set("im", "*  ");
+    EXPECT_FALSE(shell::isComplete(row));
+    row.set("im", " *");
+    EXPECT_TRUE(shell::isComplete(row));
+}
+
+class HelpPanelTest : public ChecklistTest {
+protected:
+    HelpPanelTest()
+        : ChecklistTest(StartingBase::Sample)
+    {
+    }
+};
+
+TEST_F(HelpPanelTest, TheChecklistsHelpOpensClosesAndIsSavedAfterHeaderEditing)
+{
+    QWidget& form = checklist();
+    test::click(form, "gspgu_help");
+    HelpPanel* panel = helpPanelOf(form);
+    ASSERT_TRUE(panel && panel->isVisible());
+    EXPECT_EQ(panel->key(), "GSPGU");
+    EXPECT_THAT(panel->text().toPlainText(), HasText("В реестре перечислены услуги"));
+    EXPECT_EQ(find<QLineEdit>(*panel, "Text1").text(), "Реестр услуг (работ)");
+    EXPECT_FALSE(find<QToolButton>(*panel, "Command3").isVisible());
+
+    // While this help is shown the checklist stays open.
+    form.close();
+    settle();
+    EXPECT_TRUE(form.isVisible());
+
+    rightClick(*panel, "Command2");
+    EXPECT_EQ(find<QToolButton>(*panel, "Command3").text(), "=");
+    fill(*panel, "Text1", "Услуги");
+    panel->text().setPlainText("Новый текст справки");
+    test::click(*panel, "Command3");
+    EXPECT_THAT(desktop.takeNotices(), testing::Contains("Изменения сохранены!"));
+    EXPECT_THAT(readWithDbfread(folders.programFolder + "forminfo.dbf", {"link", "header"}),
+                testing::Contains("GSPGU|Услуги"));
+
+    test::click(form, "gspgu_help");
+    EXPECT_FALSE(panel->isVisible());
+    test::click(form, "gspgu_help");
+    panel = helpPanelOf(form);
+    EXPECT_EQ(panel->text().toPlainText(), "Новый текст справки");
+}
+
+TEST_F(HelpPanelTest, AKeyAskedForTheFirstTimeGetsOneEmptyRow)
+{
+    const QString store = folders.programFolder + "forminfo.dbf";
+    const qsizetype before = readWithDbfread(store, {"link"}).size();
+    for (const char* key : {"newform", " NEWFORM ", "NewForm"})
+        ASSERT_TRUE(findOrAddHelp(store, key));
+    EXPECT_EQ(readWithDbfread(store, {"link"}).size(), before + 1);
+    EXPECT_FALSE(saveHelp(store, "missing", "x", "y"));
+}
+
+} // namespace
+
+} // namespace kelmgz::test
