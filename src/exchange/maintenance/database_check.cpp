@@ -321,14 +321,14 @@ private:
     void compactTable(const QString& path)
     {
         if (isInteractive())
-            m_session.desktop.notice("Проверка\n" + storedPath(path).toUpper(), 500);
+            m_session.desktop.notice("Проверка\n" + path.toUpper(), 500);
         std::optional<Table> table;
         try {
             table.emplace(Table::open(path, Access::Exclusive));
         } catch (const Error&) {
             // A table that cannot be opened, or read, keeps its file as it is.
-            m_session.desktop.notice("Не удалось открыть таблицу\n" + storedPath(path), 500);
-            m_outcome.unavailable.append(storedPath(path));
+            m_session.desktop.notice("Не удалось открыть таблицу\n" + path, 500);
+            m_outcome.unavailable.append(path);
             m_outcome.failed = true;
             return;
         }

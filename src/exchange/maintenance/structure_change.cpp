@@ -57,7 +57,7 @@ std::optional<QString> writeBackup(const Session& session)
         written = zipcopy(session, backup);
     } catch (const Error& error) {
         throw Error(QString("Резервная копия %1 не записана:\n%2\nСтруктура базы данных не изменена.")
-                        .arg(storedPath(backup), error.what()),
+                        .arg(backup, error.what()),
                     accessDenied);
     }
     if (!written) {
@@ -322,10 +322,10 @@ StructureChange gzpstruc(Session& session, bool deepRepair)
     if (!damaged.isEmpty()) {
         QStringList names;
         for (const QString& path : std::as_const(damaged))
-            names << storedPath(path).toUpper() + ',';
+            names << fileNameOf(path).toUpper() + ',';
         desktop.inform("Файлы базы данных " + names.join(' ') + " разрушены.");
     }
-    desktop.noticeAndWait("Изменена база  " + storedPath(data) + "\nСтарое состояние в архиве\n" + storedPath(*backup));
+    desktop.noticeAndWait("Изменена база  " + data + "\nСтарое состояние в архиве\n" + *backup);
     return StructureChange::Changed;
 }
 

@@ -281,7 +281,7 @@ QByteArray writeRichText(const QTextDocument& document)
     QList<QColor> colours;
     QByteArray body;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        body += "\\pard ";
+        body += "\\pard\\sa120 "; // a little room after each paragraph, as word processors keep it
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextCharFormat format = fragment.fragment().charFormat();
             const QString family = format.fontFamilies().toStringList().value(0, document.defaultFont().family());

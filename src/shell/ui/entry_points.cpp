@@ -47,8 +47,13 @@ EntryPoints connectSubsystems(Program& program)
     entries.fgz_nv = [&] { fgz_nv::open(session, workspace, program.entryPoints()); };
     entries.chistka = [&] { exchange::chistka(session); };
     entries.gzpstruc = [&] {
-        if (exchange::gzpstruc(session, workspace.lastKeyWasCtrlQ()) == exchange::StructureChange::ProgramMustEnd)
+        const exchange::StructureChange change = exchange::gzpstruc(session, workspace.lastKeyWasCtrlQ());
+        if (change == exchange::StructureChange::ProgramMustEnd)
             program.realquit();
+        // The developer looks over the rebuilt field catalogue.
+        if (change == exchange::StructureChange::Changed && session.developerMode())
+            directories::gzmprbrw(session, workspace,
+                                  {.table = "imft", .pole = "tname+oname", .title = "Каталог полей"});
     };
     return entries;
 }
