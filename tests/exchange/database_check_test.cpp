@@ -153,6 +153,11 @@ TEST_F(DatabaseCheckTest, ABusyBaseIsLeftAsItWasWithTheRefusal)
     EXPECT_EQ(records("gu_tab"), 4);
     EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
 
+    // A summary form keeps tables of the base open.
+    {
+        const LockHold summary(session.blokirovka, Activity::SummaryForm);
+        EXPECT_THAT(errorOf([&] { gzreorgd(session, CheckMode::Silent, view); }), HasText("Закройте окна"));
+    }
     desktop.answer(question, Answer::No);
     gzreorgd(session, CheckMode::Interactive, view);
     EXPECT_EQ(records("gu_tab"), 4);

@@ -152,6 +152,10 @@ TEST_F(StructureChangeTest, OnlyTheRightCodesChangeAStructureAndEscapeChangesNot
     EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
 
     desktop.escapeNotices = false;
+    {
+        const LockHold workbench(session.blokirovka, Activity::Workbench);
+        EXPECT_THAT(errorOf([&] { gzpstruc(session, false); }), HasText("Закройте окна"));
+    }
     const Table open = session.open("gz_gu");
     EXPECT_EQ(gzpstruc(session, false), StructureChange::NotChanged);
     EXPECT_THAT(desktop.takeMessages(),

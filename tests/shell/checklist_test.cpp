@@ -94,7 +94,9 @@ protected:
 TEST_F(HelpPanelTest, TheChecklistsHelpOpensClosesAndIsSavedAfterHeaderEditing)
 {
     QWidget& form = checklist();
+    const int width = form.width();
     test::click(form, "gspgu_help");
+    EXPECT_GT(form.width(), width);
     HelpPanel* panel = helpPanelOf(form);
     ASSERT_TRUE(panel && panel->isVisible());
     EXPECT_EQ(panel->key(), "GSPGU");
@@ -118,6 +120,7 @@ TEST_F(HelpPanelTest, TheChecklistsHelpOpensClosesAndIsSavedAfterHeaderEditing)
 
     test::click(form, "gspgu_help");
     EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(form.width(), width);
     test::click(form, "gspgu_help");
     panel = helpPanelOf(form);
     EXPECT_EQ(panel->text().toPlainText(), "Новый текст справки");

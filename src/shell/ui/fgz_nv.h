@@ -49,7 +49,9 @@ private:
     void completenessLoop(const QString& table, const QString& title, QString FirstCodes::*code);
     void registerView(const QString& table, const QString& key, const QString& title, bool defaultLayout);
     void openWorkbench();
+    /// The help of an item lies over the checklist, which is twice as wide while it is shown.
     void showHelp(const QString& key, bool closableWithHelp);
+    void widen(bool wide);
     bool isAvailable(Needs needs) const;
 
     Session& m_session;
@@ -60,6 +62,7 @@ private:
     QList<Item> m_items;
     QCheckBox* m_startSwitch;
     bool m_helpBlocksClosing = false;
+    int m_narrowWidth = 0; ///< the width to go back to when the help closes
 };
 
 } // namespace kelmgz::shell
