@@ -228,14 +228,16 @@ TEST_F(StructureChangeTest, AFailureAtAnyFileOperationLeavesABaseWithAllItsLiveR
     copyFolder(session.folders.puth, pristine);
     // Writing the backup is tried apart, below: here it is there already.
     folder.write("pristine/Copy/bs" + QDate::currentDate().toString("MMdd").toLatin1() + ".zip", "of today");
-    withEveryFault(
-        Fault::FailsOnce, [&] { copyFolder(pristine, session.folders.puth); }, [&] { gzpstruc(session, false); },
-        [&](bool) {
-            ASSERT_NO_THROW(readContainer(session.folders.puth));
-            EXPECT_EQ(live("gsporg", kept), before);
-            EXPECT_THAT(live("gu_tab", {"i_1"}), ElementsAre("3", "4"));
-            EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
-        });
+    for (const Fault fault : {Fault::FailsOnce, Fault::DiskFull}) {
+        withEveryFault(
+            fault, [&] { copyFolder(pristine, session.folders.puth); }, [&] { gzpstruc(session, false); },
+            [&](bool) {
+                ASSERT_NO_THROW(readContainer(session.folders.puth));
+                EXPECT_EQ(live("gsporg", kept), before);
+                EXPECT_THAT(live("gu_tab", {"i_1"}), ElementsAre("3", "4"));
+                EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
+            });
+    }
 
     copyFolder(pristine, session.folders.puth);
     removeFolder(session.folders.puth + "Copy");
