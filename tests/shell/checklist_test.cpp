@@ -2,6 +2,7 @@
 #include "shell/first_codes.h"
 #include "support/program/running_program.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QToolButton>
@@ -47,6 +48,16 @@ TEST_F(ChecklistTest, ANewBaseOffersOnlyWhatNeedsNoOtherRegister)
     // The founder import waits for the exchange package import.
     EXPECT_FALSE(find<QWidget>(form, "n_import").isEnabled());
     EXPECT_TRUE(find<QWidget>(form, "n_import_help").isEnabled());
+
+    // The check ends at the level of the checklist, which stays open.
+    desktop.answer("ВЫПОЛНИТЬ ПРОВЕРКУ", Answer::No);
+    test::click(form, "gzreorgd");
+    EXPECT_EQ(session.blokirovka.level(), LockLevel::WorkingForm);
+
+    // The test installation keeps the checklist closed at start; the tick says so and unticking stores it.
+    EXPECT_TRUE(find<QCheckBox>(form, "Check1").isChecked());
+    test::click(form, "Check1");
+    EXPECT_FALSE(ToolbarSettings::load(session.folders.dfoxus).ustglfgz_nv);
 }
 
 TEST_F(ChecklistTest, AnIncompleteDepartmentIsRepairedOrAskedAbout)
