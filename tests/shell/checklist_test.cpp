@@ -1,4 +1,6 @@
+#include "base/container.h"
 #include "classes/ui/help_panel.h"
+#include "platform/files/file_system.h"
 #include "shell/first_codes.h"
 #include "support/program/running_program.h"
 
@@ -92,6 +94,25 @@ TEST(FirstCodes, ARegisterWhoseLowestCodeIsThePlaceholderHasNoCompleteRecord)
     EXPECT_FALSE(shell::isComplete(row));
     row.set("im", " *");
     EXPECT_TRUE(shell::isComplete(row));
+}
+
+TEST(FirstCodes, TheReadOnlyCodeRepairsAndFillsNothing)
+{
+    TemporaryFolder folder;
+    ScriptedDesktop desktop;
+    Session session(desktop);
+    session.folders.puth = makeFolder(folder.path("base/"));
+    createDatabase(session.folders.puth);
+    Table gsporg = session.open("gsporg");
+    const RecordNumber record = gsporg.append(gsporg.blankRow().set("kod", "1").set("korg", "*").set("org", "Школа"));
+    const QList<std::pair<QString, QString>> cases{{"MIRHAL", "1|Школа|01"}, {"MIRHALR", "1|*|"}};
+    for (const auto& [code, stored] : cases) {
+        gsporg.update(gsporg.read(record).set("korg", "*").set("kod_ved", ""));
+        session.workplace.grparol = code;
+        EXPECT_EQ(shell::completedCode(session, "gsporg", gsporg.read(record)), "1");
+        shell::fillMissingDepartment(session, "gsporg", "01");
+        EXPECT_THAT(readWithDbfread(session.tablePath("gsporg"), {"kod", "korg", "kod_ved"}), ElementsAre(stored));
+    }
 }
 
 class HelpPanelTest : public ChecklistTest {
