@@ -10,6 +10,7 @@
 #include "shell/base_list.h"
 #include "shell/path_fields.h"
 #include "shell/settings_table.h"
+#include "tools/help_texts.h"
 #include "tools/print_templates.h"
 #include "tools/row_text.h"
 #include "tools/sample_assignments.h"
@@ -107,6 +108,8 @@ std::map<QString, std::vector<Row>> supply(const Installation& installation, con
     auto tables = starterRows(year);
     tables["gspbas"] = schemeRows(schemes);
     writeReferenceCopies(installation, tables);
+    writeHelpStore(installation.programFolder);
+    writeManual(installation.programFolder);
     writePrintTemplates(TemplateFolder::Admin, installation.adminFolder);
     distributeYear(installation, year, schemes);
     return tables;

@@ -3,13 +3,15 @@
 #include "platform/values/error.h"
 #include "tools/installation.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <iostream>
 
 int main(int argc, char* argv[])
 {
-    const QCoreApplication application(argc, argv);
+    // The rich texts of the help store need fonts, though nothing is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QGuiApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3 || (arguments[1] != "clean" && arguments[1] != "sample")) {
         std::cerr << "usage: kelmgz_make clean|sample FOLDER\n";

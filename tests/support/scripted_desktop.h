@@ -12,6 +12,8 @@ public:
 
     /// Answers the next question whose text contains `textPart`, once.
     void answer(const QString& textPart, Answer answer) { m_answers.append({textPart, answer}); }
+    /// Forgets the answers that were not asked for, as when a failure ended the operation first.
+    void dropAnswers() { m_answers.clear(); }
     /// The answer of the next file or folder dialog; empty cancels it.
     void choose(const QString& path) { m_paths.append(path); }
 

@@ -25,6 +25,8 @@ struct EntryPoints {
     Handler fset;           ///< the settings form
     Handler fgz_ie;         ///< the exchange form
     Handler ihelp;          ///< context help
+    /// The same with a key and a host of the caller's, as the first-run checklist asks for it.
+    std::function<void(const QString& key, QWidget* host)> help;
 };
 
 /// The one place where the subsystems are tied to the shell, and to each other where a lower one calls a higher one.

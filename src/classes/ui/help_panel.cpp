@@ -1,0 +1,193 @@
+#include "classes/ui/help_panel.h"
+
+#include "platform/desktop/ui/controls.h"
+#include "platform/documents/rich_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kelmgz {
+
+namespace {
+
+const char* const toolbarHelpKey = "KLASSIF";
+
+QToolButton* headerButton(Session& session, QWidget* parent, const QString& name, const QString& iconName,
+                          const QString& toolTip, Handler handler)
+{
+    QToolButton* button = toolButton(session.desktop, parent, name, iconName, toolTip, std::move(handler));
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+HelpPanel::HelpPanel(Session& session, const HelpEntry& entry, QWidget* host)
+    : QFrame(host)
+    , m_session(session)
+    , m_title(new QLineEdit(this))
+    , m_text(new QTextEdit(this))
+{
+    setObjectName("toolCont1");
+    setFrameShape(QFrame::Box);
+    setLineWidth(2);
+    setAutoFillBackground(true);
+
+    auto* header = new QWidget(this);
+    header->setObjectName("Container2");
+    m_grip = new QLabel("⠿", header);
+    m_grip->setObjectName("Container1");
+    m_grip->setCursor(Qt::SizeAllCursor);
+    m_grip->setToolTip("Перетащите панель");
+    m_grip->installEventFilter(this);
+    m_title->setObjectName("Text1");
+    m_title->setReadOnly(true);
+    m_toolbarHelp =
+        headerButton(session, header, "Optiongroup1", "help", "Кнопки панели управления классификатором", {});
+    m_toolbarHelp->setCheckable(true);
+    m_toolbarHelp->setVisible(false);
+    connect(m_toolbarHelp, &QToolButton::toggled, this,
+            [this](bool shown) { guarded(m_session.desktop, [&] { showToolbarHelp(shown); }); });
+    QToolButton* printButton = headerButton(session, header, "Command4", "print", "Печать", [this] { print(); });
+    m_save = headerButton(session, header, "Command3", "save", "Сохранить", [this] { save(); });
+    m_save->setVisible(session.developerMode());
+    QToolButton* closeButton = headerButton(session, header, "Command2", {}, "Закрыть", [this] { close(); });
+    closeButton->setText("×");
+    onRightClick(session.desktop, closeButton, [this] { editHeader(); });
+
+    auto* bar = new QHBoxLayout(header);
+    bar->setContentsMargins(2, 2, 2, 2);
+    for (QWidget* member :
+         std::initializer_list<QWidget*>{m_grip, m_title, m_toolbarHelp, printButton, m_save, closeButton})
+        bar->addWidget(member);
+    m_text->setObjectName("oleRTF");
+    m_text->setAcceptRichText(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    layout->addWidget(header);
+    layout->addWidget(m_text);
+    show(entry);
+    m_ownKey = m_key;
+    m_ownRecord = m_record;
+}
+
+QString HelpPanel::title() const
+{
+    return m_title->text();
+}
+
+void HelpPanel::show(const HelpEntry& entry)
+{
+    m_key = entry.link;
+    m_record = int(entry.record);
+    m_title->setText(entry.header);
+    readRichText(entry.info, *m_text->document());
+}
+
+void HelpPanel::close()
+{
+    hide();
+    move(0, 0);
+    emit closed();
+}
+
+void HelpPanel::editHeader()
+{
+    m_title->setReadOnly(false);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    m_save->setIcon({});
+    m_save->setText("=");
+    m_save->setVisible(true);
+    m_title->setFocus();
+}
+
+void HelpPanel::save()
+{
+    const bool saved = saveHelp(helpStorePath(m_session), m_key, writeRichText(*m_text->document()), m_title->text());
+    m_session.desktop.notice(saved ? "Изменения сохранены!" : "Изменения НЕ сохранены!");
+}
+
+void HelpPanel::print()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_text->moveCursor(QTextCursor::Start);
+    m_text->print(&printer);
+}
+
+void HelpPanel::showToolbarHelp(bool shown)
+{
+    const QString store = helpStorePath(m_session);
+    std::optional<HelpEntry> entry = shown ? findOrAddHelp(store, toolbarHelpKey) : findOrAddHelp(store, m_ownKey);
+    if (entry)
+        show(*entry);
+}
+
+void HelpPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragOffset = pos() - mapToParent(event->position().toPoint());
+    QFrame::mousePressEvent(event);
+}
+
+void HelpPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragOffset)
+        move(mapToParent(event->position().toPoint()) + *m_dragOffset);
+    QFrame::mouseMoveEvent(event);
+}
+
+void HelpPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragOffset.reset();
+    QFrame::mouseReleaseEvent(event);
+}
+
+bool HelpPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grip) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+            || event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint inPanel = m_grip->mapTo(this, mouse->position().toPoint());
+            QMouseEvent forwarded(event->type(), inPanel, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                                  mouse->modifiers());
+            QFrame::event(&forwarded);
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+HelpPanel* helpPanelOf(const QWidget& host)
+{
+    return host.findChild<HelpPanel*>("toolCont1", Qt::FindDirectChildrenOnly);
+}
+
+HelpPanel* ihelp(Session& session, const QString& key, int x, int y, QWidget& host, int width, int height)
+{
+    const std::optional<HelpEntry> entry = findOrAddHelp(helpStorePath(session), key);
+    if (!entry)
+        return nullptr;
+    delete helpPanelOf(host);
+    auto* panel = new HelpPanel(session, *entry, &host);
+    panel->setGeometry(x, y, width, height);
+    panel->QFrame::show();
+    panel->raise();
+    panel->text().setFocus();
+    return panel;
+}
+
+} // namespace kelmgz

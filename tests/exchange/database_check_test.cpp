@@ -1,0 +1,260 @@
+#include "base/container.h"
+#include "exchange/maintenance/database_check.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "support/basics.h"
+#include "support/faults.h"
+#include "support/scripted_desktop.h"
+
+namespace kelmgz::test {
+
+namespace {
+
+using namespace exchange;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+using testing::UnorderedElementsAreArray;
+
+const char* const question = "ВЫПОЛНИТЬ ПРОВЕРКУ";
+
+class DatabaseCheckTest : public testing::Test {
+protected:
+    DatabaseCheckTest()
+    {
+        session.folders = {.dfoxus1 = folder.path(),
+                           .dfoxus = makeFolder(folder.path("res/")),
+                           .puth = makeFolder(folder.path("base/"))};
+        session.workplace.grparol = "MIRHAL";
+        createDatabase(session.folders.puth);
+        Table gsporg = session.open("gsporg");
+        gsporg.append(gsporg.blankRow().set("kod", "A").set("kod_ved", "01").set("kod_gu", "01,02"));
+        gsporg.markDeleted(gsporg.append(gsporg.blankRow().set("kod", "B").set("kod_ved", "01")));
+        Table gspved = session.open("gspved");
+        gspved.append(gspved.blankRow().set("kod", "01"));
+        addService("A", "01", {2030, 2, 1}, 2);
+        addService("B", "01", {2030, 2, 1}, 1);
+        addService("C", "01", {2030, 2, 1}, 1);
+    }
+
+    void addService(const QString& org, const QString& service, QDate date, int rows)
+    {
+        Table gz_gu = session.open("gz_gu");
+        gz_gu.append(gz_gu.blankRow().set("kod_org", org).set("kod_gu", service).set("dv", date));
+        Table gu_tab = session.open("gu_tab");
+        for (int row = 1; row <= rows; ++row)
+            gu_tab.append(gu_tab.blankRow().set("kod_org", org).set("kod_gu", service).set("dv", date).set("i_1", row));
+    }
+
+    QStringList live(const QString& table, const QStringList& fields)
+    {
+        QStringList rows = readWithDbfread(session.tablePath(table), fields);
+        rows.sort();
+        return rows;
+    }
+
+    int records(const QString& table) { return Table::open(session.tablePath(table), Access::ReadOnly).recordCount(); }
+
+    void check(CheckMode mode)
+    {
+        if (mode == CheckMode::Interactive)
+            desktop.answer(question, Answer::Yes);
+        gzreorgd(session, mode, view);
+    }
+
+    TemporaryFolder folder;
+    ScriptedDesktop desktop;
+    Session session{desktop};
+    QStringList shownTitles;
+    QList<ForgottenService> shown;
+    bool leaveWithEscape = false;
+    ForgottenServicesView view = [&](const QList<ForgottenService>& services, const QString& title) {
+        shown = services;
+        shownTitles << title;
+        return !leaveWithEscape;
+    };
+};
+
+TEST_F(DatabaseCheckTest, AnInstitutionThatLeftTheRegisterLosesItsDataAndAMarkedOneKeepsItForNow)
+{
+    check(CheckMode::Silent);
+    EXPECT_THAT(live("gu_tab", {"kod_org", "i_1"}), ElementsAre("A|1", "A|2", "B|1"));
+    EXPECT_THAT(live("gz_gu", {"kod_org"}), ElementsAre("A", "B"));
+    EXPECT_THAT(live("gsporg", {"kod"}), ElementsAre("A"));
+    // What was marked deleted is gone from the files.
+    EXPECT_EQ(records("gu_tab"), 3);
+    EXPECT_EQ(records("gsporg"), 1);
+    check(CheckMode::Interactive);
+    EXPECT_THAT(live("gu_tab", {"kod_org", "i_1"}), ElementsAre("A|1", "A|2"));
+    EXPECT_THAT(shownTitles, IsEmpty());
+}
+
+TEST_F(DatabaseCheckTest, AForgottenServiceIsListedAndRemovedOnlyWhenTheInteractiveListIsClosed)
+{
+    addService("A", "0", {2030, 3, 1}, 0);  // "0" is no item of "01,02"
+    addService("A", "03", {2030, 3, 1}, 1); // has table rows
+    session.open("gz_gu").append(
+        session.open("gz_gu").blankRow().set("kod_org", "A").set("kod_gu", "0").set("dv", QDate(2030, 1, 15)));
+
+    check(CheckMode::Silent);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].kod_gu, "0");
+    EXPECT_EQ(shown[0].dv, QDate(2030, 1, 15));
+    EXPECT_THAT(shownTitles, ElementsAre(HasText("Для их удаления выполните проверку БД.")));
+    leaveWithEscape = true;
+    check(CheckMode::Interactive);
+    EXPECT_THAT(shownTitles.last(), HasText("Esc -не удалять."));
+    leaveWithEscape = false;
+    EXPECT_THAT(live("gz_gu", {"kod_org", "kod_gu"}), testing::Contains("A|0"));
+    check(CheckMode::Interactive);
+    EXPECT_THAT(live("gz_gu", {"kod_org", "kod_gu"}), ElementsAre("A|01", "A|03"));
+}
+
+TEST_F(DatabaseCheckTest, PlaceholderRowsLeaveTheRegistersAndEmptyFoldersGo)
+{
+    {
+        Table gspgu = session.open("gspgu");
+        for (const char* code : {"*", " * ", "*1", "01"})
+            gspgu.append(gspgu.blankRow().set("kod", code));
+        Table gspgru = session.open("gspgru");
+        gspgru.append(gspgru.blankRow().set("kod_ved", "01").set("kod", "G1"));
+    }
+    makeFolder(session.folders.puth + "01/A");
+    makeFolder(session.folders.puth + "01/G1");
+    folder.write("base/01/B/note.txt", "kept");
+    makeFolder(session.folders.puth + "basa");
+    check(CheckMode::Silent);
+    EXPECT_THAT(live("gspgu", {"kod"}), ElementsAre("*1", "01"));
+    EXPECT_FALSE(folderExists(session.folders.puth + "01/A"));
+    EXPECT_FALSE(folderExists(session.folders.puth + "01/G1"));
+    EXPECT_TRUE(fileExists(session.folders.puth + "01/B/note.txt"));
+    EXPECT_FALSE(folderExists(session.folders.puth + "basa"));
+
+    // The department goes with the folders of all its groups in one check, and when nothing else is left in it.
+    removeFolder(session.folders.puth + "01/B");
+    folder.write("base/01/G1/.hidden", "");
+    check(CheckMode::Silent);
+    EXPECT_TRUE(folderExists(session.folders.puth + "01/G1"));
+    removeFile(session.folders.puth + "01/G1/.hidden");
+    check(CheckMode::Silent);
+    EXPECT_FALSE(folderExists(session.folders.puth + "01"));
+}
+
+TEST_F(DatabaseCheckTest, ABusyBaseIsLeftAsItWasWithTheRefusal)
+{
+    {
+        const Table open = session.open("gspnpa");
+        gzreorgd(session, CheckMode::Interactive, view);
+        EXPECT_THAT(desktop.takeMessages(), ElementsAre(HasText("открыт с другой рабочей"),
+                                                        "Проверка таблиц не выполнена. База данных занята."));
+        gzreorgd(session, CheckMode::Silent, view);
+        EXPECT_THAT(desktop.takeMessages(), ElementsAre(HasText("открыт с другой рабочей")));
+    }
+    EXPECT_EQ(records("gu_tab"), 4);
+    EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
+
+    // A summary form keeps tables of the base open.
+    {
+        const LockHold summary(session.blokirovka, Activity::SummaryForm);
+        EXPECT_THAT(errorOf([&] { gzreorgd(session, CheckMode::Silent, view); }), HasText("Закройте окна"));
+    }
+    desktop.answer(question, Answer::No);
+    gzreorgd(session, CheckMode::Interactive, view);
+    EXPECT_EQ(records("gu_tab"), 4);
+    EXPECT_FALSE(folderExists(session.folders.puth + "Copy"));
+}
+
+TEST_F(DatabaseCheckTest, TheInteractiveCheckKeepsOneBackupADayAndTheReadOnlyCodeChangesNothing)
+{
+    check(CheckMode::Interactive);
+    const QString backup = session.folders.puth + "Copy/fp" + QDate::currentDate().toString("MMdd") + ".zip";
+    ASSERT_TRUE(fileExists(backup));
+    EXPECT_THAT(desktop.takeNotices(), testing::Contains("Проверка успешно завершена."));
+    writeFile(backup, "of an earlier year");
+    check(CheckMode::Interactive);
+    EXPECT_EQ(readFile(backup), "of an earlier year");
+
+    // Nothing is removed for good without its backup.
+    addService("C", "01", {2030, 2, 1}, 1);
+    removeFolder(session.folders.puth + "Copy");
+    folder.write("base/Copy", "a file where the folder should be");
+    desktop.answer(question, Answer::Yes);
+    EXPECT_THAT(errorOf([&] { gzreorgd(session, CheckMode::Interactive, view); }), HasText("не записана"));
+    EXPECT_EQ(records("gu_tab"), 3);
+    EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
+
+    session.workplace.grparol = session.installation.readOnlyCode;
+    EXPECT_THAT(errorOf([&] { gzreorgd(session, CheckMode::Interactive, view); }), HasText("только чтение"));
+    gzreorgd(session, CheckMode::Silent, view);
+    EXPECT_EQ(records("gu_tab"), 3);
+}
+
+TEST_F(DatabaseCheckTest, AFailureAtAnyFileOperationLeavesABaseWithAllItsLiveRows)
+{
+    // A base of the tables that the check reads itself keeps the number of file operations small.
+    const QStringList needed{"gsporg", "gspved", "gspgru", "gz_gu", "gu_tab", "gspgu"};
+    for (const QString& path : filesIn(session.folders.puth)) {
+        if (!path.endsWith(".dbc") && !path.endsWith(".dct") && !needed.contains(QFileInfo(path).baseName()))
+            removeFile(path);
+    }
+    {
+        Table gspgu = session.open("gspgu");
+        gspgu.append(gspgu.blankRow().set("kod", "*"));
+        gspgu.append(gspgu.blankRow().set("kod", "01"));
+    }
+    const QString pristine = makeFolder(folder.path("pristine"));
+    for (const QString& path : filesIn(session.folders.puth))
+        copyFile(path, pristine + fileNameOf(path));
+
+    for (const Fault fault : {Fault::FailsOnce, Fault::DiskFull}) {
+        withEveryFault(
+            fault,
+            [&] {
+                removeFolder(session.folders.puth);
+                makeFolder(session.folders.puth);
+                for (const QString& path : filesIn(pristine))
+                    copyFile(path, session.folders.puth + fileNameOf(path));
+            },
+            [&] { gzreorgd(session, CheckMode::Silent, view); },
+            [&](bool succeeded) {
+                desktop.dropAnswers();
+                ASSERT_NO_THROW(readContainer(session.folders.puth));
+                QStringList rows = live("gu_tab", {"kod_org", "i_1"});
+                if (!succeeded)
+                    rows.removeAll("C|1");
+                EXPECT_THAT(rows, ElementsAre("A|1", "A|2", "B|1"));
+                EXPECT_THAT(live("gspgu", {"kod"}), testing::Contains("01"));
+                EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
+            });
+    }
+}
+
+TEST(Cleaning, ErasesScratchFilesAndSparesTheLastThreeDaysAtTheTurnOfTheYear)
+{
+    TemporaryFolder folder;
+    ScriptedDesktop desktop;
+    Session session(desktop);
+    session.folders.dfoxus = makeFolder(folder.path("res"));
+    const QStringList scratch{"&ab.tmp", "&12345678.x", "old.bak",    "q11.dbf",  "a1.fpt",
+                              "r.xls",   "list.txt",    "name~1.dbf", "index.cdx"};
+    const QStringList kept{"&123456789.x", "ustglmem.mem", "running.lck", "b1.dbf", "name~12.dbf"};
+    for (const QString& name : scratch + kept)
+        folder.write("res/" + name, "");
+    for (const char* name : {"d1.0101.xls", "p1.0102.xls", "d1.1230.xls", "d1.1231.xls", "d1.0103.xls", "x.0103.xls"})
+        folder.write(QString("res/dok/") + name, "");
+
+    chistka(session, {2031, 1, 2});
+    QStringList left;
+    for (const QString& path : filesIn(folder.path("res")))
+        left << fileNameOf(path);
+    EXPECT_THAT(left, UnorderedElementsAreArray(kept));
+    left.clear();
+    for (const QString& path : filesIn(folder.path("res/dok")))
+        left << fileNameOf(path);
+    EXPECT_THAT(left, UnorderedElementsAre("d1.0101.xls", "p1.0102.xls", "d1.1231.xls", "x.0103.xls"));
+    EXPECT_THAT(desktop.takeNotices(), ElementsAre("Чистка временных файлов.", "Чистка временных файлов выполнена."));
+}
+
+} // namespace
+
+} // namespace kelmgz::test

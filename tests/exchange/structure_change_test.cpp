@@ -1,0 +1,251 @@
+#include "base/container.h"
+#include "exchange/archive/packing.h"
+#include "exchange/maintenance/structure_change.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/tables/table_files.h"
+#include "support/basics.h"
+#include "support/faults.h"
+#include "support/scripted_desktop.h"
+
+namespace kelmgz::test {
+
+namespace {
+
+using namespace exchange;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// The tables that the change itself reads; a base of only these keeps the number of file operations small.
+const QStringList ownTables{"gsporg", "gspved", "gspku", "gz_gu", "gu_tab", "imff", "imft"};
+
+void keepOnly(const QString& folder, const QStringList& tables)
+{
+    for (const QString& path : filesIn(folder)) {
+        const bool table = isTableFile(path) || path.endsWith(".fpt");
+        if (table && !path.endsWith(".dbc") && !tables.contains(QFileInfo(path).completeBaseName().toLower()))
+            removeFile(path);
+    }
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    removeFolder(to);
+    makeFolder(to);
+    for (const QString& path : filesIn(from))
+        copyFile(path, to + fileNameOf(path));
+    for (const QString& sub : foldersIn(from))
+        copyFolder(sub + '/', to + QDir(sub).dirName() + '/');
+}
+
+QStringList fieldNames(const QString& table)
+{
+    return runPython("import sys, dbfread\nprint(' '.join(dbfread.DBF(sys.argv[1]).field_names).lower())", {table})
+        .trimmed()
+        .split(' ');
+}
+
+class StructureChangeTest : public testing::Test {
+protected:
+    StructureChangeTest()
+    {
+        session.folders = {.dfoxus1 = folder.path(),
+                           .dfoxus = makeFolder(folder.path("res/")),
+                           .puth = makeFolder(folder.path("base/"))};
+        session.workplace = {.grgod = 2030, .grparol = "MIRHALS", .grptstru = "g0000.exe"};
+        createDatabase(session.folders.puth);
+        keepOnly(session.folders.puth, ownTables);
+        Table gsporg = session.open("gsporg");
+        gsporg.append(gsporg.blankRow()
+                          .set("kod", "A1")
+                          .set("org", "Школа № 1")
+                          .set("org_mem", "Муниципальное бюджетное\nобщеобразовательное учреждение")
+                          .set("inn", "7701000001")
+                          .set("kpp", "770101001")
+                          .set("kod_gu", "01,02"));
+        gsporg.markDeleted(gsporg.append(gsporg.blankRow().set("kod", "A2").set("org", "закрыта")));
+        gsporg.append(gsporg.blankRow().set("kod", "A3").set("org", "Детский сад").set("kpp", "770101002"));
+        Table gu_tab = session.open("gu_tab");
+        gu_tab.append(
+            gu_tab.blankRow().set("kod_org", "A1").set("i_1", 3).set("scst", 0).set("n_1", Decimal::fromUnits(125, 1)));
+        gu_tab.append(gu_tab.blankRow().set("kod_org", "A1").set("i_1", 4).set("scst", 7));
+    }
+
+    /// The package: the present structure with `inn` widened, `kpp` dropped and `okpo` added to the register.
+    void makePackage()
+    {
+        const QString package = folder.path("package/");
+        createDatabase(package);
+        keepOnly(package, ownTables);
+        Fields fields = Table::open(package + "gsporg.dbf").layout().fields();
+        fields.removeIf([](const Field& field) { return field.name == "kpp"; });
+        for (Field& field : fields) {
+            if (field.name == "inn")
+                field.width = 20;
+        }
+        fields.append(Field::character("okpo", 10));
+        TableBuilder(package + "gsporg.dbf", Layout(fields)).commit();
+        folder.write("package/stust8.mem", "from the package");
+        add_zip(desktop, package, folder.path("g0000.zip"));
+        movePath(folder.path("g0000.zip"), folder.path("g0000.exe"));
+    }
+
+    QStringList live(const QString& table, const QStringList& fields)
+    {
+        return readWithDbfread(session.tablePath(table), fields);
+    }
+
+    TemporaryFolder folder;
+    ScriptedDesktop desktop;
+    Session session{desktop};
+    const QStringList kept{"kod", "org", "org_mem", "inn", "kod_gu"};
+};
+
+TEST_F(StructureChangeTest, AddedWidenedAndDroppedFieldsKeepEveryOtherValue)
+{
+    makePackage();
+    folder.write("base/stust8.mem", "the base's own");
+    folder.write("base/notes.txt", "not in the package");
+    {
+        Table extra = Table::create(session.folders.puth + "extra.dbf", {Field::character("kod", 5)});
+        extra.append(extra.blankRow().set("kod", "x"));
+    }
+    const QStringList before = live("gsporg", kept);
+
+    ASSERT_EQ(gzpstruc(session, false), StructureChange::Changed);
+    EXPECT_EQ(live("gsporg", kept), before);
+    EXPECT_THAT(live("gsporg", {"kod", "okpo"}), ElementsAre("A1|", "A3|"));
+    const QStringList names = fieldNames(session.tablePath("gsporg"));
+    EXPECT_TRUE(names.contains("okpo") && !names.contains("kpp")) << qPrintable(names.join(' '));
+    EXPECT_EQ(Table::open(session.tablePath("gsporg")).layout().field("inn").width, 20);
+    // Rows without a row code get their number.
+    EXPECT_THAT(live("gu_tab", {"i_1", "scst", "n_1"}), ElementsAre("3|3|12.5", "4|7|"));
+    // What the package does not hold stays as it was.
+    EXPECT_EQ(folder.read("base/stust8.mem"), "the base's own");
+    EXPECT_EQ(folder.read("base/notes.txt"), "not in the package");
+    EXPECT_THAT(live("extra", {"kod"}), ElementsAre("x"));
+    EXPECT_THAT(desktop.takeNotices().last(), HasText("Старое состояние в архиве"));
+
+    const QString backup = session.folders.puth + "Copy/bs" + QDate::currentDate().toString("MMdd") + ".zip";
+    ASSERT_TRUE(fileExists(backup));
+    writeFile(backup, "earlier today");
+    ASSERT_EQ(gzpstruc(session, false), StructureChange::Changed);
+    EXPECT_EQ(readFile(backup), "earlier today");
+    EXPECT_EQ(live("gsporg", kept), before);
+}
+
+TEST_F(StructureChangeTest, OnlyTheRightCodesChangeAStructureAndEscapeChangesNothing)
+{
+    for (const char* code : {"MIRHAL", "MIRHALR", "TOSKVERN"}) {
+        session.workplace.grparol = code;
+        EXPECT_EQ(gzpstruc(session, false), StructureChange::NotChanged);
+        EXPECT_THAT(desktop.takeMessages(), ElementsAre(HasText("Структуры не могут быть откорректированы.")));
+    }
+    session.workplace.grparol = "TOSKVERNS1";
+    EXPECT_EQ(gzpstruc(session, false), StructureChange::NotChanged);
+    EXPECT_THAT(desktop.takeNotices(), testing::Contains("Нет изменений. Нажмите Enter."));
+
+    makePackage();
+    desktop.escapeNotices = true;
+    EXPECT_EQ(gzpstruc(session, false), StructureChange::NotChanged);
+    EXPECT_TRUE(fieldNames(session.tablePath("gsporg")).contains("kpp"));
+    EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
+
+    desktop.escapeNotices = false;
+    {
+        const LockHold workbench(session.blokirovka, Activity::Workbench);
+        EXPECT_THAT(errorOf([&] { gzpstruc(session, false); }), HasText("Закройте окна"));
+    }
+    const Table open = session.open("gz_gu");
+    EXPECT_EQ(gzpstruc(session, false), StructureChange::NotChanged);
+    EXPECT_THAT(desktop.takeMessages(),
+                ElementsAre(HasText("открыт с другой"), "База данных не доступна для корректировки."));
+}
+
+TEST_F(StructureChangeTest, ADamagedTableKeepsItsFileAndATableNamedLikePartOfItIsCarried)
+{
+    makePackage();
+    {
+        Table table = Table::create(session.folders.puth + "gsporg2.dbf", {Field::character("kod", 5)});
+        table.append(table.blankRow().set("kod", "y"));
+    }
+    const QByteArray garbage = "not a table at all";
+    folder.write("base/gsporg2x.dbf", garbage);
+    session.workplace.grparol = "TOSKVERNSW";
+    ASSERT_EQ(gzpstruc(session, true), StructureChange::Changed);
+    EXPECT_EQ(folder.read("base/gsporg2x.dbf"), garbage);
+    EXPECT_THAT(desktop.takeMessages(), ElementsAre(HasText("GSPORG2X.DBF, разрушены.")));
+    EXPECT_THAT(live("gsporg2", {"kod"}), ElementsAre("y"));
+    EXPECT_THAT(live("gsporg", {"kod"}), ElementsAre("A1", "A3"));
+}
+
+TEST_F(StructureChangeTest, SchemesOfTheOldLayoutGetTheirColumnDescriptors)
+{
+    EXPECT_EQ(descriptorOf({.number = 3,
+                            .type = "N",
+                            .length = 12,
+                            .decimals = 2,
+                            .editable = true,
+                            .excludedFromResult = true,
+                            .leftOutOfPrint = true}),
+              "N,12.2,.T.,Искл. итог,   ,0,.T.");
+    EXPECT_EQ(descriptorOf({.number = 1, .type = "C ", .length = 50, .decimals = 4, .editable = true}),
+              "C,50.0,.F.,          ,   ,4,.F.");
+
+    Fields fields{Field::character("kod", 10), Field::character("kod_ved", 10)};
+    for (int column = 1; column <= 28; ++column) {
+        const QString n = QString::number(column);
+        fields << Field::character("c_" + n, 30) << Field::character("t_" + n, 1) << Field::numeric("l_" + n, 3)
+               << Field::numeric("d_" + n, 1) << Field::logical("u_" + n) << Field::logical("o_" + n)
+               << Field::logical("w_" + n);
+    }
+    for (int filler = 0; fields.size() <= 240; ++filler)
+        fields << Field::character(QString("x_%1").arg(filler), 1);
+    removeFile(session.folders.puth + "gspku.dbf");
+    {
+        Table old = Table::create(session.folders.puth + "gspku.dbf", Layout(fields));
+        old.append(old.blankRow()
+                       .set("kod", "T1")
+                       .set("c_3", "Сумма")
+                       .set("t_3", "N")
+                       .set("l_3", 12)
+                       .set("d_3", 2)
+                       .set("u_3", true)
+                       .set("o_3", true)
+                       .set("w_3", true)
+                       .set("t_4", "N"));
+    }
+    makePackage();
+    ASSERT_EQ(gzpstruc(session, false), StructureChange::Changed);
+    EXPECT_THAT(live("gspku", {"kod", "t_3", "t_4"}), ElementsAre("T1|N,12.2,.T.,Искл. итог,   ,0,.T.|"));
+}
+
+TEST_F(StructureChangeTest, AFailureAtAnyFileOperationLeavesABaseWithAllItsLiveRows)
+{
+    makePackage();
+    const QStringList before = live("gsporg", kept);
+    const QString pristine = folder.path("pristine/");
+    copyFolder(session.folders.puth, pristine);
+    // Writing the backup is tried apart, below: here it is there already.
+    folder.write("pristine/Copy/bs" + QDate::currentDate().toString("MMdd").toLatin1() + ".zip", "of today");
+    for (const Fault fault : {Fault::FailsOnce, Fault::DiskFull}) {
+        withEveryFault(
+            fault, [&] { copyFolder(pristine, session.folders.puth); }, [&] { gzpstruc(session, false); },
+            [&](bool) {
+                ASSERT_NO_THROW(readContainer(session.folders.puth));
+                EXPECT_EQ(live("gsporg", kept), before);
+                EXPECT_THAT(live("gu_tab", {"i_1"}), ElementsAre("3", "4"));
+                EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
+            });
+    }
+
+    copyFolder(pristine, session.folders.puth);
+    removeFolder(session.folders.puth + "Copy");
+    folder.write("base/Copy", "a file where the folder should be");
+    EXPECT_THAT(errorOf([&] { gzpstruc(session, false); }), HasText("не записана"));
+    EXPECT_TRUE(fieldNames(session.tablePath("gsporg")).contains("kpp"));
+}
+
+} // namespace
+
+} // namespace kelmgz::test
