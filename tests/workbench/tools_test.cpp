@@ -368,6 +368,10 @@ table('k_737.dbf', 'org_id N(5,0); month_n N(2,0); str_kod C(3); str_num N(3,0);
     formgrid& statement = gridOf(user.window(), "statement");
     EXPECT_THAT(shownFields(statement).mid(0, 6), ElementsAre("i_1", "c_2", "c_3", "c_4", "n_6", "bo4"));
     EXPECT_THAT(columnTexts(statement, "bo4").mid(7, 2), ElementsAre("0.00", "20.05"));
+    run.desktop.takeMessages();
+    writeFile(folder + "/org.dbf", "испорчен");
+    user.click("kvn_Bcdo");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("org.dbf")));
     user.open("", "PFXD3");
     EXPECT_TRUE(user.table().isVisible() && user.bench().version().kod_ku == "PFXD4");
 }
