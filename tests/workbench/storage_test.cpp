@@ -103,6 +103,9 @@ TEST_F(SharedBase, TheVersionsOfATableAreThoseOfTheChosenInstitutionsHoweverMany
     EXPECT_THAT(institutionsOf(ofOne), testing::ElementsAre(school));
     EXPECT_EQ(stored.versionsOf("N_OT", many), ofOne);
     EXPECT_THAT(stored.versionsOf("N_OT", QStringList()), testing::IsEmpty());
+    VersionKey otherSpelling = version;
+    otherSpelling.kod_ku = "n_ot";
+    EXPECT_EQ(stored.rowsOf(otherSpelling).size(), 4);
 
     // What another workstation saves since is seen at once.
     {

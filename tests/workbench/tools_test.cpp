@@ -330,6 +330,44 @@ TEST_F(WorkbenchTools, OrphansAreListedAndRemovedByTheChosenColumn)
     EXPECT_GT(rowsOf(primary), 0);
 }
 
+TEST_F(WorkbenchTools, OrphanTablesGoByTheInstitutionOrByTheTable)
+{
+    const auto rowsOf = [&](const QString& kod_org) {
+        return saved("gu_tab", kod_org, {"kod_org", "kod_ku"}).filter("R_K").size();
+    };
+    const auto removeBy = [&](const QString& column) {
+        return [column](QWidget& view) {
+            formgrid& list = gridOf(view);
+            clickCell(list, static_cast<int>(columnTexts(list, "kod_ku").indexOf("R_K")), column);
+            click(*view.window(), "Bcctrlwbutton1");
+        };
+    };
+    for (const QString service : {"11034", "07013"})
+        change("gspgu", where("kod", service), [](Row& row) { row.setDeleted(true); });
+    user.click("Bcclea");
+    run.desktop.takeMessages();
+    ASSERT_EQ(rowsOf(library), 5);
+    ASSERT_EQ(rowsOf(school), 10);
+
+    // The first R_K entry is the library's: by the institution only its table goes, by the table the school's too.
+    run.held.next(removeBy("kod_org"));
+    run.held.next([&](QWidget& view) {
+        EXPECT_EQ(rowsOf(library), 0);
+        EXPECT_EQ(rowsOf(school), 10);
+        EXPECT_EQ(columnTexts(gridOf(view), "kod_ku").count("R_K"), 1);
+        removeBy("kod_ku")(view);
+    });
+    run.held.next([&](QWidget& view) {
+        EXPECT_EQ(rowsOf(school), 0);
+        EXPECT_EQ(columnTexts(gridOf(view), "kod_ku").count("R_K"), 0);
+        press(view, "Esc");
+    });
+    run.desktop.answer("Выполнить удаление для учреждения \n" + library, Answer::Yes);
+    run.desktop.answer("Выполнить удаление таблицы R_K\nдля учреждений из списка, услуг(работ)", Answer::Yes);
+    user.click("Check1");
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Для завершения корректировки\nвыполните проверку БД."));
+}
+
 TEST_F(WorkbenchTools, RowNumbersAreRepairedFromTheTemplateOnCtrlW)
 {
     const auto misnumbered = [&] { return run.open("gu_tab").rows(where("i_1", 44)).size(); };
@@ -368,6 +406,10 @@ table('k_737.dbf', 'org_id N(5,0); month_n N(2,0); str_kod C(3); str_num N(3,0);
     formgrid& statement = gridOf(user.window(), "statement");
     EXPECT_THAT(shownFields(statement).mid(0, 6), ElementsAre("i_1", "c_2", "c_3", "c_4", "n_6", "bo4"));
     EXPECT_THAT(columnTexts(statement, "bo4").mid(7, 2), ElementsAre("0.00", "20.05"));
+    run.desktop.takeMessages();
+    writeFile(folder + "/org.dbf", "испорчен");
+    user.click("kvn_Bcdo");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText("org.dbf")));
     user.open("", "PFXD3");
     EXPECT_TRUE(user.table().isVisible() && user.bench().version().kod_ku == "PFXD4");
 }

@@ -139,7 +139,15 @@ Approval StoredData::approvalOf(const VersionKey& version) const
 
 std::vector<Row> rowsOfVersion(const Table& gu_tab, const VersionKey& version, Deleted deleted)
 {
-    return gu_tab.findAll({version.kod_org, version.kod_gu, version.dv, storedCode(gu_tab, version)}, deleted);
+    const auto rowsCoded = [&](const QString& kod_ku) {
+        return gu_tab.findAll({version.kod_org, version.kod_gu, version.dv, kod_ku}, deleted);
+    };
+    // Mostly the code is spelt as stored, and a read looks the stored spelling up only when nothing is found. With
+    // the deleted rows a found row may be an old one of another spelling than the live rows, so the lookup comes first.
+    std::vector<Row> rows = deleted == Deleted::Hidden ? rowsCoded(version.kod_ku) : std::vector<Row>();
+    if (rows.empty())
+        rows = rowsCoded(storedCode(gu_tab, version));
+    return rows;
 }
 
 } // namespace kelmgz::workbench
