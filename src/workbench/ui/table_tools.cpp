@@ -249,9 +249,6 @@ void addTableTools(const Form& form)
                            [&form] { remove(form); });
     addRowTools(form);
     addViewTools(form);
-    // The reading of Word and Excel documents into the table is not connected yet: the button stays disabled.
-    form.buttons.addButton(Group::View, {"Bc_W_E", "import", "Импорт документов Word, Excel", [] { return false; }},
-                           [] {});
 }
 
 } // namespace kelmgz::workbench
