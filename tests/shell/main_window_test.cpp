@@ -53,7 +53,9 @@ TEST_F(MainWindowTest, TheRunEndsFromInsideAHeldWindowButNotUnderTheWorkbench)
 
 TEST_F(MainWindowTest, AFailedOperationIsReportedEachTimeAndTheRunGoesOn)
 {
-    const QString notice = "Нет файла инструкции " + folders.programFolder + "ГМЗ.doc!";
+    const QString instruction = folders.programFolder + "ГМЗ.doc";
+    QFile::remove(instruction);
+    const QString notice = "Нет файла инструкции " + instruction + "!";
     click("Bccwordbutton1");
     click("Bccwordbutton1");
     EXPECT_THAT(desktop.takeMessages(), ElementsAre(notice, notice));
