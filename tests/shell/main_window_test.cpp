@@ -1,3 +1,4 @@
+#include "platform/files/file_system.h"
 #include "shell/calculator.h"
 #include "shell/menu_registers.h"
 #include "support/program/grids.h"
@@ -53,6 +54,8 @@ TEST_F(MainWindowTest, TheRunEndsFromInsideAHeldWindowButNotUnderTheWorkbench)
 
 TEST_F(MainWindowTest, AFailedOperationIsReportedEachTimeAndTheRunGoesOn)
 {
+    // The program folder comes with the manual; without it the button fails.
+    removeFile(folders.programFolder + "ГМЗ.doc");
     const QString notice = "Нет файла инструкции " + folders.programFolder + "ГМЗ.doc!";
     click("Bccwordbutton1");
     click("Bccwordbutton1");
