@@ -1,11 +1,14 @@
 #include "base/container.h"
 #include "classes/ui/help_panel.h"
+#include "exchange/packages/data_register.h"
+#include "exchange/packages/package_export.h"
 #include "platform/files/file_system.h"
 #include "shell/first_codes.h"
 #include "support/program/running_program.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -45,11 +48,8 @@ protected:
 TEST_F(ChecklistTest, ANewBaseOffersOnlyWhatNeedsNoOtherRegister)
 {
     QWidget& form = checklist();
-    EXPECT_EQ(availableItems(form), "gspved gspkp gspnpa gspfgz gspbas gzreorgd gzpstruc");
+    EXPECT_EQ(availableItems(form), "gspved gspkp gspnpa gspfgz gspbas gzreorgd gzpstruc n_import");
     EXPECT_EQ(session.blokirovka.level(), LockLevel::WorkingForm);
-    // The founder import waits for the exchange package import.
-    EXPECT_FALSE(find<QWidget>(form, "n_import").isEnabled());
-    EXPECT_TRUE(find<QWidget>(form, "n_import_help").isEnabled());
 
     // The check ends at the level of the checklist, which stays open.
     desktop.answer("ВЫПОЛНИТЬ ПРОВЕРКУ", Answer::No);
@@ -71,7 +71,7 @@ TEST_F(ChecklistTest, AnIncompleteDepartmentIsRepairedOrAskedAbout)
     }
     held.next([](QWidget& browser) { browser.close(); });
     test::click(form, "gspved");
-    EXPECT_EQ(availableItems(form), "gspved gspgu gspgru gspku gspkp gspnpa gspfgz gspbas gzreorgd gzpstruc");
+    EXPECT_EQ(availableItems(form), "gspved gspgu gspgru gspku gspkp gspnpa gspfgz gspbas gzreorgd gzpstruc n_import");
     EXPECT_THAT(readWithDbfread(session.tablePath("gspved"), {"kod", "im"}), ElementsAre("01|Управление образования"));
 
     {
@@ -81,7 +81,101 @@ TEST_F(ChecklistTest, AnIncompleteDepartmentIsRepairedOrAskedAbout)
     held.next([](QWidget& browser) { browser.close(); });
     desktop.answer("Вернуться для заполнения полей,", Answer::No);
     test::click(form, "gspved");
-    EXPECT_EQ(availableItems(form), "gspved gspkp gspnpa gspfgz gspbas gzreorgd gzpstruc");
+    EXPECT_EQ(availableItems(form), "gspved gspkp gspnpa gspfgz gspbas gzreorgd gzpstruc n_import");
+}
+
+// The registers that go along whole, and the data; the institutions and departments are those of the data.
+const QStringList foundersTables{"gspkp", "gspbas", "gz_gu", "gu_tab"};
+const QStringList comparedFields{"kod", "kod_org", "kod_gu", "kod_ku", "dv", "i_1", "c_2"};
+
+/// A founder's base, sent whole from the sample installation: its archive and the rows that it carries.
+struct FoundersBase {
+    explicit FoundersBase(const QString& folder)
+    {
+        RunningProgram founder(StartingBase::Sample);
+        Session& session = founder.session;
+        session.workplace.grinn = "7701234567";
+        const QDate rdv = session.defaultWorkingDate();
+        const exchange::RegisterRequest request{
+            .assignment = true, .costNorms = true, .appendices = true, .plan = true, .rdv = rdv};
+        Table q12 = exchange::buildRegister(session, request, exchange::institutionTree(session),
+                                            exchange::schemeList(session), exchange::partNames(session));
+        archive = exchange::exportPackage(session, q12, {.databaseMode = true, .rdv = rdv, .transfer = rdv}, folder);
+        rows = rowsOf(session);
+    }
+
+    static QMap<QString, QStringList> rowsOf(const Session& session)
+    {
+        QMap<QString, QStringList> rows;
+        for (const QString& table : foundersTables) {
+            const Layout layout = session.open(table, Access::ReadOnly).layout();
+            QStringList fields;
+            for (const QString& field : comparedFields) {
+                if (layout.has(field))
+                    fields << field;
+            }
+            rows[table] = readWithDbfread(session.tablePath(table), fields);
+            // The agreements, which belong to no service, do not travel with the assignments.
+            if (table == "gu_tab")
+                rows[table].removeIf([](const QString& row) { return row.section('|', 1, 1).isEmpty(); });
+            rows[table].sort();
+        }
+        return rows;
+    }
+
+    QString archive;
+    QMap<QString, QStringList> rows;
+};
+
+TEST_F(ChecklistTest, TheFoundersArchiveIsMergedThroughTheImportPageOfTheExchangeForm)
+{
+    TemporaryFolder exchange;
+    const FoundersBase founder(exchange.path());
+    ASSERT_TRUE(fileExists(founder.archive)) << desktop.takeMessages().join('\n').toStdString();
+    ASSERT_FALSE(founder.rows["gu_tab"].isEmpty());
+    QWidget& form = checklist();
+
+    // The help comes at once, without asking for an archive.
+    test::click(form, "n_import_help");
+    EXPECT_TRUE(desktop.fileRequests.isEmpty());
+    test::click(form, "n_import_help");
+
+    desktop.choose({});
+    test::click(form, "n_import");
+    ASSERT_EQ(desktop.fileRequests.size(), 1);
+    EXPECT_EQ(desktop.fileRequests.first().title, "Архив с базой учредителя");
+    EXPECT_THAT(desktop.fileRequests.first().filter, HasText("*.zip"));
+    ASSERT_EQ(desktop.messages.size(), 1);
+    EXPECT_EQ(desktop.messages.first().text, "Архив не выбран.");
+    EXPECT_EQ(desktop.messages.first().title, "Прерывание");
+    desktop.takeMessages();
+    EXPECT_TRUE(workspace.mainWindow().centralWidget()->findChildren<QWidget*>("fgz_ie").isEmpty());
+
+    // The read-only code sees the package but cannot write it.
+    const QString code = session.workplace.grparol;
+    session.workplace.grparol = session.installation.readOnlyCode;
+    desktop.choose(founder.archive);
+    test::click(form, "n_import");
+    QWidget* exchangeForm = &find<QWidget>(*workspace.mainWindow().centralWidget(), "fgz_ie");
+    EXPECT_EQ(find<QTabBar>(*exchangeForm, "Pageframe1").currentIndex(), 0);
+    EXPECT_FALSE(test::isAvailable(*exchangeForm, "Bcsave"));
+    EXPECT_TRUE(readWithDbfread(session.tablePath("gu_tab"), {"kod_org"}).isEmpty());
+    exchangeForm->parentWidget()->close();
+    settle();
+    EXPECT_TRUE(workspace.mainWindow().centralWidget()->findChildren<QWidget*>("fgz_ie").isEmpty());
+    EXPECT_EQ(session.blokirovka.level(), LockLevel::WorkingForm);
+
+    session.workplace.grparol = code;
+    desktop.choose(founder.archive);
+    test::click(form, "n_import");
+    exchangeForm = &find<QWidget>(*workspace.mainWindow().centralWidget(), "fgz_ie");
+    ASSERT_TRUE(test::isAvailable(*exchangeForm, "Bcsave"));
+    test::click(*exchangeForm, "Bcsave");
+    EXPECT_THAT(desktop.takeMessages(), testing::Contains(HasText("Выполнена запись данных.")));
+    const QMap<QString, QStringList> merged = FoundersBase::rowsOf(session);
+    for (const QString& table : foundersTables)
+        EXPECT_EQ(merged[table], founder.rows[table]) << table.toStdString();
+    EXPECT_EQ(session.blokirovka.level(), LockLevel::WorkingForm);
 }
 
 TEST(FirstCodes, ARegisterWhoseLowestCodeIsThePlaceholderHasNoCompleteRecord)

@@ -40,8 +40,10 @@ EntryPoints connectSubsystems(Program& program)
     };
     entries.fadm = [&] { fadm(session, workspace); };
     entries.fset = [&] { program.showSettings(); };
-    entries.fgz_ie = [&] {
-        exchange::fgz_ie::open(session, workspace, [&] { session.settings = readBaseSettings(session); });
+    const auto restored = [&] { session.settings = readBaseSettings(session); };
+    entries.fgz_ie = [&, restored] { exchange::fgz_ie::open(session, workspace, restored); };
+    entries.importPackage = [&, restored](const QString& archive) {
+        exchange::fgz_ie::open(session, workspace, restored, archive);
     };
     entries.gztpsozd = [&] {
         if (exchange::gztpsozd(session) == exchange::YearBase::NoPackage)

@@ -127,8 +127,9 @@ fgz_nv::fgz_nv(Session& session, Workspace& workspace, const EntryPoints& entrie
                                               "Если НСИ передана учредителем, выполните пункт *** \n"
                                               "и переходите к работе из основного меню.",
                                               2));
-    // The package import that it runs is not part of this program yet.
-    addItem(founder, "n_import", "Импорт исходных данных из базы учредителя", Needs::Unbuilt, "n_import", {}, true);
+    addItem(
+        founder, "n_import", "Импорт исходных данных из базы учредителя", Needs::Nothing, "n_import",
+        [this] { importFounderBase(); }, true);
 
     QPushButton* settings = button(session.desktop, this, "Command1", "settings",
                                    "            Заполните стандартные установки            ", [this] {
@@ -168,16 +169,15 @@ void fgz_nv::addItem(QWidget* section, const QString& name, const QString& capti
                      std::function<void()> action, bool closableWithHelp)
 {
     auto* row = new QHBoxLayout;
-    const Needs availableWhen = action ? needs : Needs::Unbuilt;
-    QPushButton* item = button(m_session.desktop, section, name, {}, caption,
-                               action ? Handler([this, action = std::move(action)] { run(action); }) : Handler());
+    QPushButton* item =
+        button(m_session.desktop, section, name, {}, caption, [this, action = std::move(action)] { run(action); });
     item->setStyleSheet("text-align: left; padding: 2px 6px;");
     QToolButton* help = toolButton(m_session.desktop, section, name + "_help", "help", "Справка",
                                    [this, helpKey, closableWithHelp] { showHelp(helpKey, closableWithHelp); });
     row->addWidget(item, 1);
     row->addWidget(help);
     static_cast<QVBoxLayout*>(section->layout())->addLayout(row);
-    m_items.append({item, availableWhen});
+    m_items.append({item, needs});
 }
 
 bool fgz_nv::isAvailable(Needs needs) const
@@ -191,8 +191,6 @@ bool fgz_nv::isAvailable(Needs needs) const
         return !m_codes.rkod_ved.isEmpty() && !m_codes.rkod_gu.isEmpty();
     case Needs::InstitutionAndService:
         return !m_codes.rkod_org.isEmpty() && !m_codes.rkod_gu.isEmpty();
-    case Needs::Unbuilt:
-        break;
     }
     return false;
 }
@@ -238,6 +236,18 @@ void fgz_nv::registerView(const QString& table, const QString& key, const QStrin
     const LockHold own(m_session.blokirovka, Activity::OwnRegister);
     directories::gzmprbrw(m_session, m_workspace,
                           {.table = table, .pole = key, .title = title, .rved = m_codes.rkod_ved});
+}
+
+void fgz_nv::importFounderBase()
+{
+    const QString archive =
+        m_session.desktop.chooseFile({"Архив с базой учредителя", m_session.folders.puth, "Архивы (*.zip *.ZIP)"});
+    if (archive.isEmpty()) {
+        m_session.desktop.stop("Архив не выбран.");
+        return;
+    }
+    // The founder's package is merged as any other: the user looks over its register and writes it.
+    m_entries.importPackage(archive);
 }
 
 void fgz_nv::openWorkbench()

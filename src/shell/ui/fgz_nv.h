@@ -36,7 +36,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class Needs { Nothing, Department, DepartmentAndService, InstitutionAndService, Unbuilt };
+    enum class Needs { Nothing, Department, DepartmentAndService, InstitutionAndService };
     struct Item {
         QPushButton* button;
         Needs needs;
@@ -48,6 +48,8 @@ private:
     void run(const std::function<void()>& action);
     void completenessLoop(const QString& table, const QString& title, QString FirstCodes::*code);
     void registerView(const QString& table, const QString& key, const QString& title, bool defaultLayout);
+    /// The founder's archive goes to the import page of the exchange form.
+    void importFounderBase();
     void openWorkbench();
     /// The help of an item lies over the checklist, which is twice as wide while it is shown.
     void showHelp(const QString& key, bool closableWithHelp);

@@ -69,9 +69,18 @@ GridColumns registerColumns()
 
 } // namespace
 
-void fgz_ie::open(Session& session, Workspace& workspace, std::function<void()> restored)
+void fgz_ie::open(Session& session, Workspace& workspace, std::function<void()> restored,
+                  const QString& foundersArchive)
 {
-    workspace.open(new fgz_ie(session, workspace, std::move(restored)), Workspace::Size::Maximised);
+    auto* form = new fgz_ie(session, workspace, std::move(restored));
+    workspace.open(form, Workspace::Size::Maximised);
+    if (foundersArchive.isEmpty())
+        return;
+    form->openPage(Import);
+    form->m_check3->setChecked(true);
+    form->m_check6->setChecked(false);
+    form->dropPackage();
+    form->readPackage(foundersArchive);
 }
 
 fgz_ie::fgz_ie(Session& session, Workspace& workspace, std::function<void()> restored)
@@ -505,14 +514,24 @@ void fgz_ie::runImport()
         m_session.desktop.stop("Не доступна папка импорта\n" + storedPath(folder));
         return;
     }
-    hideRegister();
-    m_package.reset();
-    removeFolder(m_session.folders.dfoxus + "IMP/");
+    dropPackage();
     const QString archive = m_session.desktop.chooseFile({"ИНН с 3 символа", folder, "Архивы (*.zip *.ZIP)"});
     if (archive.isEmpty()) {
         m_session.desktop.stop("Не выбран файл импорта");
         return;
     }
+    readPackage(archive);
+}
+
+void fgz_ie::dropPackage()
+{
+    hideRegister();
+    m_package.reset();
+    removeFolder(m_session.folders.dfoxus + "IMP/");
+}
+
+void fgz_ie::readPackage(const QString& archive)
+{
     if (!fileExists(archive)) {
         m_session.desktop.stop("Нет файла\n" + storedPath(archive));
         return;
