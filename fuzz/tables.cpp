@@ -1,4 +1,5 @@
-// A table and its memo file from outside: reading every row and field, ordering by a key, and appending a row.
+// A table and its memo file (.fpt, or .dbt of the older format) from outside: reading every row and field, ordering by
+// a key, and appending a row.
 
 #include "fuzz_input.h"
 #include "platform/tables/table.h"
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::freshFolder();
     const QString path = fuzz::writeFile("t.dbf", files[0]);
     fuzz::writeFile("t.fpt", files[1]);
+    fuzz::writeFile("t.dbt", files[1]);
     try {
         const Table table = Table::open(path, Access::ReadOnly);
         readAll(table);

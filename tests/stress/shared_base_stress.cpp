@@ -39,16 +39,6 @@ int setting(const char* name, int fallback)
     return ok ? value : fallback;
 }
 
-/// Nobody sits at a stressed workstation: every question is answered No, so that nothing is replaced unseen and a
-/// failed save leaves edit mode.
-class UnattendedDesktop : public ScriptedDesktop {
-public:
-    Answer show(const Message& message) override
-    {
-        return message.buttons.contains(Answer::No) ? Answer::No : message.preset;
-    }
-};
-
 /// One line of the log, written whole by a single append.
 void logLine(const QString& path, const QByteArray& line)
 {
@@ -140,7 +130,16 @@ std::map<int, std::set<qint64>> allowedValues(const QString& log, const std::vec
 }
 
 struct StressedBase : testing::Test {
-    UnattendedDesktop desktop;
+    StressedBase()
+    {
+        // Nobody sits at a stressed workstation: every question is answered No, so that nothing is replaced unseen and
+        // a failed save leaves edit mode.
+        desktop.unscripted = [](const Message& message) {
+            return message.buttons.contains(Answer::No) ? Answer::No : message.preset;
+        };
+    }
+
+    ScriptedDesktop desktop;
     SampleBase sample{desktop};
     VersionKey version{school, "11787", inSampleYear(1, 7), "N_OT"};
     QString log = sample.folder.path("stress.log");

@@ -1,0 +1,234 @@
+// A seeded random walk of clicks and keys over the running program on the sample base: menu items, buttons, fields,
+// grids and trees of whatever windows are open, those that hold up their caller included. It must end without a crash
+// and without a hang. Run by `./dev stress`; KELMGZ_WALK_STEPS sets its length (default 400), KELMGZ_WALK_SEED its
+// choices, which a failure names.
+
+#include "support/program/running_program.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+namespace kelmgz::test {
+namespace {
+
+int setting(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+/// These end the run, which would end the walk early.
+const QStringList endingActions{"realquit", "closeProgram", "Bcexitbutton1"};
+
+/// What is pressed: moving, confirming, leaving, editing, and a few letters and digits.
+const std::vector<Qt::Key> keys{Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Escape,    Qt::Key_Up,
+                                Qt::Key_Down, Qt::Key_Left,    Qt::Key_Right,  Qt::Key_PageDown,  Qt::Key_Home,
+                                Qt::Key_End,  Qt::Key_Space,   Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Insert,
+                                Qt::Key_F2,   Qt::Key_F4,      Qt::Key_1,      Qt::Key_5,         Qt::Key_A};
+
+void collectActions(const QList<QAction*>& actions, QList<QAction*>& into)
+{
+    for (QAction* action : actions) {
+        if (!action->isEnabled() || !action->isVisible() || action->isSeparator())
+            continue;
+        if (QMenu* menu = action->menu())
+            collectActions(menu->actions(), into);
+        else if (!endingActions.contains(action->objectName()))
+            into.append(action);
+    }
+}
+
+bool endsRun(const QWidget& widget)
+{
+    const auto* button = qobject_cast<const QToolButton*>(&widget);
+    return endingActions.contains(widget.objectName())
+           || (button && button->defaultAction() && endingActions.contains(button->defaultAction()->objectName()));
+}
+
+class Walk {
+public:
+    Walk(RunningProgram& run, unsigned seed, int steps)
+        : m_run(run)
+        , m_random(seed)
+        , m_steps(steps)
+    {
+        // Every question gets one of its answers at random; every file dialog is cancelled.
+        m_run.desktop.unscripted = [this](const Message& message) {
+            return message.buttons[static_cast<int>(m_random() % message.buttons.size())];
+        };
+    }
+
+    /// Runs the steps from timers, so that they go on inside the windows that hold up their caller, and then ends the
+    /// run as the program's exit does.
+    void run()
+    {
+        QTimer::singleShot(0, &m_timers, [this] { step(); });
+        while (!m_finished)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+    }
+
+    int done() const { return m_done; }
+    std::string last() const { return m_last; }
+    const std::atomic<int>& progress() const { return m_done; }
+
+private:
+    void step()
+    {
+        if (m_done >= m_steps || m_run.program.hasEnded()) {
+            // A pause before the end, as a user makes: the calendar of Qt 6.4 leaks its typing aid when it goes within
+            // moments of a typed digit.
+            QTimer::singleShot(2000, &m_timers, [this] { closeEverything(); });
+            return;
+        }
+        // The next step is due before this one starts: it may open a window that waits.
+        QTimer::singleShot(m_random() % 20, &m_timers, [this] { step(); });
+        ++m_done;
+        try {
+            act();
+        } catch (const std::exception&) {
+            // A refusal or the end of a held window: what the program does with a user's mistake.
+        }
+    }
+
+    /// Ends the run as the program's exit does, and closes the pop-ups that a click left open, until every window
+    /// that waits has returned to its caller.
+    void closeEverything()
+    {
+        m_finished = true;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        if (!m_run.program.hasEnded())
+            m_run.workspace.endRun();
+        QTimer::singleShot(100, &m_timers, [this] { closeEverything(); });
+    }
+
+    void act()
+    {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            const Qt::Key key = std::array{Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape}[m_random() % 3];
+            m_last = "key " + std::to_string(key) + " on the pop-up " + describe(*popup);
+            return QTest::keyClick(popup, key);
+        }
+        const int choice = static_cast<int>(m_random() % 10);
+        if (choice < 2)
+            return triggerAction();
+        QWidget* target = pickWidget();
+        if (!target)
+            return;
+        if (choice < 6)
+            return clickOn(*target);
+        const Qt::Key key = keys[m_random() % keys.size()];
+        m_last = "key " + std::to_string(key) + " on " + describe(*target);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && m_random() % 2 ? focused : target, key);
+    }
+
+    void triggerAction()
+    {
+        QList<QAction*> actions;
+        collectActions(m_run.window.menuBar()->actions(), actions);
+        if (actions.isEmpty())
+            return;
+        QAction* action = actions[static_cast<int>(m_random() % actions.size())];
+        m_last = "menu " + action->objectName().toStdString() + " " + action->text().toStdString();
+        action->trigger();
+    }
+
+    void clickOn(QWidget& target)
+    {
+        m_last = "click on " + describe(target);
+        const QRect inside = target.rect().adjusted(1, 1, -1, -1);
+        const QPoint at(inside.left() + static_cast<int>(m_random() % std::max(inside.width(), 1)),
+                        inside.top() + static_cast<int>(m_random() % std::max(inside.height(), 1)));
+        QWidget* receiver = target.childAt(at);
+        if (auto* view = qobject_cast<QAbstractItemView*>(&target))
+            receiver = view->viewport();
+        if (!receiver)
+            receiver = &target;
+        const QPoint local = receiver->mapFrom(&target, at);
+        if (m_random() % 4 == 0)
+            QTest::mouseDClick(receiver, Qt::LeftButton, {}, local);
+        else
+            QTest::mouseClick(receiver, Qt::LeftButton, {}, local);
+    }
+
+    QWidget* pickWidget()
+    {
+        QList<QWidget*> candidates;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                const bool kind = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
+                                  || qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QComboBox*>(widget);
+                if (kind && widget->isVisible() && widget->isEnabled() && !endsRun(*widget))
+                    candidates.append(widget);
+            }
+        }
+        return candidates.isEmpty() ? nullptr : candidates[static_cast<int>(m_random() % candidates.size())];
+    }
+
+    static std::string describe(const QWidget& widget)
+    {
+        QString name = widget.objectName();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(&widget); button && name.isEmpty())
+            name = button->text();
+        return (widget.metaObject()->className() + (" " + name)).toStdString();
+    }
+
+    RunningProgram& m_run;
+    std::mt19937 m_random;
+    int m_steps;
+    std::atomic<int> m_done = 0;
+    bool m_finished = false;
+    QObject m_timers; ///< ends the steps that are due when the walk goes
+    std::string m_last;
+};
+
+} // namespace
+
+TEST(RandomWalk, OverAllWindowsEndsWithoutACrashOrAHang)
+{
+    const auto seed = static_cast<unsigned>(setting("KELMGZ_WALK_SEED", static_cast<int>(::time(nullptr) % 100000)));
+    const int steps = setting("KELMGZ_WALK_STEPS", 400);
+    std::printf("seed %u, %d steps\n", seed, steps);
+    RunningProgram run;
+    // The walk answers whatever window opens; nothing is queued for held windows.
+    QObject::disconnect(&run.workspace, &Workspace::holding, &run.held, nullptr);
+    Walk walk(run, seed, steps);
+
+    // A step that has not ended after two minutes hangs: name it and stop.
+    std::atomic<bool> over = false;
+    std::thread watchdog([&] {
+        int seen = -1;
+        for (int quiet = 0; !over; std::this_thread::sleep_for(std::chrono::seconds(1))) {
+            const int now = walk.progress();
+            quiet = now == seen ? quiet + 1 : 0;
+            seen = now;
+            if (quiet == 120) {
+                std::fprintf(stderr, "hang at step %d (%s); seed %u\n", now, walk.last().c_str(), seed);
+                std::abort();
+            }
+        }
+    });
+    walk.run();
+    over = true;
+    watchdog.join();
+    std::printf("%d steps walked; the last: %s\n", walk.done(), walk.last().c_str());
+    EXPECT_EQ(walk.done(), steps) << "the walk ended the run; seed " << seed;
+}
+
+} // namespace kelmgz::test
