@@ -3,12 +3,17 @@
 // and without a hang. Run by `./dev stress`; KELMGZ_WALK_STEPS sets its length (default 400), KELMGZ_WALK_SEED its
 // choices, which a failure names.
 
+#include "base/registration.h"
+#include "platform/files/file.h"
+#include "platform/tables/table.h"
 #include "support/program/running_program.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -118,7 +123,11 @@ private:
     void act()
     {
         if (QWidget* popup = QApplication::activePopupWidget()) {
-            const Qt::Key key = std::array{Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape}[m_random() % 3];
+            Qt::Key key = std::array{Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape}[m_random() % 3];
+            const auto* menu = qobject_cast<QMenu*>(popup);
+            if (key == Qt::Key_Return && menu && menu->activeAction()
+                && endingActions.contains(menu->activeAction()->objectName()))
+                key = Qt::Key_Escape;
             m_last = "key " + std::to_string(key) + " on the pop-up " + describe(*popup);
             return QTest::keyClick(popup, key);
         }
@@ -198,17 +207,17 @@ private:
     std::string m_last;
 };
 
-} // namespace
-
-TEST(RandomWalk, OverAllWindowsEndsWithoutACrashOrAHang)
+/// Walks the run and fails when it crashes, hangs or ends before its steps are done.
+void walkOver(RunningProgram& run, const char* seedVariable, const std::function<void(const Walk&)>& started = {})
 {
-    const auto seed = static_cast<unsigned>(setting("KELMGZ_WALK_SEED", static_cast<int>(::time(nullptr) % 100000)));
+    const auto seed = static_cast<unsigned>(setting(seedVariable, static_cast<int>(::time(nullptr) % 100000)));
     const int steps = setting("KELMGZ_WALK_STEPS", 400);
     std::printf("seed %u, %d steps\n", seed, steps);
-    RunningProgram run;
     // The walk answers whatever window opens; nothing is queued for held windows.
     QObject::disconnect(&run.workspace, &Workspace::holding, &run.held, nullptr);
     Walk walk(run, seed, steps);
+    if (started)
+        started(walk);
 
     // A step that has not ended after two minutes hangs: name it and stop.
     std::atomic<bool> over = false;
@@ -229,6 +238,89 @@ TEST(RandomWalk, OverAllWindowsEndsWithoutACrashOrAHang)
     watchdog.join();
     std::printf("%d steps walked; the last: %s\n", walk.done(), walk.last().c_str());
     EXPECT_EQ(walk.done(), steps) << "the walk ended the run; seed " << seed;
+}
+
+/// Whether the read-only code may change the file. It still registers its run and its visits, and our own index
+/// caches and undo journals come and go. Reading includes printing: the report generator keeps the templates and
+/// workbooks that a user makes in a folder of its own, and prints land in the work folder, where the layouts of a
+/// user's windows and grids are remembered too; the settings of the base there are not the user's to change.
+bool mayChange(const QFileInfo& file)
+{
+    static const QStringList written{"current", "registr", "protokol"};
+    const QString suffix = file.suffix().toLower();
+    const QString folder = file.dir().dirName().toLower();
+    const bool layout = suffix == "mem" && file.fileName().toLower() != "egd_ust.mem";
+    return written.contains(file.completeBaseName().toLower()) || suffix == "kix" || suffix == "kjr"
+           || folder == "ot_exl" || (folder == "res" && (suffix == "xls" || layout));
+}
+
+/// What of the file the read-only code may not change. Choosing a base remembers it as the workplace's default
+/// under any code, in the installation's settings, and writes out the defaults of an empty code and department.
+QByteArray guardedContent(const QFileInfo& file)
+{
+    if (file.fileName().toLower() != "tgmem.dbf") {
+        QFile content(file.filePath());
+        return content.open(QIODevice::ReadOnly) ? content.readAll() : QByteArray();
+    }
+    QByteArray rows;
+    Table::open(file.filePath(), Access::ReadOnly).scan([&](const Row& row) {
+        Row kept = row;
+        for (const char* field : {"ptbc", "ptadm", "god", "umol"})
+            kept.set(field, Value::empty(row.layout().field(field).valueType()));
+        for (const auto& [field, fallback] :
+             {std::pair{"parol", InstallationSettings().fullRightsCode}, std::pair{"otdel", otdel_s}}) {
+            if (kept.text(field).trimmed().isEmpty())
+                kept.set(field, fallback);
+        }
+        for (int field = 0; field < kept.layout().count(); ++field)
+            rows += kept.bytes(field);
+    });
+    return rows;
+}
+
+/// The content of every file below the folder that the read-only code may not change.
+std::map<QString, QByteArray> guardedFiles(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator found(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QFileInfo file(found.next());
+        if (mayChange(file))
+            continue;
+        files[file.filePath()] = QCryptographicHash::hash(guardedContent(file), QCryptographicHash::Md5);
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(RandomWalk, OverAllWindowsEndsWithoutACrashOrAHang)
+{
+    RunningProgram run;
+    walkOver(run, "KELMGZ_WALK_SEED");
+}
+
+TEST(RandomWalk, UnderTheReadOnlyCodeChangesNoPlanningDataRegisterOrSetting)
+{
+    RunningProgram run(StartingBase::Sample, InstallationSettings().readOnlyCode);
+    const auto before = guardedFiles(run.temporary.path());
+    // Which step first wrote to each file, to name it when the file has changed.
+    std::map<QString, std::string> writers;
+    const Walk* walking = nullptr;
+    setFileChangeHook([&](const QString& path) {
+        if (walking && !writers.contains(path))
+            writers[path] = walking->last();
+    });
+    const auto unhook = qScopeGuard([] { setFileChangeHook({}); });
+    walkOver(run, "KELMGZ_WALK_SEED", [&](const Walk& walk) { walking = &walk; });
+    const auto after = guardedFiles(run.temporary.path());
+    for (const auto& [path, content] : after) {
+        const auto old = before.find(path);
+        EXPECT_TRUE(old != before.end() && old->second == content)
+            << "changed: " << path.toStdString() << " by " << writers[QFileInfo(path).canonicalFilePath()];
+    }
+    for (const auto& [path, content] : before)
+        EXPECT_TRUE(after.contains(path)) << "removed: " << path.toStdString();
 }
 
 } // namespace kelmgz::test
