@@ -6,6 +6,7 @@
 #include "platform/values/error.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace kelmgz;
 
@@ -38,9 +39,8 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString folder = fuzz::freshFolder();
-    const QString archive =
-        fuzz::writeFile("a.zip", QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QString archive = fuzz::writeInput("a.zip", data, size);
+    const QString folder = QFileInfo(archive).path();
     const QString target = QDir(folder).filePath("inside/unpacked");
     QDir(folder).mkpath("inside/unpacked");
     QuietDesktop desktop;

@@ -65,6 +65,12 @@ QString writeFile(const QString& name, const QByteArray& bytes)
     return path;
 }
 
+QString writeInput(const QString& name, const uint8_t* data, size_t size)
+{
+    freshFolder();
+    return writeFile(name, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+}
+
 QString text(const uint8_t* data, size_t size)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -21,6 +21,9 @@ QByteArray joined(const QList<QByteArray>& parts);
 QString freshFolder();
 QString writeFile(const QString& name, const QByteArray& bytes);
 
+/// Empties the folder and writes the whole input into it as the one file `name`; returns its path.
+QString writeInput(const QString& name, const uint8_t* data, size_t size);
+
 /// Text as a user or a stored field would give it: UTF-8, with invalid bytes replaced.
 QString text(const uint8_t* data, size_t size);
 

@@ -8,9 +8,7 @@ using namespace kelmgz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::freshFolder();
-    const QString path =
-        fuzz::writeFile("v.mem", QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QString path = fuzz::writeInput("v.mem", data, size);
     try {
         const Variables variables = Variables::load(path);
         for (const QString& name : variables.names())

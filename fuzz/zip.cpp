@@ -7,9 +7,7 @@ using namespace kelmgz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::freshFolder();
-    const QString path =
-        fuzz::writeFile("a.zip", QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QString path = fuzz::writeInput("a.zip", data, size);
     try {
         ZipReader reader(path);
         for (int index = 0; index < reader.entries().size(); ++index) {
