@@ -1,6 +1,7 @@
 // A seeded random walk of clicks and keys over the running program on the sample base: menu items, buttons, fields,
 // grids and trees of whatever windows are open, those that hold up their caller included. It must end without a crash
-// and without a hang. Run by `./dev stress`; KELMGZ_WALK_STEPS sets its length (default 400), KELMGZ_WALK_SEED its
+// and without a hang. A second walk goes under the read-only code and compares the files of the installation before
+// and after. Run by `./dev stress`; KELMGZ_WALK_STEPS sets their length (default 400), KELMGZ_WALK_SEED their
 // choices, which a failure names.
 
 #include "base/registration.h"
