@@ -81,4 +81,15 @@ TEST(VariableFile, KeepsTypesAndCountsAsMissingWhenGarbled)
     EXPECT_TRUE(Variables::load(folder.path("c.mem")).isEmpty());
 }
 
+TEST(VariableFile, WhatIsReadComesBackFromASave)
+{
+    // A nameless variable was once read and then written as a line that made the whole file unreadable; a name
+    // behind blanks and "#" was read and then written as a comment.
+    const TemporaryFolder folder;
+    const Variables read = Variables::load(folder.write("a.mem", "kol=N:3\n  #old=C:x\n  =D:2026-01-01\n"));
+    ASSERT_EQ(read.names(), QStringList{"kol"});
+    read.save(folder.path("b.mem"));
+    EXPECT_EQ(Variables::load(folder.path("b.mem")).names(), QStringList{"kol"});
+}
+
 } // namespace kelmgz::test

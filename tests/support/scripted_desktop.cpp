@@ -57,6 +57,8 @@ Answer ScriptedDesktop::show(const Message& message)
         if (message.text.contains(m_answers[i].first))
             return m_answers.takeAt(i).second;
     }
+    if (unscripted)
+        return unscripted(message);
     ADD_FAILURE() << "unexpected question: " << message.text.toStdString();
     return message.buttons.last();
 }
@@ -85,6 +87,8 @@ QString ScriptedDesktop::chooseFile(const FileRequest& request)
     fileRequests.append(request);
     if (!m_paths.isEmpty())
         return m_paths.takeFirst();
+    if (unscripted)
+        return {};
     ADD_FAILURE() << "unexpected file dialog: " << request.title.toStdString();
     return {};
 }

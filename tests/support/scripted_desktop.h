@@ -33,6 +33,9 @@ public:
     std::optional<QColor> colour; ///< the answer of the colour dialog
     bool escapeNotices = false;   ///< waiting notices are left with Esc
     int escapeProgressAfter = -1; ///< Esc is pressed in stoppable work after so many steps; -1 for never
+    /// For runs that nobody scripts: answers the questions that no scripted answer fits, and makes file dialogs without
+    /// a scripted path cancel.
+    std::function<Answer(const Message& message)> unscripted;
     /// Runs while a message box or a waiting notice is up: the moment for another workstation to act.
     std::function<void(const QString& text)> whileShowing;
 

@@ -73,7 +73,8 @@ void UnpackedBase::install(Existing existing)
     if (existing == Existing::Keep)
         items.removeIf([&](const FolderItem& item) { return isThere(m_dataFolder + item.name); });
     // The container makes the folder a base, so it comes last.
-    std::ranges::stable_partition(items, [](const FolderItem& item) { return !samePath(item.name, "gz_data.dbc"); });
+    std::stable_partition(items.begin(), items.end(),
+                          [](const FolderItem& item) { return !samePath(item.name, "gz_data.dbc"); });
     walkFolder(m_dataFolder); // undoes what a crash left half written, so that no journal outlives its table
 
     // The old files wait outside the staging folder: after a crash, or if one cannot be put back, they are still there.

@@ -70,13 +70,16 @@ Variables Variables::load(const QString& path)
     }
     Variables variables;
     for (const QString& line : content.split('\n')) {
-        if (line.trimmed().isEmpty() || line.startsWith('#'))
+        // Blanks before "#" still make a comment. A variable without a name is left out: nobody can ask for it, and
+        // save() would write it as a line that makes the whole file unreadable.
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith('#'))
             continue;
         const auto match = pattern.match(line);
         const auto value = match.hasMatch() ? parsed(match.captured(2)[0], match.captured(3)) : std::nullopt;
         if (!value)
             return {};
-        variables.set(match.captured(1).trimmed(), *value);
+        if (const QString name = match.captured(1).trimmed(); !name.isEmpty())
+            variables.set(name, *value);
     }
     return variables;
 }

@@ -1,0 +1,327 @@
+// A seeded random walk of clicks and keys over the running program on the sample base: menu items, buttons, fields,
+// grids and trees of whatever windows are open, those that hold up their caller included. It must end without a crash
+// and without a hang. A second walk goes under the read-only code and compares the files of the installation before
+// and after. Run by `./dev stress`; KELMGZ_WALK_STEPS sets their length (default 400), KELMGZ_WALK_SEED their
+// choices, which a failure names.
+
+#include "base/registration.h"
+#include "platform/files/file.h"
+#include "platform/tables/table.h"
+#include "support/program/running_program.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+namespace kelmgz::test {
+namespace {
+
+int setting(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+/// These end the run, which would end the walk early.
+const QStringList endingActions{"realquit", "closeProgram", "Bcexitbutton1"};
+
+/// What is pressed: moving, confirming, leaving, editing, and a few letters and digits.
+const std::vector<Qt::Key> keys{Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Escape,    Qt::Key_Up,
+                                Qt::Key_Down, Qt::Key_Left,    Qt::Key_Right,  Qt::Key_PageDown,  Qt::Key_Home,
+                                Qt::Key_End,  Qt::Key_Space,   Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Insert,
+                                Qt::Key_F2,   Qt::Key_F4,      Qt::Key_1,      Qt::Key_5,         Qt::Key_A};
+
+void collectActions(const QList<QAction*>& actions, QList<QAction*>& into)
+{
+    for (QAction* action : actions) {
+        if (!action->isEnabled() || !action->isVisible() || action->isSeparator())
+            continue;
+        if (QMenu* menu = action->menu())
+            collectActions(menu->actions(), into);
+        else if (!endingActions.contains(action->objectName()))
+            into.append(action);
+    }
+}
+
+bool endsRun(const QWidget& widget)
+{
+    const auto* button = qobject_cast<const QToolButton*>(&widget);
+    return endingActions.contains(widget.objectName())
+           || (button && button->defaultAction() && endingActions.contains(button->defaultAction()->objectName()));
+}
+
+class Walk {
+public:
+    Walk(RunningProgram& run, unsigned seed, int steps)
+        : m_run(run)
+        , m_random(seed)
+        , m_steps(steps)
+    {
+        // Every question gets one of its answers at random; every file dialog is cancelled.
+        m_run.desktop.unscripted = [this](const Message& message) {
+            return message.buttons[static_cast<int>(m_random() % message.buttons.size())];
+        };
+    }
+
+    /// Runs the steps from timers, so that they go on inside the windows that hold up their caller, and then ends the
+    /// run as the program's exit does.
+    void run()
+    {
+        QTimer::singleShot(0, &m_timers, [this] { step(); });
+        while (!m_finished)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+    }
+
+    int done() const { return m_done; }
+    std::string last() const { return m_last; }
+    const std::atomic<int>& progress() const { return m_done; }
+
+private:
+    void step()
+    {
+        if (m_done >= m_steps || m_run.program.hasEnded()) {
+            // A pause before the end, as a user makes: the calendar of Qt 6.4 leaks its typing aid when it goes within
+            // moments of a typed digit.
+            QTimer::singleShot(2000, &m_timers, [this] { closeEverything(); });
+            return;
+        }
+        // The next step is due before this one starts: it may open a window that waits.
+        QTimer::singleShot(m_random() % 20, &m_timers, [this] { step(); });
+        ++m_done;
+        try {
+            act();
+        } catch (const std::exception&) {
+            // A refusal or the end of a held window: what the program does with a user's mistake.
+        }
+    }
+
+    /// Ends the run as the program's exit does, and closes the pop-ups that a click left open, until every window
+    /// that waits has returned to its caller.
+    void closeEverything()
+    {
+        m_finished = true;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        if (!m_run.program.hasEnded())
+            m_run.workspace.endRun();
+        QTimer::singleShot(100, &m_timers, [this] { closeEverything(); });
+    }
+
+    void act()
+    {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            Qt::Key key = std::array{Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape}[m_random() % 3];
+            const auto* menu = qobject_cast<QMenu*>(popup);
+            if (key == Qt::Key_Return && menu && menu->activeAction()
+                && endingActions.contains(menu->activeAction()->objectName()))
+                key = Qt::Key_Escape;
+            m_last = "key " + std::to_string(key) + " on the pop-up " + describe(*popup);
+            return QTest::keyClick(popup, key);
+        }
+        const int choice = static_cast<int>(m_random() % 10);
+        if (choice < 2)
+            return triggerAction();
+        QWidget* target = pickWidget();
+        if (!target)
+            return;
+        if (choice < 6)
+            return clickOn(*target);
+        const Qt::Key key = keys[m_random() % keys.size()];
+        m_last = "key " + std::to_string(key) + " on " + describe(*target);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && m_random() % 2 ? focused : target, key);
+    }
+
+    void triggerAction()
+    {
+        QList<QAction*> actions;
+        collectActions(m_run.window.menuBar()->actions(), actions);
+        if (actions.isEmpty())
+            return;
+        QAction* action = actions[static_cast<int>(m_random() % actions.size())];
+        m_last = "menu " + action->objectName().toStdString() + " " + action->text().toStdString();
+        action->trigger();
+    }
+
+    void clickOn(QWidget& target)
+    {
+        m_last = "click on " + describe(target);
+        const QRect inside = target.rect().adjusted(1, 1, -1, -1);
+        const QPoint at(inside.left() + static_cast<int>(m_random() % std::max(inside.width(), 1)),
+                        inside.top() + static_cast<int>(m_random() % std::max(inside.height(), 1)));
+        QWidget* receiver = target.childAt(at);
+        if (auto* view = qobject_cast<QAbstractItemView*>(&target))
+            receiver = view->viewport();
+        if (!receiver)
+            receiver = &target;
+        const QPoint local = receiver->mapFrom(&target, at);
+        if (m_random() % 4 == 0)
+            QTest::mouseDClick(receiver, Qt::LeftButton, {}, local);
+        else
+            QTest::mouseClick(receiver, Qt::LeftButton, {}, local);
+    }
+
+    QWidget* pickWidget()
+    {
+        QList<QWidget*> candidates;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                const bool kind = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
+                                  || qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QComboBox*>(widget);
+                if (kind && widget->isVisible() && widget->isEnabled() && !endsRun(*widget))
+                    candidates.append(widget);
+            }
+        }
+        return candidates.isEmpty() ? nullptr : candidates[static_cast<int>(m_random() % candidates.size())];
+    }
+
+    static std::string describe(const QWidget& widget)
+    {
+        QString name = widget.objectName();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(&widget); button && name.isEmpty())
+            name = button->text();
+        return (widget.metaObject()->className() + (" " + name)).toStdString();
+    }
+
+    RunningProgram& m_run;
+    std::mt19937 m_random;
+    int m_steps;
+    std::atomic<int> m_done = 0;
+    bool m_finished = false;
+    QObject m_timers; ///< ends the steps that are due when the walk goes
+    std::string m_last;
+};
+
+/// Walks the run and fails when it crashes, hangs or ends before its steps are done.
+void walkOver(RunningProgram& run, const char* seedVariable, const std::function<void(const Walk&)>& started = {})
+{
+    const auto seed = static_cast<unsigned>(setting(seedVariable, static_cast<int>(::time(nullptr) % 100000)));
+    const int steps = setting("KELMGZ_WALK_STEPS", 400);
+    std::printf("seed %u, %d steps\n", seed, steps);
+    // The walk answers whatever window opens; nothing is queued for held windows.
+    QObject::disconnect(&run.workspace, &Workspace::holding, &run.held, nullptr);
+    Walk walk(run, seed, steps);
+    if (started)
+        started(walk);
+
+    // A step that has not ended after two minutes hangs: name it and stop.
+    std::atomic<bool> over = false;
+    std::thread watchdog([&] {
+        int seen = -1;
+        for (int quiet = 0; !over; std::this_thread::sleep_for(std::chrono::seconds(1))) {
+            const int now = walk.progress();
+            quiet = now == seen ? quiet + 1 : 0;
+            seen = now;
+            if (quiet == 120) {
+                std::fprintf(stderr, "hang at step %d (%s); seed %u\n", now, walk.last().c_str(), seed);
+                std::abort();
+            }
+        }
+    });
+    walk.run();
+    over = true;
+    watchdog.join();
+    std::printf("%d steps walked; the last: %s\n", walk.done(), walk.last().c_str());
+    EXPECT_EQ(walk.done(), steps) << "the walk ended the run; seed " << seed;
+}
+
+/// Whether the read-only code may change the file. It still registers its run and its visits, and our own index
+/// caches and undo journals come and go. Reading includes printing: the report generator keeps the templates and
+/// workbooks that a user makes in a folder of its own, and prints land in the work folder, where the layouts of a
+/// user's windows and grids are remembered too; the settings of the base there are not the user's to change.
+bool mayChange(const QFileInfo& file)
+{
+    static const QStringList written{"current", "registr", "protokol"};
+    const QString suffix = file.suffix().toLower();
+    const QString folder = file.dir().dirName().toLower();
+    const bool layout = suffix == "mem" && file.fileName().toLower() != "egd_ust.mem";
+    return written.contains(file.completeBaseName().toLower()) || suffix == "kix" || suffix == "kjr"
+           || folder == "ot_exl" || (folder == "res" && (suffix == "xls" || layout));
+}
+
+/// What of the file the read-only code may not change. Choosing a base remembers it as the workplace's default
+/// under any code, in the installation's settings, and writes out the defaults of an empty code and department.
+QByteArray guardedContent(const QFileInfo& file)
+{
+    if (file.fileName().toLower() != "tgmem.dbf") {
+        QFile content(file.filePath());
+        return content.open(QIODevice::ReadOnly) ? content.readAll() : QByteArray();
+    }
+    QByteArray rows;
+    Table::open(file.filePath(), Access::ReadOnly).scan([&](const Row& row) {
+        Row kept = row;
+        for (const char* field : {"ptbc", "ptadm", "god", "umol"})
+            kept.set(field, Value::empty(row.layout().field(field).valueType()));
+        for (const auto& [field, fallback] :
+             {std::pair{"parol", InstallationSettings().fullRightsCode}, std::pair{"otdel", otdel_s}}) {
+            if (kept.text(field).trimmed().isEmpty())
+                kept.set(field, fallback);
+        }
+        for (int field = 0; field < kept.layout().count(); ++field)
+            rows += kept.bytes(field);
+    });
+    return rows;
+}
+
+/// The content of every file below the folder that the read-only code may not change.
+std::map<QString, QByteArray> guardedFiles(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator found(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QFileInfo file(found.next());
+        if (mayChange(file))
+            continue;
+        files[file.filePath()] = QCryptographicHash::hash(guardedContent(file), QCryptographicHash::Md5);
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(RandomWalk, OverAllWindowsEndsWithoutACrashOrAHang)
+{
+    RunningProgram run;
+    walkOver(run, "KELMGZ_WALK_SEED");
+}
+
+TEST(RandomWalk, UnderTheReadOnlyCodeChangesNoPlanningDataRegisterOrSetting)
+{
+    RunningProgram run(StartingBase::Sample, InstallationSettings().readOnlyCode);
+    const auto before = guardedFiles(run.temporary.path());
+    // Which step first wrote to each file, to name it when the file has changed.
+    std::map<QString, std::string> writers;
+    const Walk* walking = nullptr;
+    setFileChangeHook([&](const QString& path) {
+        if (walking && !writers.contains(path))
+            writers[path] = walking->last();
+    });
+    const auto unhook = qScopeGuard([] { setFileChangeHook({}); });
+    walkOver(run, "KELMGZ_WALK_SEED", [&](const Walk& walk) { walking = &walk; });
+    const auto after = guardedFiles(run.temporary.path());
+    for (const auto& [path, content] : after) {
+        const auto old = before.find(path);
+        EXPECT_TRUE(old != before.end() && old->second == content)
+            << "changed: " << path.toStdString() << " by " << writers[QFileInfo(path).canonicalFilePath()];
+    }
+    for (const auto& [path, content] : before)
+        EXPECT_TRUE(after.contains(path)) << "removed: " << path.toStdString();
+}
+
+} // namespace kelmgz::test

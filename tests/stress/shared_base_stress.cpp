@@ -1,0 +1,240 @@
+// Eight workstations edit and save the tables of one base while some of them are killed at random. Run by
+// `./dev stress`, not by `./dev test`: it takes its time, set by KELMGZ_STRESS_SECONDS (default 60), and its random
+// choices follow KELMGZ_STRESS_SEED, which a failure names.
+//
+// Every workstation writes a line to a shared log while it holds the edit lock: "begin" before it saves a value and
+// "done" after the save has returned. Saves of one table are serialised by that lock, so the log gives their order.
+// Afterwards each cell holds the value of its last acknowledged save, or of a save begun after it whose acknowledgement
+// a kill cut off; and each version has the rows it had, with the total recalculated from them.
+
+#include "support/basics.h"
+#include "support/program/sample_base.h"
+#include "support/program/workbench_user.h"
+#include "support/scripted_desktop.h"
+#include "workbench/editing.h"
+#include "workbench/storage/edit_journal.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kelmgz::test {
+namespace {
+
+using namespace workbench;
+
+constexpr int stations = 8;
+constexpr int dataRows = 3; ///< of the table edited below; its fourth row is their total
+
+int setting(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+/// One line of the log, written whole by a single append.
+void logLine(const QString& path, const QByteArray& line)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    const QByteArray whole = line + '\n';
+    if (file < 0 || ::write(file, whole.constData(), whole.size()) != whole.size())
+        throw Error("Не удалось дописать журнал нагрузки " + path);
+    ::close(file);
+}
+
+struct Cell {
+    int row = 0;
+    qint64 value = 0;
+};
+
+class Workstation {
+public:
+    Workstation(Session& session, const VersionKey& version, const QString& log, int station)
+        : m_session(session)
+        , m_version(version)
+        , m_log(log)
+        , m_station(station)
+    {
+        m_session.workplace.sys0_ = "stress" + QString::number(station);
+        m_session.workplace.machine = m_session.workplace.sys0_;
+        // A killed predecessor of this workstation left its visits open; the program closes them when it starts.
+        EditJournal(m_session).closeAllVisits();
+    }
+
+    /// Saves new values until the time is up. Refusals of the lock are expected: another station edits.
+    int work(std::mt19937& random, qint64 milliseconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (qint64 sequence = 1; clock.elapsed() < milliseconds; ++sequence) {
+            try {
+                saveOnce(Cell{static_cast<int>(random() % dataRows) + 1, m_station * 1'000'000 + sequence});
+            } catch (const Error&) {
+                QThread::msleep(random() % 20);
+            }
+        }
+        return 0;
+    }
+
+private:
+    void saveOnce(const Cell& cell)
+    {
+        Workbench bench(m_session);
+        bench.select({"901", "01", school});
+        const auto node = std::ranges::find(bench.tree(), m_version, &OutlineNode::version);
+        if (node == bench.tree().end())
+            throw std::logic_error("the stressed table is missing from the tree");
+        bench.openNode(static_cast<int>(node - bench.tree().begin()));
+        startEditing(bench);
+        const auto release = qScopeGuard([&] { stopEditing(bench); });
+        bench.table()->table().modify(cell.row, [&](Row& row) { row.set("n_3", Decimal(cell.value)); });
+        const QByteArray what = QByteArray::number(cell.row) + ' ' + QByteArray::number(cell.value);
+        logLine(m_log, "begin " + what);
+        save(bench);
+        logLine(m_log, "done " + what);
+    }
+
+    Session& m_session;
+    VersionKey m_version;
+    QString m_log;
+    int m_station;
+};
+
+/// What the log allows each data row to hold now.
+std::map<int, std::set<qint64>> allowedValues(const QString& log, const std::vector<Row>& initial)
+{
+    std::map<int, std::set<qint64>> allowed;
+    for (int row = 1; row <= dataRows; ++row)
+        allowed[row] = {initial.at(row - 1).number("n_3").toInteger()};
+    QFile file(log);
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() != 3)
+                continue;
+            std::set<qint64>& values = allowed[words[1].toInt()];
+            if (words[0] == "done")
+                values = {words[2].toLongLong()};
+            else
+                values.insert(words[2].toLongLong());
+        }
+    }
+    return allowed;
+}
+
+struct StressedBase : testing::Test {
+    StressedBase()
+    {
+        // Nobody sits at a stressed workstation: every question is answered No, so that nothing is replaced unseen and
+        // a failed save leaves edit mode.
+        desktop.unscripted = [](const Message& message) {
+            return message.buttons.contains(Answer::No) ? Answer::No : message.preset;
+        };
+    }
+
+    ScriptedDesktop desktop;
+    SampleBase sample{desktop};
+    VersionKey version{school, "11787", inSampleYear(1, 7), "N_OT"};
+    QString log = sample.folder.path("stress.log");
+    int seconds = setting("KELMGZ_STRESS_SECONDS", 60);
+    unsigned seed = static_cast<unsigned>(setting("KELMGZ_STRESS_SEED", static_cast<int>(::time(nullptr) % 100000)));
+
+    pid_t start(int station, unsigned childSeed, qint64 milliseconds)
+    {
+        const pid_t child = ::fork();
+        if (child != 0)
+            return child;
+        int status = 1;
+        try {
+            std::mt19937 own(childSeed);
+            status = Workstation(sample.session, version, log, station).work(own, milliseconds);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "station %d: %s\n", station, error.what());
+        }
+        ::_exit(status);
+    }
+
+    /// Runs the eight stations for `milliseconds`, killing one at a random moment now and then and starting it again,
+    /// as its user would. Returns how many were killed. A station still running long after its time is a hang.
+    int runRound(std::mt19937& random, qint64 milliseconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<pid_t> children;
+        for (int station = 0; station < stations; ++station)
+            children.push_back(start(station, random(), milliseconds));
+        int killed = 0;
+        for (qint64 left = milliseconds; left > 200; left = milliseconds - clock.elapsed()) {
+            QThread::msleep(random() % (milliseconds / 4));
+            const int station = static_cast<int>(random() % stations);
+            int status = 0;
+            if (::waitpid(children[station], &status, WNOHANG) != 0 || ::kill(children[station], SIGKILL) != 0)
+                continue;
+            ::waitpid(children[station], &status, 0);
+            ++killed;
+            children[station] = start(station, random(), std::max<qint64>(milliseconds - clock.elapsed(), 0));
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            while (::waitpid(child, &status, WNOHANG) == 0) {
+                if (clock.elapsed() > milliseconds + 60'000) {
+                    ADD_FAILURE() << "a station hangs; seed " << seed;
+                    ::kill(child, SIGKILL);
+                }
+                QThread::msleep(10);
+            }
+            if (WIFEXITED(status)) {
+                EXPECT_EQ(WEXITSTATUS(status), 0) << "a station failed; seed " << seed;
+            }
+        }
+        return killed;
+    }
+
+    /// No version is half written and every acknowledged save is there.
+    void checkBase(const std::vector<Row>& initial)
+    {
+        const StoredData stored(sample.session);
+        const std::vector<Row> rows = stored.rowsOf(version);
+        ASSERT_EQ(rows.size(), initial.size()) << "seed " << seed;
+        Decimal total;
+        for (int row = 1; row <= dataRows; ++row)
+            total = total + rows[row - 1].number("n_3");
+        EXPECT_EQ(rows.at(dataRows).number("n_3"), total) << "seed " << seed;
+        for (const auto& [row, values] : allowedValues(log, initial))
+            EXPECT_TRUE(values.contains(rows.at(row - 1).number("n_3").toInteger()))
+                << "row " << row << " holds " << rows.at(row - 1).text("n_3").toStdString() << "; seed " << seed;
+    }
+};
+
+} // namespace
+
+TEST_F(StressedBase, EightStationsKilledAtRandomLoseNoAcknowledgedSave)
+{
+    std::printf("seed %u, %d s\n", seed, seconds);
+    const std::vector<Row> initial = StoredData(sample.session).rowsOf(version);
+    ASSERT_EQ(initial.size(), dataRows + 1);
+    std::mt19937 random(seed);
+    QElapsedTimer clock;
+    clock.start();
+    int rounds = 0, killed = 0;
+    while (clock.elapsed() < seconds * 1000 && !HasFailure()) {
+        killed += runRound(random, 4000);
+        checkBase(initial);
+        ++rounds;
+    }
+    int saves = 0;
+    QFile file(log);
+    if (file.open(QIODevice::ReadOnly))
+        saves = static_cast<int>(file.readAll().count("done "));
+    std::printf("%d rounds, %d stations killed, %d saves acknowledged\n", rounds, killed, saves);
+    EXPECT_GT(saves, 0);
+}
+
+} // namespace kelmgz::test
