@@ -6,10 +6,26 @@
 #include "platform/workbook/workbook.h"
 
 namespace kelmgz::workbench {
+namespace {
+
+QString heightName(int row)
+{
+    return QString("oExcel1_mem_height%1").arg(row);
+}
+
+/// Row and column are joined without a separator, so that row 4 column 11 and row 41 column 1 share a name. The
+/// layout is written and applied row by row, and no later row shares a name of the last one, so the widths of the
+/// last row are the ones that stand.
+QString widthName(int row, int column)
+{
+    return QString("oExcel1_mem_width%1%2").arg(row).arg(column);
+}
+
+} // namespace
 
 QString sheetLayoutFile(const Session& session, const QString& kod_org, const QString& templateName)
 {
-    const QString stem = QFileInfo(templateName).fileName().section('.', 0, 0);
+    const QString stem = QFileInfo(templateName).fileName().section('.', 0, 0).toLower();
     return session.folders.dfoxus + nameFromCode("Exl_" + kod_org.trimmed() + '_' + stem + ".mem");
 }
 
@@ -31,14 +47,28 @@ bool saveSheetLayout(const PrintedSheet& printed, const QString& layoutFile,
         // A row that fits its contents has no height of its own to keep.
         if (const std::optional<double> height = sheet.rowFormat(row).height) {
             rowMeasured(row, *height);
-            layout.set(QString("oExcel1_mem_height%1").arg(row), Decimal::fromDouble(*height));
+            layout.set(heightName(row), Decimal::fromDouble(*height));
         }
         for (int column = 1; column <= columns; ++column)
-            layout.set(QString("oExcel1_mem_width%1%2").arg(row).arg(column),
-                       Decimal::fromDouble(sheet.column(column).width));
+            layout.set(widthName(row, column), Decimal::fromDouble(sheet.column(column).width));
     }
     layout.save(layoutFile);
     return true;
+}
+
+void applySheetLayout(workbook::Sheet& sheet, const Variables& layout, int columns)
+{
+    const auto kept = [&layout](const QString& name) { return layout.value(name).number().toDouble(); };
+    columns = std::min(columns, workbook::maxColumns);
+    const int last = sheet.lastRow();
+    for (int row = 1; row <= last; ++row) {
+        if (const double height = kept(heightName(row)); height > 0)
+            sheet.editRow(row).height = height;
+        for (int column = 1; column <= columns; ++column) {
+            if (const double width = kept(widthName(row, column)); width > 0)
+                sheet.editColumn(column).width = width;
+        }
+    }
 }
 
 } // namespace kelmgz::workbench

@@ -529,3 +529,72 @@ TEST_F(Printing, InDeveloperModeARightClickListsTheTemplates)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+/// The height of a row, from 0, and the width of a column, from 0, of the first sheet as xlrd reads them: "77.25|23.5".
+QString sizesOf(const QString& path, int row, int column)
+{
+    const QString script = R"(
+import sys, xlrd
+sheet = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)
+row, column = int(sys.argv[2]), int(sys.argv[3])
+height = sheet.rowinfo_map[row].height / 20 if row in sheet.rowinfo_map else 0
+width = sheet.colinfo_map[column].width / 256 if column in sheet.colinfo_map else 0
+print('%g|%g' % (height, width))
+)";
+    return runPython(script, {path, QString::number(row), QString::number(column)}).trimmed();
+}
+
+TEST_F(Printing, TheSizesKeptFromAPrintedSheetShapeTheNextPrintUntilTheyAreErased)
+{
+    user.choose(school);
+    run.held.next([](QWidget& browser) { browser.window()->close(); });
+    user.click("BcUstPrint");
+    const auto leaveSavedSizes = [&](bool on) {
+        change("ustprint", where("kod_org", school), [on](Row& row) { row.set("stust", on); });
+    };
+    const auto print = [&] {
+        user.click("Bcprintbutton1");
+        const QStringList documents = std::exchange(run.desktop.documents, {});
+        EXPECT_EQ(documents.size(), 1);
+        return documents.value(0);
+    };
+    const QString first = print();
+    const int heading = static_cast<int>(readWithXlrd(first).indexOf("ЧАСТЬ 2. Сведения о выполняемых работах"));
+    ASSERT_GT(heading, 0);
+    const QString fitted = sizesOf(first, heading, 1);
+    ASSERT_NE(fitted, "77.25|23.5");
+    // In the spreadsheet the user makes the heading taller and column B wider, and saves the workbook.
+    {
+        workbook::Workbook book = workbook::Workbook::load(first);
+        book.sheet(1).editRow(heading + 1).height = 77.25;
+        book.sheet(1).editColumn(2).width = 23.5;
+        book.save(first);
+    }
+    const QString kept = run.session.folders.dfoxus + "Exl_" + school + "_zadanie.mem";
+    run.desktop.takeNotices();
+    user.click("Bcust");
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Сохранены параметры формы в файл\n" + kept));
+    EXPECT_EQ(sizesOf(print(), heading, 1), "77.25|23.5");
+
+    leaveSavedSizes(true);
+    EXPECT_EQ(sizesOf(print(), heading, 1), fitted);
+    leaveSavedSizes(false);
+    EXPECT_EQ(sizesOf(print(), heading, 1), "77.25|23.5");
+
+    run.desktop.takeNotices();
+    rightClick(user.window(), "Bcust");
+    EXPECT_FALSE(fileExists(kept));
+    EXPECT_THAT(run.desktop.takeNotices(), ElementsAre("Удалены параметры формы из файла\n" + kept));
+    EXPECT_EQ(sizesOf(print(), heading, 1), fitted);
+
+    // A print for the word processor leaves no sheet in the spreadsheet: the button keeps the screen's layout again.
+    rightClick(user.window(), "Bcprintbutton1");
+    run.desktop.documents.clear();
+    user.click("Bcust");
+    EXPECT_FALSE(fileExists(kept));
+    EXPECT_TRUE(fileExists(run.session.folders.dfoxus + "sfgz.mem"));
+}
+
+} // namespace kelmgz::test

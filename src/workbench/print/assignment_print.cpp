@@ -4,6 +4,7 @@
 #include "output/engine/export_engine.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/files/variable_file.h"
 #include "platform/workbook/html.h"
 #include "workbench/print/assignment_sheet.h"
 
@@ -95,6 +96,16 @@ void moveToDateWithData(Workbench& bench, const PrintTemplate& chosen)
         bench.setDate(latest);
 }
 
+/// The sizes that the user kept from an earlier print of the template for the institution, unless its settings say
+/// to leave them.
+std::optional<Variables> savedLayout(const Workbench& bench, const PrintTemplate& chosen, const PrintSettings& settings)
+{
+    const QString file = sheetLayoutFile(bench.session(), bench.selection().kod_org, chosen.sh_exl);
+    if (settings.ignoresSavedLayout || !fileExists(file))
+        return std::nullopt;
+    return Variables::load(file);
+}
+
 } // namespace
 
 Approval assignmentApproval(const Workbench& bench)
@@ -145,6 +156,8 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order)
 {
     Session& session = bench.session();
     Desktop& desktop = session.desktop;
+    // The workbook of the previous print is done with: from now on the layout button keeps the screen's layout.
+    bench.printed.reset();
     if (!bench.rdv().isValid()) {
         desktop.stop("Не указана дата.", stopTitle);
         return {};
@@ -194,7 +207,7 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order)
     if (!book)
         return {};
     workbook::Sheet& sheet = book->sheet(1);
-    renderLayout(sheet, layout, sheet.lastRow() + 2, QDate::currentDate());
+    renderLayout(sheet, layout, sheet.lastRow() + 2, QDate::currentDate(), savedLayout(bench, chosen, layout.settings));
     book->activeSheet = 1;
 
     PrintOutcome outcome;
@@ -216,6 +229,8 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order)
     if (!done)
         return {};
     desktop.openDocument(outcome.path);
+    if (order.target == PrintTarget::Spreadsheet)
+        bench.printed = PrintedSheet{outcome.path, chosen.sh_exl, layout.columnCount()};
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #include "workbench/print/assignment_sheet.h"
 
 #include "output/engine/template_texts.h"
+#include "platform/files/variable_file.h"
 #include "platform/workbook/geometry.h"
 
 #include <numeric>
@@ -42,12 +43,14 @@ QString numberFormat(int decimals)
 
 class SheetWriter {
 public:
-    SheetWriter(Sheet& sheet, const PrintLayout& layout, int firstRow, QDate today)
+    SheetWriter(Sheet& sheet, const PrintLayout& layout, int firstRow, QDate today,
+                const std::optional<Variables>& savedLayout)
         : m_sheet(sheet)
         , m_layout(layout)
         , m_row(firstRow)
         , m_columns(layout.columnCount())
         , m_today(today)
+        , m_savedLayout(savedLayout)
     {
     }
 
@@ -58,6 +61,10 @@ public:
             writeLine(line);
         const int last = m_row - 1;
         setPage(last);
+        if (m_savedLayout)
+            applySheetLayout(m_sheet, *m_savedLayout, m_columns);
+        // A longer print than the saved one has rows that the layout does not know; unfitted, their merged texts
+        // would shrink to one line.
         fitMergedRows(m_sheet);
         return last;
     }
@@ -306,6 +313,7 @@ private:
     int m_row;
     int m_columns;
     QDate m_today;
+    const std::optional<Variables>& m_savedLayout;
 };
 
 } // namespace
@@ -388,9 +396,10 @@ QList<int> columnSpans(const PrintTable& table, int sheetColumns, double charact
     return spans;
 }
 
-int renderLayout(Sheet& sheet, const PrintLayout& layout, int firstRow, QDate today)
+int renderLayout(Sheet& sheet, const PrintLayout& layout, int firstRow, QDate today,
+                 const std::optional<Variables>& savedLayout)
 {
-    return SheetWriter(sheet, layout, firstRow, today).write();
+    return SheetWriter(sheet, layout, firstRow, today, savedLayout).write();
 }
 
 } // namespace kelmgz::workbench

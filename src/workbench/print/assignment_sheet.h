@@ -2,13 +2,16 @@
 // groups, the signatures, and the page.
 #pragma once
 
+#include "platform/files/variable_file.h"
 #include "platform/workbook/sheet.h"
 #include "workbench/print/assignment_layout.h"
 
 namespace kelmgz::workbench {
 
-/// Writes from `firstRow` down, sets the columns, the heights and the page; returns the last row written.
-int renderLayout(workbook::Sheet& sheet, const PrintLayout& layout, int firstRow, QDate today);
+/// Writes from `firstRow` down, sets the columns, the heights and the page; returns the last row written. A saved
+/// layout gives the rows and columns its sizes where it has them; only the rows left without a height are fitted.
+int renderLayout(workbook::Sheet& sheet, const PrintLayout& layout, int firstRow, QDate today,
+                 const std::optional<Variables>& savedLayout);
 
 /// The longest word of each column of a table, in letters, up to a length past which a word may break.
 QList<double> longestWords(const PrintTable& table);

@@ -35,7 +35,7 @@ PrintSettings PrintSettings::of(const Row& row)
     settings.bottom = row.number("niz").toDouble();
     settings.fitToWidth = row.logical("gorizont");
     settings.landscape = row.text("orient").trimmed() == "2";
-    settings.keepSizes = row.logical("stust");
+    settings.ignoresSavedLayout = row.logical("stust");
     settings.dateText = row.text("datat").trimmed();
     settings.underlinePosition = row.logical("dolg_");
     settings.signatureLine = row.logical("podp_");

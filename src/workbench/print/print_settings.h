@@ -17,7 +17,7 @@ struct PrintSettings {
     double left = 2.5, right = 1.0, top = 2.0, bottom = 2.0;                    ///< centimetres
     bool fitToWidth = true;                                                     ///< `gorizont`
     bool landscape = false;                                                     ///< `orient` "2"
-    bool keepSizes = false;                                                     ///< `stust`
+    bool ignoresSavedLayout = false;                                            ///< `stust`
     QString dateText;                                                           ///< `datat`
     bool underlinePosition = false, signatureLine = true, underlineName = true; ///< `dolg_`, `podp_`, `fio_`
     int positionColumns = 2, signatureColumns = 3, nameColumns = 2;             ///< `kdolg`, `kpodp`, `kfio`
