@@ -54,6 +54,7 @@ TEST_F(MainWindowTest, TheRunEndsFromInsideAHeldWindowButNotUnderTheWorkbench)
 TEST_F(MainWindowTest, AFailedOperationIsReportedEachTimeAndTheRunGoesOn)
 {
     const QString notice = "Нет файла инструкции " + folders.programFolder + "ГМЗ.doc!";
+    ASSERT_TRUE(QFile::remove(folders.programFolder + "ГМЗ.doc")); // the installation comes with the manual
     click("Bccwordbutton1");
     click("Bccwordbutton1");
     EXPECT_THAT(desktop.takeMessages(), ElementsAre(notice, notice));
