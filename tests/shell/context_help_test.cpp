@@ -101,6 +101,19 @@ TEST_F(ContextHelpTest, TheWorkbenchsHelpLiesBesideItsTrees)
     EXPECT_EQ(panel.pos(), sides.handle(1)->mapTo(&workbench, QPoint(0, 0)));
     EXPECT_GT(panel.y(), 1);
     EXPECT_EQ(panel.geometry().right(), workbench.width() - 2);
+    click("Bcchelpbuttont1");
+
+    // A register opened from the menu beside the workbench has the help of its own, not the workbench's.
+    held.next([&](QWidget&) {
+        held.next([&](QWidget& helpWindow) {
+            EXPECT_EQ(helpWindow.objectName(), "GSPORG");
+            test::click(*helpPanelOf(helpWindow), "Command2");
+        });
+        ASSERT_TRUE(isAvailable("Bcchelpbuttont1"));
+        click("Bcchelpbuttont1");
+    });
+    click("gsporg");
+    EXPECT_FALSE(panel.isVisible());
 }
 
 TEST_F(ContextHelpTest, TheChecklistIsTwiceAsWideWhileTheToolbarsHelpIsShown)

@@ -75,11 +75,13 @@ void budgetst::addWorkMembers()
 void budgetst::addAidMembers()
 {
     const LockLevel& locks = m_session.blokirovka;
+    // A register that the user opens from the menu beside the workbench is not one of the workbench's own.
+    const ContextHelp& help = m_program.contextHelp();
     const auto workbenchBrowses = [&] {
-        return locks.isOpen(Activity::Workbench) && locks.level() != LockLevel::WorkingForm;
+        return locks.isOpen(Activity::Workbench) && locks.level() != LockLevel::WorkingForm
+               && !help.isMenuChoiceRunning();
     };
 
-    const ContextHelp& help = m_program.contextHelp();
     addMember("Bcchelpbuttont1", "help", "Справка", m_program.entryPoints().ihelp,
               [=, &help] { return !workbenchBrowses() && !help.isOwnWindowOpen(); });
     QAction* instruction = addMember("Bccwordbutton1", "manual", "Инструкция ", [this] { openInstruction("ГМЗ.doc"); });

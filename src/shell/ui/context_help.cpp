@@ -111,6 +111,14 @@ ContextHelp::~ContextHelp()
     m_session.closeHelp = [] {};
 }
 
+void ContextHelp::runMenuChoice(const QString& pad, const std::function<void()>& item)
+{
+    m_lastPad = pad;
+    ++m_menuChoices;
+    const auto done = qScopeGuard([this] { --m_menuChoices; });
+    item();
+}
+
 void ContextHelp::closePanel()
 {
     if (!m_host)

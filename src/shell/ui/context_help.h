@@ -21,8 +21,10 @@ public:
     /// Closes the panel that the button has open, if any.
     void closePanel();
 
-    /// The pad of the last menu choice, by its object name.
-    void noteMenuChoice(const QString& pad) { m_lastPad = pad; }
+    /// Runs an item of the menu, noting its pad, by object name, as the last menu choice.
+    void runMenuChoice(const QString& pad, const std::function<void()>& item);
+    /// Whether an item of the menu is running: a register browse that it opened is the user's, not a form's.
+    bool isMenuChoiceRunning() const { return m_menuChoices > 0; }
     /// While the help window of a register browse is open, the button is disabled.
     bool isOwnWindowOpen() const { return m_ownWindowOpen; }
 
@@ -36,6 +38,7 @@ private:
     Session& m_session;
     Workspace& m_workspace;
     QString m_lastPad;
+    int m_menuChoices = 0;
     bool m_ownWindowOpen = false;
     QPointer<QWidget> m_host; ///< the button's Comment: where its panel lies
 };

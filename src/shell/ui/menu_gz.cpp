@@ -164,8 +164,7 @@ QAction* menu_gz::addItem(QWidget* parent, const QString& name, const QString& p
 {
     if (handler) {
         handler = [this, pad = padOf(parent, name), handler = std::move(handler)] {
-            m_program.contextHelp().noteMenuChoice(pad);
-            handler();
+            m_program.contextHelp().runMenuChoice(pad, handler);
         };
     }
     QAction* item =
