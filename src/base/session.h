@@ -103,6 +103,16 @@ struct Wording {
     QString gmuz_ogo; ///< "МУНИЦИПАЛЬНОГО"
 };
 
+/// What the directory browser leaves for the help button while its browse runs: the register, its key expression
+/// and its title (`helpbasa`, `helppole`, `helpzag`).
+struct DirectoryContext {
+    QString table;
+    QString key;
+    QString title;
+
+    bool isComplete() const { return !table.isEmpty() && !key.isEmpty() && !title.isEmpty(); }
+};
+
 class Session {
 public:
     explicit Session(Desktop& desktop);
@@ -125,6 +135,10 @@ public:
     bool egd_cop = false;  ///< no daily copy at start
     bool egd_pro = false;  ///< no database check after the daily copy
     QString bexls = "bdg"; ///< the name under which the report generator last handed data over
+
+    DirectoryContext helpContext;
+    /// Closes a help panel that the main toolbar's help button has open; the directory browser runs it as it starts.
+    std::function<void()> closeHelp = [] {};
 
     /// For date boxes: while the calendar is open, closes it and gives its date.
     std::function<std::optional<QDate>()> takeCalendarDate = [] { return std::nullopt; };

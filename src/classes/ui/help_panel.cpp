@@ -3,6 +3,7 @@
 #include "platform/desktop/ui/controls.h"
 #include "platform/documents/rich_text.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,12 +51,11 @@ HelpPanel::HelpPanel(Session& session, const HelpEntry& entry, QWidget* host)
     m_grip->installEventFilter(this);
     m_title->setObjectName("Text1");
     m_title->setReadOnly(true);
-    m_toolbarHelp =
-        headerButton(session, header, "Optiongroup1", "help", "Кнопки панели управления классификатором", {});
+    m_toolbarHelp = headerButton(session, header, "Optiongroup1", "help", "Кнопки панели управления классификатором",
+                                 [this] { showToolbarHelp(m_toolbarHelp->isChecked()); });
     m_toolbarHelp->setCheckable(true);
-    m_toolbarHelp->setVisible(false);
-    connect(m_toolbarHelp, &QToolButton::toggled, this,
-            [this](bool shown) { guarded(m_session.desktop, [&] { showToolbarHelp(shown); }); });
+    // Only a register browse has toolbar buttons to explain.
+    m_toolbarHelp->setVisible(session.helpContext.isComplete());
     QToolButton* printButton = headerButton(session, header, "Command4", "print", "Печать", [this] { print(); });
     m_save = headerButton(session, header, "Command3", "save", "Сохранить", [this] { save(); });
     m_save->setVisible(session.developerMode());
@@ -169,6 +170,45 @@ bool HelpPanel::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QFrame::eventFilter(watched, event);
+}
+
+HelpWindow::HelpWindow(Session& session, const QString& key)
+    : m_session(session)
+{
+    setObjectName(key);
+    setWindowTitle(" ");
+}
+
+void HelpWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (const HelpPanel* shown = helpPanelOf(*this); shown && !shown->isHidden())
+        return;
+    if (HelpPanel* panel = ihelp(m_session, objectName(), 1, 1, *this, width() - 2, height() - 2)) {
+        connect(panel, &HelpPanel::closed, this, [this] {
+            m_panelClosed = true;
+            close();
+        });
+    } else {
+        m_panelClosed = true; // without a help store there is nothing to show
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void HelpWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The window gets its size from its frame only after it is shown.
+    if (HelpPanel* panel = helpPanelOf(*this); panel && !panel->isHidden())
+        panel->setGeometry(1, 1, width() - 2, height() - 2);
+}
+
+void HelpWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_panelClosed)
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
 }
 
 HelpPanel* helpPanelOf(const QWidget& host)

@@ -59,6 +59,24 @@ private:
     std::optional<QPoint> m_dragOffset; ///< `znak_move` with `start_x` and `start_y`
 };
 
+/// `bcsingletabletoolbar`: the help of a register browse in a window of its own, named after the help key. It shows
+/// its panel as it is shown, keeps it fitted to its size, and can only be closed by closing the panel.
+class HelpWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    HelpWindow(Session& session, const QString& key);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Session& m_session;
+    bool m_panelClosed = false;
+};
+
 /// `ihelp`: replaces the host's panel by a fresh one of the key at x, y with the size given, and gives it the focus.
 /// Nothing happens when the program folder has no help store.
 HelpPanel* ihelp(Session& session, const QString& key, int x, int y, QWidget& host, int width, int height);

@@ -3,6 +3,7 @@
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "shell/ui/accessories.h"
+#include "shell/ui/context_help.h"
 #include "shell/ui/journal_views.h"
 #include "shell/ui/program.h"
 
@@ -35,6 +36,7 @@ budgetst::budgetst(Program& program)
     };
     connect(&m_session.blokirovka, &LockLevel::changed, this, [=] { refreshWith(false); });
     connect(m_accessories, &Accessories::opened, this, [=] { refreshWith(true); });
+    connect(&program.contextHelp(), &ContextHelp::ownWindowChanged, this, [this] { refresh(); });
     connect(
         this, &QToolBar::topLevelChanged, &program, [this] { rememberEdge(); }, Qt::QueuedConnection);
     refresh();
@@ -73,11 +75,15 @@ void budgetst::addWorkMembers()
 void budgetst::addAidMembers()
 {
     const LockLevel& locks = m_session.blokirovka;
+    // A register that the user opens from the menu beside the workbench is not one of the workbench's own.
+    const ContextHelp& help = m_program.contextHelp();
     const auto workbenchBrowses = [&] {
-        return locks.isOpen(Activity::Workbench) && locks.level() != LockLevel::WorkingForm;
+        return locks.isOpen(Activity::Workbench) && locks.level() != LockLevel::WorkingForm
+               && !help.isMenuChoiceRunning();
     };
 
-    addMember("Bcchelpbuttont1", "help", "Справка", m_program.entryPoints().ihelp, std::not_fn(workbenchBrowses));
+    addMember("Bcchelpbuttont1", "help", "Справка", m_program.entryPoints().ihelp,
+              [=, &help] { return !workbenchBrowses() && !help.isOwnWindowOpen(); });
     QAction* instruction = addMember("Bccwordbutton1", "manual", "Инструкция ", [this] { openInstruction("ГМЗ.doc"); });
     onRightClick(m_session.desktop, widgetForAction(instruction), [this] {
         if (m_session.developerMode())

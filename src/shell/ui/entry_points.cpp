@@ -56,9 +56,9 @@ EntryPoints connectSubsystems(Program& program)
     };
     entries.gzreorgd = [=] { check(exchange::CheckMode::Interactive); };
     entries.gzreorgdSilent = [=] { check(exchange::CheckMode::Silent); };
-    auto help = std::make_shared<ContextHelp>(session, workspace);
-    entries.ihelp = [help] { help->toggle(); };
-    entries.help = [help](const QString& key, QWidget* host) { help->toggle(key, host); };
+    ContextHelp& help = program.contextHelp();
+    entries.ihelp = [&help] { help.toggle(); };
+    entries.help = [&help](const QString& key, QWidget* host) { help.toggle(key, host); };
     entries.fgz_nv = [&] { fgz_nv::open(session, workspace, program.entryPoints()); };
     entries.chistka = [&] { exchange::chistka(session); };
     entries.gzpstruc = [&] {

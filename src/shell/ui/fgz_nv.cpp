@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -260,30 +259,10 @@ void fgz_nv::openWorkbench()
 
 void fgz_nv::showHelp(const QString& key, bool closableWithHelp)
 {
-    const HelpPanel* shown = helpPanelOf(*this);
-    const bool opening = !shown || !shown->isVisible();
-    if (opening) {
+    // The help button widens the checklist while the help is shown.
+    if (const HelpPanel* shown = helpPanelOf(*this); !shown || !shown->isVisible())
         m_helpBlocksClosing = !closableWithHelp;
-        widen(true);
-    }
     m_entries.help(key, this);
-    HelpPanel* panel = helpPanelOf(*this);
-    if (opening && panel && panel->isVisible())
-        connect(panel, &HelpPanel::closed, this, [this] { widen(false); });
-    else if (opening)
-        widen(false); // there is no help store
-}
-
-void fgz_nv::widen(bool wide)
-{
-    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    if (wide) {
-        m_narrowWidth = frame->width();
-        const int room = frame->parentWidget() ? frame->parentWidget()->width() - frame->x() : 2 * m_narrowWidth;
-        frame->resize(std::min(2 * m_narrowWidth, room), frame->height());
-    } else if (m_narrowWidth > 0) {
-        frame->resize(std::exchange(m_narrowWidth, 0), frame->height());
-    }
 }
 
 void fgz_nv::closeEvent(QCloseEvent* event)

@@ -53,7 +53,6 @@ private:
     void openWorkbench();
     /// The help of an item lies over the checklist, which is twice as wide while it is shown.
     void showHelp(const QString& key, bool closableWithHelp);
-    void widen(bool wide);
     bool isAvailable(Needs needs) const;
 
     Session& m_session;
@@ -64,7 +63,6 @@ private:
     QList<Item> m_items;
     QCheckBox* m_startSwitch;
     bool m_helpBlocksClosing = false;
-    int m_narrowWidth = 0; ///< the width to go back to when the help closes
 };
 
 } // namespace kelmgz::shell

@@ -1,6 +1,7 @@
 #include "shell/ui/menu_gz.h"
 
 #include "shell/ui/accessories.h"
+#include "shell/ui/context_help.h"
 #include "shell/ui/program.h"
 
 #include <QApplication>
@@ -161,6 +162,11 @@ QMenu* menu_gz::addSubmenu(QWidget* parent, const QString& name, const QString& 
 QAction* menu_gz::addItem(QWidget* parent, const QString& name, const QString& prompt, const QString& statusText,
                           Locked locked, Handler handler)
 {
+    if (handler) {
+        handler = [this, pad = padOf(parent, name), handler = std::move(handler)] {
+            m_program.contextHelp().runMenuChoice(pad, handler);
+        };
+    }
     QAction* item =
         action(m_session.desktop, parent, name, {}, worded(prompt, m_session.wording()), std::move(handler));
     item->setStatusTip(statusText);
@@ -179,6 +185,16 @@ void menu_gz::addRegisters(QMenu* menu, const QList<MenuRegister>& registers, Lo
         };
         addItem(menu, item.table, item.prompt, item.statusText, locked, browse ? open : Handler());
     }
+}
+
+QString menu_gz::padOf(const QWidget* parent, const QString& name) const
+{
+    if (parent == this)
+        return name;
+    while (parent && parent->parentWidget() != this)
+        parent = parent->parentWidget();
+    const auto* menu = qobject_cast<const QMenu*>(parent);
+    return menu ? menu->menuAction()->objectName() : QString();
 }
 
 void menu_gz::addSwitch(QMenu* menu, const QString& name, const QString& prompt, const char* key, RunSwitch& runSwitch)

@@ -27,6 +27,8 @@ private:
                       Locked locked);
     QAction* addItem(QWidget* parent, const QString& name, const QString& prompt, const QString& statusText,
                      Locked locked, Handler handler);
+    /// The object name of the pad under which an item of `parent` lies; it is the help button's last menu choice.
+    QString padOf(const QWidget* parent, const QString& name) const;
     void addRegisters(QMenu* menu, const QList<MenuRegister>& registers, Locked locked = Locked::WhenBusy);
     void addSwitch(QMenu* menu, const QString& name, const QString& prompt, const char* key, RunSwitch& runSwitch);
     void refresh();

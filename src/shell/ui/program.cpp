@@ -14,6 +14,7 @@
 #include "shell/open_base.h"
 #include "shell/settings_table.h"
 #include "shell/ui/budgetst.h"
+#include "shell/ui/context_help.h"
 #include "shell/ui/menu_gz.h"
 #include "shell/work_folder.h"
 
@@ -27,6 +28,7 @@ Program::Program(QMainWindow& window, Desktop& desktop, const QString& programFo
     : m_window(window)
     , m_session(desktop)
     , m_workspace(window)
+    , m_help(new ContextHelp(m_session, m_workspace, this))
 {
     m_session.folders.dfoxus1 = resolveFolder(programFolder);
     m_session.workplace.r_sys0 = loginName();

@@ -16,6 +16,7 @@ class bccolor;
 namespace kelmgz::shell {
 
 class budgetst;
+class ContextHelp;
 
 class Program : public QObject {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     Session& session() { return m_session; }
     Workspace& workspace() { return m_workspace; }
     const EntryPoints& entryPoints() const { return m_entries; }
+    /// The help button's rule and the panel that it has open.
+    ContextHelp& contextHelp() const { return *m_help; }
     /// The colour legend, for the workbench to show.
     bccolor& colotlbo() const { return *m_colotlbo; }
 
@@ -61,6 +64,7 @@ private:
     std::optional<File> m_workFolderClaim;
     EntryPoints m_entries;
     Workspace m_workspace;
+    ContextHelp* m_help;
     budgetst* m_otlbo = nullptr;
     bccolor* m_colotlbo = nullptr;
 };

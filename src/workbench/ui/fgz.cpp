@@ -89,6 +89,7 @@ void fgz::layOut()
     m_trees->addWidget(m_tree);
     m_trees->setChildrenCollapsible(false);
     m_sides = new QSplitter(Qt::Horizontal);
+    m_sides->setObjectName("y_"); // the help lies beside the trees
     m_sides->addWidget(m_trees);
     m_sides->addWidget(m_area);
     m_sides->setChildrenCollapsible(false);

@@ -184,7 +184,11 @@ BrowseResult gzmprbrw(Session& session, Workspace& workspace, const BrowseReques
     const QString name = request.table.toLower();
     if (!session.hasTable(name))
         return {};
+    session.closeHelp();
     const LockHold busy(session.blokirovka, Activity::DirectoryBrowser);
+    const auto restoreHelpContext =
+        qScopeGuard([&session, earlier = session.helpContext] { session.helpContext = earlier; });
+    session.helpContext = {request.table, request.pole, request.title};
     const auto resetLayoutSwitch = qScopeGuard([&] { session.ust.set(false); });
     if (session.ust.isOn() || workspace.lastKey() == Qt::Key_Ampersand)
         forgetViewLayout(session, "m" + name);
