@@ -123,6 +123,34 @@ void variables(Corpus corpus, const QString& scratch)
     corpus.add(contentOf(path));
 }
 
+/// The parts of a small workbook in the newer format, in the order in which the target packs them.
+void newerWorkbooks(Corpus corpus)
+{
+    corpus.add(fuzz::joined(
+        {R"(<workbook xmlns:r="r"><bookViews><workbookView activeTab="0"/></bookViews>)"
+         R"(<sheets><sheet name="Лист1" sheetId="1" r:id="rId1"/></sheets></workbook>)",
+         R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)",
+         R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>Сумма</t></is></c>)"
+         R"(</row><row r="2"><c r="A2"><v>1234.56</v></c><c r="B2" s="1"><v>46022</v></c><c r="C2" t="b"><v>1</v></c>)"
+         R"(<c r="D2" t="e"><v>#DIV/0!</v></c><c r="E2"><f>A2*2</f><v>2469.12</v></c></row></sheetData>)"
+         R"(<mergeCells><mergeCell ref="A3:C4"/></mergeCells></worksheet>)",
+         R"(<sst><si><t>Наименование</t></si><si><r><t>жир</t></r><rPh><t>ф</t></rPh></si></sst>)",
+         R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode="dd/mm/yyyy"/></numFmts>)"
+         R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/></cellXfs></styleSheet>)"}));
+}
+
+/// The body of a small word-processor document with a span and a vertical merge.
+void newerDocuments(Corpus corpus)
+{
+    corpus.add(
+        R"(<w:document xmlns:w="w"><w:body><w:p><w:r><w:t>Текст</w:t></w:r></w:p><w:tbl><w:tblGrid>)"
+        R"(<w:gridCol/><w:gridCol/><w:gridCol/></w:tblGrid><w:tr><w:tc><w:tcPr><w:gridSpan w:val="2"/></w:tcPr>)"
+        R"(<w:p><w:r><w:t>Показатель</w:t></w:r></w:p></w:tc><w:tc><w:tcPr><w:vMerge w:val="restart"/></w:tcPr>)"
+        R"(<w:p><w:r><w:t>Итого</w:t></w:r></w:p></w:tc></w:tr><w:tr><w:trPr><w:gridBefore w:val="1"/></w:trPr>)"
+        R"(<w:tc><w:p><w:r><w:t>1</w:t></w:r></w:p></w:tc><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc></w:tr>)"
+        R"(</w:tbl></w:body></w:document>)");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,6 +167,13 @@ int main(int argc, char** argv)
         archives(Corpus(folder, "zip"), Corpus(folder, "archive"), scratch.path());
         workbooks(Corpus(folder, "workbook"), scratch.path());
         variables(Corpus(folder, "variables"), scratch.path());
+        newerWorkbooks(Corpus(folder, "xlsx"));
+        newerDocuments(Corpus(folder, "docx"));
+        Corpus(folder, "rtf")
+            .addTexts({R"({\rtf1\ansi\ansicpg1251\deff0{\fonttbl{\f0\fswiss Arial;}{\f1 Times New Roman;}})"
+                       R"({\colortbl;\red31\green58\blue104;}\pard\f0\fs24\b Заголовок\b0\par)"
+                       R"(\pard\f1\fs20\i курсив\i0  и \cf1 цвет\cf0 , \'c0\'e1\u1042?\par})",
+                       "{\\rtf1 plain}"});
         Corpus(folder, "schemes")
             .addTexts({"3+4*5", "(3+4)*(5-6)/<2.5>", "3+4 {3>0 + 5#0 and calc_mark}", "№", "7", "Р01,5",
                        "N,16.2,.T.,Сред.ариф.,Последнее,2,.T.,.F.,12,ГМЗ,+999.90,Первое,7,", "+999.90", "9900",

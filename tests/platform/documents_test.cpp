@@ -114,13 +114,17 @@ TEST(Documents, BadFilesAreRefusedWithAMessage)
               "<sheetData><row><c t=\"inlineStr\"><is><t>&e;</t></is></c></row></sheetData></worksheet>"});
     zipParts(folder.path("word.xlsx"), {"word/document.xml=<w:document/>"});
     zipParts(folder.path("badcell.xlsx"), {workbook, links, sheet(R"(<row><c r="A0"><v>1</v></c></row>)")});
+    // So many letters would overflow the column number (the sanitizer build tells).
+    zipParts(folder.path("longcell.xlsx"),
+             {workbook, links, sheet(R"(<row><c r="ZZZZZZZZZZZZZZZZZZZZ1"><v>1</v></c></row>)")});
     zipParts(folder.path("encrypted.xlsx"), {"EncryptedPackage=x"});
     const QByteArray zip = folder.read("word.xlsx");
     folder.write("truncated.docx", zip.left(zip.size() / 2));
     folder.write("empty.xls", "");
     folder.write("text.xls", "Это просто текст, а не книга.");
     folder.write("garbage.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(600, '\x01'));
-    for (const char* name : {"entity.xlsx", "word.xlsx", "badcell.xlsx", "encrypted.xlsx", "empty.xls", "text.xls"}) {
+    for (const char* name :
+         {"entity.xlsx", "word.xlsx", "badcell.xlsx", "longcell.xlsx", "encrypted.xlsx", "empty.xls", "text.xls"}) {
         SCOPED_TRACE(name);
         EXPECT_THAT(errorOf([&] { readSpreadsheet(folder.path(name)); }), testing::Ne(QString()));
     }

@@ -74,6 +74,13 @@ TEST(RichText, APlainMemoIsTakenAsText)
     EXPECT_EQ(document.toPlainText(), "Просто\nтекст");
 }
 
+TEST(RichText, AColourPartOutOfRangeTakesTheNearestValue)
+{
+    QTextDocument document;
+    readRichText("{\\rtf1{\\colortbl ;\\red504\\green-3\\blue128;}\\cf1 x\\par}", document);
+    EXPECT_EQ(fragments(document).value(0).section(']', 0, 0), "x[#ff0080");
+}
+
 } // namespace
 
 } // namespace kelmgz::test

@@ -192,9 +192,10 @@ std::vector<Row> actRows(const Session& session, const std::vector<Row>& records
     }
     // Among the acts without a department: each act once, under the first department (in code order) that named it.
     std::set<QString> placed;
-    for (const auto& [department, act] : pairs) {
-        if (!placed.insert(act).second)
+    for (const auto& [department, code] : pairs) {
+        if (!placed.insert(code).second)
             continue;
+        const QString& act = code; // a lambda may not capture a structured binding in every compiler we build with
         const auto found = std::ranges::find_if(
             all, [&](const Row& row) { return textOf(row, "kod") == act && textOf(row, "kod_ved").isEmpty(); });
         if (found == all.end())

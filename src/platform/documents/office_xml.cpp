@@ -254,9 +254,16 @@ std::pair<int, int> placeOf(const QString& reference, const QString& path)
     int column = 0;
     for (const QChar letter : reference.left(letters)) {
         const int place = letter.toUpper().unicode() - 'A' + 1;
-        column = column * 26 + place;
-        if (place < 1 || place > 26 || column > maxColumns)
+        if (place < 1 || place > 26) {
             ok = false;
+            break;
+        }
+        column = column * 26 + place;
+        // Past the last column a longer run of letters would only overflow.
+        if (column > maxColumns) {
+            ok = false;
+            break;
+        }
     }
     if (!ok || letters == 0 || row < 1 || row > maxRows)
         throw kelmgz::Error(damaged.arg(path) + "\nНеверный адрес ячейки " + reference + ".");

@@ -197,8 +197,10 @@ private:
         }
     }
 
-    void setColourPart(const QByteArray& word, int value)
+    void setColourPart(const QByteArray& word, int parameter)
     {
+        // A part outside 0 to 255 would be dropped with a warning; the nearest one is what the writer meant.
+        const int value = std::clamp(parameter, 0, 255);
         if (word == "red")
             m_colour.setRed(value);
         else if (word == "green")
