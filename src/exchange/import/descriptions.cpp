@@ -168,6 +168,16 @@ std::optional<int> columnOfLetters(const QString& letters)
     return std::nullopt;
 }
 
+Row& setMappingFields(Row& row, int set_id, const MappingRow& mapped)
+{
+    return row.set("set_id", set_id)
+        .set("f_num", mapped.order)
+        .setCut("f_cap", mapped.caption)
+        .set("col_num", mapped.column)
+        .setCut("txt_num", mapped.letters)
+        .setCut("colbas", mapped.target);
+}
+
 void saveDescription(DescriptionTables& tables, Description& description, std::vector<MappingRow> mapping)
 {
     Table& xl_setv = tables.xl_setv;
@@ -217,12 +227,7 @@ void saveDescription(DescriptionTables& tables, Description& description, std::v
     std::ranges::reverse(free);
     for (const MappingRow& mapped : mapping) {
         Row row = xl_compv.blankRow();
-        row.set("set_id", description.ident)
-            .set("f_num", mapped.order)
-            .setCut("f_cap", mapped.caption)
-            .set("col_num", mapped.column)
-            .setCut("txt_num", mapped.letters)
-            .setCut("colbas", mapped.target);
+        setMappingFields(row, description.ident, mapped);
         if (free.empty()) {
             xl_compv.append(row);
         } else {

@@ -32,6 +32,9 @@ struct MappingRow {
     QString target;  ///< `colbas`
 };
 
+/// Writes the line into a row of `xl_compv`'s layout (or of a working copy of it) for the description `set_id`.
+Row& setMappingFields(Row& row, int set_id, const MappingRow& mapped);
+
 /// The columns that a mapping can feed, with the captions under which the editor and the result preview show them.
 struct ImportTarget {
     QString caption;

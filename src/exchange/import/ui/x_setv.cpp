@@ -168,13 +168,8 @@ void x_setv::fillMapping(const std::vector<MappingRow>& mapping)
     Transaction transaction(m_qcompare);
     for (const MappingRow& mapped : mapping) {
         Row row = m_qcompare.blankRow();
-        row.set("ident", mapped.order)
-            .set("set_id", m_description.ident)
-            .set("f_num", mapped.order)
-            .setCut("f_cap", mapped.caption)
-            .set("col_num", mapped.column)
-            .setCut("txt_num", mapped.letters)
-            .setCut("colbas", mapped.target)
+        setMappingFields(row, m_description.ident, mapped)
+            .set("ident", mapped.order)
             .setCut("f_name", "N" + QString::number(mapped.order));
         m_qcompare.append(row);
     }
