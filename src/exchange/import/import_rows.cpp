@@ -52,9 +52,7 @@ QString sheetCellText(const DocumentCell& cell, bool labelRow, Alignment alignme
     }
 }
 
-namespace {
-
-bool isRemoved(QChar letter)
+bool isRemovedByCleaning(QChar letter)
 {
     switch (letter.unicode()) {
     case 1:
@@ -73,8 +71,6 @@ bool isRemoved(QChar letter)
         return false;
     }
 }
-
-} // namespace
 
 Layout rawLayout()
 {
@@ -199,7 +195,7 @@ bool isClean(const QString& text)
         return false;
     QChar previous;
     for (const QChar letter : text) {
-        if (letter.unicode() < 32 || isRemoved(letter) || (letter == ' ' && previous == ' '))
+        if (letter.unicode() < 32 || isRemovedByCleaning(letter) || (letter == ' ' && previous == ' '))
             return false;
         previous = letter;
     }
@@ -210,7 +206,7 @@ QString cleanText(QString text)
 {
     if (isClean(text))
         return text;
-    text.removeIf(isRemoved);
+    text.removeIf(isRemovedByCleaning);
     text = text.trimmed();
     if (text.count('.') == 1 && text.endsWith(".00"))
         text.chop(3);

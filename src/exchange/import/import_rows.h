@@ -52,6 +52,8 @@ RawRows readDocumentRows(const std::vector<documents::TextTable>& tables, const 
 /// a row. Memo columns are left as they are.
 void cleanRows(RawRows& raw);
 QString cleanText(QString text);
+/// Control characters, the non-breaking blank and the stray 152 that cleaning takes out of a document's texts.
+bool isRemovedByCleaning(QChar letter);
 
 /// The form "ВЫПИСКА1": every row of an account's block gets the account number in `n1` and its organisation in `n2`.
 void processStatements(RawRows& raw);

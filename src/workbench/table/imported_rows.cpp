@@ -9,26 +9,10 @@ namespace {
 
 constexpr int nameLength = 150;
 
+/// A name is matched without blanks and without what the cleaning of a document removes.
 bool isDropped(QChar letter)
 {
-    switch (letter.unicode()) {
-    case 0:
-    case 1:
-    case 9:
-    case 10:
-    case 13:
-    case 28:
-    case 29:
-    case 30:
-    case 31:
-    case 32:
-    case 127:
-    case 152:
-    case 160:
-        return true;
-    default:
-        return false;
-    }
+    return letter.unicode() == 0 || letter == ' ' || exchange::isRemovedByCleaning(letter);
 }
 
 /// Stores a document's text into a field of the table: a number by its value, 0 when it is none.
