@@ -300,8 +300,18 @@ TEST_F(WorkbenchTools, ASchemeChangedInTheDesignerIsAppliedToWhatWasTyped)
     edit(primary, "N_NI");
     user.enter(0, "n_3", "10");
     user.enter(0, "n_4", "7");
-    run.held.next([&](QWidget&) { change("gspku", where("kod", "N_NI"), [](Row& row) { row.set("f_5", "3+4"); }); });
+    const QStringList mainTools{"Bcchelpbuttont1", "Bccleabutton1"};
+    const auto availableTools = [&] {
+        return std::ranges::count_if(mainTools, [&](const QString& name) { return run.isAvailable(name); });
+    };
+    EXPECT_EQ(availableTools(), 2);
+    run.held.next([&](QWidget&) {
+        // The designer holds the workbench up: neither help nor a background colour may go to it meanwhile.
+        EXPECT_EQ(availableTools(), 0);
+        change("gspku", where("kod", "N_NI"), [](Row& row) { row.set("f_5", "3+4"); });
+    });
     user.click("Bcparam");
+    EXPECT_EQ(availableTools(), 2);
     EXPECT_EQ(user.column("n_5").first(), "17");
     EXPECT_THAT(user.table().model().columns()[4].caption, HasText("(3+4)"));
 

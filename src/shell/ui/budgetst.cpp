@@ -75,10 +75,12 @@ void budgetst::addWorkMembers()
 void budgetst::addAidMembers()
 {
     const LockLevel& locks = m_session.blokirovka;
-    // A register that the user opens from the menu beside the workbench is not one of the workbench's own.
+    // A register that the user opens from the menu beside the workbench is not one of the workbench's own. The
+    // workbench's scheme designer leaves the level as it is, but holds the workbench up all the same.
     const ContextHelp& help = m_program.contextHelp();
     const auto workbenchBrowses = [&] {
-        return locks.isOpen(Activity::Workbench) && locks.level() != LockLevel::WorkingForm
+        return locks.isOpen(Activity::Workbench)
+               && (locks.level() != LockLevel::WorkingForm || locks.isOpen(Activity::DirectoryEdit))
                && !help.isMenuChoiceRunning();
     };
 
