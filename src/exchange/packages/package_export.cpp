@@ -74,7 +74,7 @@ struct Package {
             row.set("dv", options.transfer).set("peredan", options.transfer);
     }
 
-    QString member(const QString& name) const { return folder + name + ".dbf"; }
+    QString member(const QString& table) const { return folder + memberName(table) + ".dbf"; }
 };
 
 QSet<QString> registerColumns(const Session& session)
@@ -407,16 +407,16 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
         if (!records.empty()) {
             Layout serviceLayout;
             const std::vector<Row> serviceRows = serviceRegister(session, services, package.recoding, serviceLayout);
-            writeMember(package.member("gspgu1"), serviceLayout, serviceRows);
+            writeMember(package.member("gspgu"), serviceLayout, serviceRows);
             refreshRegisterColumns(session, records, serviceRows);
             const std::vector<Row> acts = actRows(session, records, package.recoding);
             if (!acts.empty())
-                writeMember(package.member("gspnpa1"), session.open("gspnpa", Access::ReadOnly).layout(), acts);
+                writeMember(package.member("gspnpa"), session.open("gspnpa", Access::ReadOnly).layout(), acts);
         }
-        writeMember(package.member("gz_gu1"), session.open("gz_gu", Access::ReadOnly).layout(), records);
+        writeMember(package.member("gz_gu"), session.open("gz_gu", Access::ReadOnly).layout(), records);
     }
     if (!tableKeys.empty()) {
-        TableBuilder gu_tab1(package.member("gu_tab1"), session.open("gu_tab", Access::ReadOnly).layout().fields());
+        TableBuilder gu_tab1(package.member("gu_tab"), session.open("gu_tab", Access::ReadOnly).layout().fields());
         const int count = package.dataRows("gu_tab", tableKeys, tableCodes, true, [&](const Row& row) {
             Row copy = gu_tab1.blankRow();
             copy.copyFrom(row);
@@ -426,7 +426,7 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
         if (count > 0) {
             Layout schemeLayout;
             const std::vector<Row> schemes = schemeRows(package, ticked, schemeLayout);
-            writeMember(package.member("gspku1"), schemeLayout, schemes);
+            writeMember(package.member("gspku"), schemeLayout, schemes);
         }
     }
 
@@ -442,15 +442,15 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
             organisations.push_back(*row);
         }
     }
-    writeMember(package.member("gsporg1"), gsporg.layout(), organisations);
+    writeMember(package.member("gsporg"), gsporg.layout(), organisations);
     const Table gspgru = session.open("gspgru", Access::ReadOnly);
-    writeMember(package.member("gspgru1"), gspgru.layout(), gspgru.rows([&](const Row& row) {
+    writeMember(package.member("gspgru"), gspgru.layout(), gspgru.rows([&](const Row& row) {
         return groups.contains({textOf(row, "kod_ved"), textOf(row, "kod")});
     }));
     const Table gspved = session.open("gspved", Access::ReadOnly);
     const std::vector<Row> departmentRows =
         gspved.rows([&](const Row& row) { return departments.contains(textOf(row, "kod")); });
-    writeMember(package.member("gspved1"), gspved.layout(), departmentRows);
+    writeMember(package.member("gspved"), gspved.layout(), departmentRows);
     if (!options.databaseMode)
         copyWorkbooks(session, departmentRows, package.folder);
 
