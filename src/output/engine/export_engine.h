@@ -66,7 +66,8 @@ public:
     workbook::Workbook* lAddList(const QString& tables = {}, Finish finish = Finish::SaveAndShow,
                                  Copy copy = Copy::CellByCell);
 
-    /// These work on a workbook that was kept open. Applies the font tags and stores the workbook under the output name, or a free one when that is taken.
+    /// These work on a workbook that was kept open. Applies the font tags and stores the workbook under the output
+    /// name, or a free one when that is taken.
     bool _Save_Excel_File();
     /// Where the last save went.
     const QString& savedPath() const { return m_savedPath; }
