@@ -116,6 +116,13 @@ QString TreeNode::text() const
     return code + (marked ? " * " : "   ") + im;
 }
 
+QDate latestRecordDate(const Session& session)
+{
+    QDate latest;
+    session.open("gz_gu", Access::ReadOnly).scan([&](const Row& row) { latest = std::max(latest, row.date("dv")); });
+    return latest.isValid() ? latest : session.defaultWorkingDate();
+}
+
 QList<TreeNode> institutionTree(const Session& session)
 {
     QSet<QString> departmentsWithServices;

@@ -11,7 +11,6 @@
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/files/variable_file.h"
-#include "platform/values/dates.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -38,14 +37,6 @@ QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption
     box->setObjectName(name);
     box->setChecked(checked);
     return box;
-}
-
-/// The latest version date of the service records, or the year rule's date.
-QDate latestRecordDate(const Session& session)
-{
-    QDate latest;
-    session.open("gz_gu", Access::ReadOnly).scan([&](const Row& row) { latest = std::max(latest, row.date("dv")); });
-    return latest.isValid() ? latest : session.defaultWorkingDate();
 }
 
 GridColumns registerColumns()
@@ -605,12 +596,7 @@ void fgz_ie::runWholeBase()
             m_session.desktop.show({error.message(), {}, Message::Icon::Stop});
             return;
         }
-        QString detail = "Сбой при импорте данных из файла " + storedPath(archive);
-        if (fileExists(archive)) {
-            const QDateTime written = QFileInfo(archive).lastModified();
-            detail += " за " + formatDate(written.date()) + " / " + formatTime(written.time());
-        }
-        m_session.desktop.show({detail + '\n' + error.message(), "Ошибка!", Message::Icon::Stop});
+        m_session.desktop.show({restoreFailure(archive, error.message()), "Ошибка!", Message::Icon::Stop});
         return;
     }
     if (m_restored)
