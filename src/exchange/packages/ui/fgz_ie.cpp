@@ -631,16 +631,19 @@ QString fgz_ie::settingsFile() const
     return m_session.folders.dfoxus + "fgz_ei.mem";
 }
 
+QList<std::pair<QString, QCheckBox*>> fgz_ie::keptBoxes() const
+{
+    return {{"cont1_check1", m_check1},    {"cont1_check2", m_check2},      {"cont1_check_12", m_check12},
+            {"cont1_check_10", m_check10}, {"cont1_check_3", m_check3kind}, {"cont1_check_4", m_check4},
+            {"cont1_check_5", m_check5},   {"cont1_check_6", m_check6}};
+}
+
 void fgz_ie::loadSettings()
 {
     const Variables saved = Variables::load(settingsFile());
     if (saved.isEmpty())
         return;
-    const QList<std::pair<QString, QCheckBox*>> boxes{{"cont1_check1", m_check1},      {"cont1_check2", m_check2},
-                                                      {"cont1_check_12", m_check12},   {"cont1_check_10", m_check10},
-                                                      {"cont1_check_3", m_check3kind}, {"cont1_check_4", m_check4},
-                                                      {"cont1_check_5", m_check5},     {"cont1_check_6", m_check6}};
-    for (const auto& [name, box] : boxes) {
+    for (const auto& [name, box] : keptBoxes()) {
         if (saved.contains(prefix + name))
             box->setChecked(saved.integer(prefix + name) != 0);
     }
@@ -653,11 +656,7 @@ void fgz_ie::loadSettings()
 void fgz_ie::saveSettings()
 {
     Variables variables = Variables::load(settingsFile());
-    const QList<std::pair<QString, QCheckBox*>> boxes{{"cont1_check1", m_check1},      {"cont1_check2", m_check2},
-                                                      {"cont1_check_12", m_check12},   {"cont1_check_10", m_check10},
-                                                      {"cont1_check_3", m_check3kind}, {"cont1_check_4", m_check4},
-                                                      {"cont1_check_5", m_check5},     {"cont1_check_6", m_check6}};
-    for (const auto& [name, box] : boxes)
+    for (const auto& [name, box] : keptBoxes())
         variables.set(prefix + name, box->isChecked() ? 1 : 0);
     variables.set(prefix + "cont1_check3", 0);
     variables.set(prefix + "opdat", m_onDate->isChecked() ? 1 : 2);

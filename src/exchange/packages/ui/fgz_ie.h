@@ -64,6 +64,8 @@ private:
 
     void reset();
     QString settingsFile() const;
+    /// The option boxes that the settings keep, under their names there.
+    QList<std::pair<QString, QCheckBox*>> keptBoxes() const;
     void loadSettings();
     void saveSettings();
 
