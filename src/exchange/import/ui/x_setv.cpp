@@ -73,12 +73,7 @@ x_setv::x_setv(Session& session, DescriptionTables& tables, int ident, const QSt
             row.set("txt_num", "");
             return;
         }
-        int holders = 0;
-        m_qcompare.scan([&](const Row& other) {
-            if (other.recordNumber() != row.recordNumber() && other.text("txt_num").trimmed() == text)
-                ++holders;
-        });
-        if (holders > 0) {
+        if (const int holders = linesWithLetters(m_qcompare, row.recordNumber(), text); holders > 0) {
             m_session.desktop.stop("Номер колонки может быть использован один раз."
                                        + QString::number(holders).rightJustified(10),
                                    "Прерывание.");
