@@ -500,7 +500,7 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
     add_zip(session.desktop, package.folder, archive);
     if (exchangeFolder.isEmpty() || !folderExists(exchangeFolder))
         throw Error("Не доступна папка экспорта\n" + storedPath(exchangeFolder), "Прерывание");
-    const QString copy = resolveFolder(exchangeFolder) + fileNameOf(archive);
+    QString copy = resolveFolder(exchangeFolder) + fileNameOf(archive);
     if (!samePath(copy, archive))
         copyFile(archive, copy);
     if (!fileExists(copy) || QFileInfo(copy).size() != QFileInfo(archive).size())

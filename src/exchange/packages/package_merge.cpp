@@ -502,6 +502,7 @@ void mergeTogether(const Session& session, const std::vector<const Taken*>& toge
         targets.push_back(std::move(target));
     }
     std::vector<Table*> handles;
+    handles.reserve(targets.size());
     for (Table& table : targets)
         handles.push_back(&table);
     Transaction transaction(handles);
