@@ -163,7 +163,7 @@ void chooseSampleBase(const Installation& sample, int year)
 
 Installation layOutProgramFolder(const QString& folder, int year)
 {
-    const Installation installation = foldersOf(folder);
+    Installation installation = foldersOf(folder);
     const std::vector<StarterScheme> schemes = starterSchemes();
     const QTemporaryDir emptyDatabase;
     supply(installation, emptyDatabase.path() + '/', year, schemes);
@@ -173,7 +173,7 @@ Installation layOutProgramFolder(const QString& folder, int year)
 
 Installation layOutSample(const QString& folder, int year)
 {
-    const Installation sample = foldersOfSample(folder, year);
+    Installation sample = foldersOfSample(folder, year);
     const auto tables = supply(sample, sample.dataFolder, year, starterSchemes());
     for (const auto& [name, rows] : tables) {
         if (const TableSchema& schema = builtInSchema().table(name); schema.place != TablePlace::AdminFolder)
@@ -189,7 +189,7 @@ Installation layOutSample(const QString& folder, int year)
 
 Installation copySample(const QString& model, const QString& folder, int year)
 {
-    const Installation sample = foldersOfSample(folder, year);
+    Installation sample = foldersOfSample(folder, year);
     QDirIterator files(model, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = files.next();

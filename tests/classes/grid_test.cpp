@@ -43,7 +43,7 @@ protected:
     ViewExit inView(const HeldWindows::Step& steps, View view = {})
     {
         TableView window(session, workspace, table,
-                         {.columns = columnsOfFields(table.layout()), .view = view, .layoutName = "test"});
+                         {.columns = columnsOfFields(table.layout()), .view = std::move(view), .layoutName = "test"});
         window.offerSum();
         window.offerTurn();
         window.rereadPeriodically();

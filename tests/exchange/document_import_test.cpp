@@ -288,6 +288,16 @@ TEST_F(Descriptions, SavingNumbersANewOneRefusesRepeatedColumnsAndReusesDeletedM
     EXPECT_EQ(Table::open(nvers("xl_setv.dbf")).recordCount(), 2);
 }
 
+TEST(MappingLetters, AreCountedOnTheOtherLinesOnly)
+{
+    Table qcompare = Table::inMemory({Field::character("txt_num", 2)});
+    for (const char* letters : {"A", "B", "A "})
+        qcompare.append(qcompare.blankRow().set("txt_num", letters));
+    EXPECT_EQ(linesWithLetters(qcompare, 1, "A"), 1);
+    EXPECT_EQ(linesWithLetters(qcompare, 2, "A"), 2);
+    EXPECT_EQ(linesWithLetters(qcompare, 2, "C"), 0);
+}
+
 TEST(ServiceListImport, ReadsFromTheStartRowUntilAnEmptyFirstCellAndKeepsLongTextsWhole)
 {
     const QString longText = QString("Очень длинное содержание услуги. ").repeated(10);

@@ -14,7 +14,6 @@ namespace {
 
 using namespace exchange;
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 /// The tables that the change itself reads; a base of only these keeps the number of file operations small.
 const QStringList ownTables{"gsporg", "gspved", "gspku", "gz_gu", "gu_tab", "imff", "imft"};

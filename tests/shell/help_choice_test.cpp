@@ -6,7 +6,6 @@ namespace kelmgz::test {
 
 namespace {
 
-using shell::HelpHost;
 using shell::HelpPlace;
 using shell::HelpSituation;
 

@@ -370,7 +370,7 @@ TEST_F(InWorkbench, BudgetSumsAreThoseOfTheChosenInstitutionOrNone)
         user.open("", "P_BUD");
         user.click("Op_edit");
         user.click("Bcappebutton1");
-        const QString total = user.column("n_3").last();
+        QString total = user.column("n_3").last();
         run.desktop.answer("Вы не выполнили", Answer::No);
         user.click("Op_edit");
         return total;

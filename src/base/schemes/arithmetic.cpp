@@ -190,11 +190,4 @@ void applyConstant(Row& total, const QList<TotalledColumn>& columns)
         combineWith(total, columns, operationIn(total, "itzc"), Amounts(columns.size(), total.number("itdc")));
 }
 
-Row* rowNumbered(std::span<Row> rows, int number)
-{
-    const auto found =
-        std::ranges::find_if(rows, [&](const Row& row) { return !row.isDeleted() && row.integer("i_1") == number; });
-    return found == rows.end() ? nullptr : &*found;
-}
-
 } // namespace kelmgz

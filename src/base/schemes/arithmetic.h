@@ -47,7 +47,4 @@ void applyRowOperations(std::span<Row> rows, const QList<TotalledColumn>& column
 /// Combines the row with its constant `itdc` by the sign `itzc`.
 void applyConstant(Row& total, const QList<TotalledColumn>& columns);
 
-/// The first live row with that `i_1`; null when there is none.
-Row* rowNumbered(std::span<Row> rows, int number);
-
 } // namespace kelmgz

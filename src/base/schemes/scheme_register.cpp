@@ -59,7 +59,7 @@ ResolvedScheme SchemeRegister::resolve(const QString& code, const SchemeScope& s
     const QString formved = settings.vvvrkr.trimmed();
     const bool otherDepartment = !formved.isEmpty() && formved != selection.kod_ved.trimmed();
 
-    const ResolvedScheme own = schemeOfSelection(rows, selection);
+    ResolvedScheme own = schemeOfSelection(rows, selection);
     const bool givesWay =
         otherDepartment && settings.vvvgrbs == 1 && !settings.vvvbot.trimmed().isEmpty() && own.scheme.vkl_bd();
     if (own.origin != Origin::None && !givesWay)

@@ -98,7 +98,7 @@ void offerAnyTemplate(const TemplateOwner& owner, Table& target)
 QString fieldOfColumn(const Layout& layout, int column)
 {
     for (const char* prefix : {"c_", "d_", "n_", "i_"}) {
-        if (const QString field = prefix + QString::number(column); layout.has(field) && field != "i_1")
+        if (QString field = prefix + QString::number(column); layout.has(field) && field != "i_1")
             return field;
     }
     return {};

@@ -383,7 +383,7 @@ void formgrid::doubleClick(const Cell& cell)
 void formgrid::bindKey(QKeyCombination key, std::function<void()> action)
 {
     if (action)
-        m_keys.insert(key.toCombined(), std::move(action));
+        m_keys.emplace(key.toCombined(), std::move(action));
     else
         m_keys.remove(key.toCombined());
 }

@@ -358,9 +358,9 @@ void forgetViewLayout(const Session& session, const QString& layoutName)
     removeFile(layoutPath(session, layoutName));
 }
 
-void connectViewExport(Workspace& workspace, std::function<void(TableView&)> exportView)
+void connectViewExport(Workspace& workspace, const std::function<void(TableView&)>& exportView)
 {
-    workspace.setProperty(exportProperty, QVariant::fromValue(std::move(exportView)));
+    workspace.setProperty(exportProperty, QVariant::fromValue(exportView));
 }
 
 } // namespace kelmgz

@@ -102,6 +102,6 @@ void editRawTable(Session& session, Workspace& workspace, Table& table, const QS
 void forgetViewLayout(const Session& session, const QString& layoutName);
 
 /// What the spreadsheet button of every table view of the workspace does. It is disabled until this is called.
-void connectViewExport(Workspace& workspace, std::function<void(TableView&)> exportView);
+void connectViewExport(Workspace& workspace, const std::function<void(TableView&)>& exportView);
 
 } // namespace kelmgz

@@ -60,7 +60,7 @@ QString copySchemes(const SchemeCopy& copy, const Row& chosen, Table& qe, Record
     bool isFirst = true;
     for (const Row& scheme : copySet(copy, chosen)) {
         copyExcept(scheme, {"klient", "kod_ved", "kod_gru", "umol"}, row);
-        const QString conflict = conflictOf(copy, row);
+        QString conflict = conflictOf(copy, row);
         if (std::exchange(isFirst, false))
             qe.update(row);
         else

@@ -4,7 +4,7 @@ namespace kelmgz::directories {
 
 QString familyOf(const QString& table)
 {
-    const QString name = table.toLower();
+    QString name = table.toLower();
     for (const char* family : {"gsperb", "gspervm"}) {
         if (name.startsWith(family))
             return family;

@@ -58,6 +58,7 @@ Candidates institutionCandidates(const Table& gsporg, const Table& accounts, boo
             group->second = row;
     });
     std::vector<Row> rows;
+    rows.reserve(groups.size());
     for (const auto& [key, row] : groups)
         rows.push_back(row);
     return sortedCandidates(gsporg, rows, {"kod_ved", "kod"},

@@ -25,7 +25,7 @@ SchemeTransfer::SchemeTransfer(const Session& session, const Register& schemes, 
 QString SchemeTransfer::writeTo(const QString& chosenFolder) const
 {
     const QString year = distributionFolderName(m_session);
-    const QString folder =
+    QString folder =
         resolveFolder(chosenFolder.contains('/' + year, Qt::CaseInsensitive) ? chosenFolder : chosenFolder + year);
 
     // A scope that cannot name a folder is refused before anything is written.

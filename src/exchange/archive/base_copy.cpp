@@ -5,6 +5,9 @@
 #include "exchange/maintenance/unpacked_base.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/values/dates.h"
+
+#include <QFileInfo>
 
 namespace kelmgz::exchange {
 namespace {
@@ -55,6 +58,16 @@ void restoreWholeBase(const Session& session, const QString& folder)
     if (!dirall(session.desktop, session.folders.puth, {{noFolder}, copiedExtensions}))
         throw Error("Файлы базы данных открыты на другой рабочей станции.");
     copy.install(UnpackedBase::Existing::Replace);
+}
+
+QString restoreFailure(const QString& archive, const QString& reason)
+{
+    QString detail = "Сбой при импорте данных из файла " + storedPath(archive);
+    if (fileExists(archive)) {
+        const QDateTime written = QFileInfo(archive).lastModified();
+        detail += " за " + formatDate(written.date()) + " / " + formatTime(written.time());
+    }
+    return detail + '\n' + reason;
 }
 
 } // namespace kelmgz::exchange

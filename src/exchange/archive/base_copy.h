@@ -23,4 +23,7 @@ PackingLists wholeBaseLists(const Session& session);
 /// without a container, without the archive, for a damaged one or while a file of the base is open elsewhere.
 void restoreWholeBase(const Session& session, const QString& folder);
 
+/// What to tell when a restore from the archive failed: the archive, when it is there the time it was written, and why.
+QString restoreFailure(const QString& archive, const QString& reason);
+
 } // namespace kelmgz::exchange

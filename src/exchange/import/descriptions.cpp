@@ -168,6 +168,16 @@ std::optional<int> columnOfLetters(const QString& letters)
     return std::nullopt;
 }
 
+int linesWithLetters(const Table& qcompare, RecordNumber record, const QString& letters)
+{
+    int holders = 0;
+    qcompare.scan([&](const Row& other) {
+        if (other.recordNumber() != record && other.text("txt_num").trimmed() == letters)
+            ++holders;
+    });
+    return holders;
+}
+
 Row& setMappingFields(Row& row, int set_id, const MappingRow& mapped)
 {
     return row.set("set_id", set_id)

@@ -66,6 +66,9 @@ std::vector<MappingRow> mappingOf(const Table& xl_compv, int ident);
 /// "A" is 1, "Z" 26, "AA" 27, "BA" 53; nothing for anything but one or two capital Latin letters.
 std::optional<int> columnOfLetters(const QString& letters);
 
+/// How many mapping lines of the working table `qcompare`, other than `record`, hold these column letters already.
+int linesWithLetters(const Table& qcompare, RecordNumber record, const QString& letters);
+
 /// Stores the description (a new one gets the next free number, written back into it) and then its mapping, into
 /// records of deleted mapping rows where there are any. When two rows name one column the mapping is refused with an
 /// Error that lists the columns, and only the description row stays written.

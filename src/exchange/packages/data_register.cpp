@@ -116,6 +116,13 @@ QString TreeNode::text() const
     return code + (marked ? " * " : "   ") + im;
 }
 
+QDate latestRecordDate(const Session& session)
+{
+    QDate latest;
+    session.open("gz_gu", Access::ReadOnly).scan([&](const Row& row) { latest = std::max(latest, row.date("dv")); });
+    return latest.isValid() ? latest : session.defaultWorkingDate();
+}
+
 QList<TreeNode> institutionTree(const Session& session)
 {
     QSet<QString> departmentsWithServices;
@@ -234,12 +241,12 @@ Layout registerLayout()
             Field::date("peredan"),          Field::date("postupil"),        Field::character("priz", 1)};
 }
 
-Table buildRegister(const Session& session, const RegisterRequest& request, const QList<TreeNode>& tree,
-                    const QList<SchemeEntry>& schemes, const QMap<QString, QString>& parts)
+namespace {
+
+/// One entry per part, table code and service, by table code; an entry without an outline code takes its kind.
+QMultiHash<QString, SchemeEntry> entriesByTable(const KindFilter& kinds, const QList<SchemeEntry>& schemes)
 {
-    const KindFilter kinds = KindFilter::of(request);
-    // One entry per part, table code and service; an entry without an outline code takes its kind.
-    QMultiHash<QString, SchemeEntry> entriesByTable;
+    QMultiHash<QString, SchemeEntry> entries;
     QSet<QString> seen;
     for (SchemeEntry entry : schemes) {
         if (entry.ur[0].isEmpty())
@@ -250,23 +257,27 @@ Table buildRegister(const Session& session, const RegisterRequest& request, cons
         if (seen.contains(entry.ur[0] + '|' + code + '|' + entry.kod_gu))
             continue;
         seen << entry.ur[0] + '|' + code + '|' + entry.kod_gu;
-        entriesByTable.insert(code, entry);
+        entries.insert(code, entry);
     }
+    return entries;
+}
 
-    Table q12 = Table::inMemory(registerLayout(), {}, "q12");
-    std::map<QString, Row> tables; // by the grouping key
+/// The line of each stored table of the institutions that the register takes, by its grouping key.
+std::map<QString, Row> tableLines(const Session& session, const RegisterRequest& request,
+                                  const QList<TreeNode>& institutions, const QMultiHash<QString, SchemeEntry>& entries,
+                                  const Row& blank)
+{
+    std::map<QString, Row> tables;
     const Table gu_tab = session.open("gu_tab", Access::ReadOnly);
-    QHash<QString, TreeNode> institutions;
-    for (const TreeNode& node : chosenInstitutions(request, tree)) {
-        institutions.insert(node.kod, node);
+    for (const TreeNode& node : institutions) {
         for (const Row& row : gu_tab.findAll({node.kod})) {
             if (!takesRow(request, row))
                 continue;
             const QString service = textOf(row, "kod_gu");
-            for (const SchemeEntry& entry : entriesByTable.values(textOf(row, "kod_ku").toUpper())) {
+            for (const SchemeEntry& entry : entries.values(textOf(row, "kod_ku").toUpper())) {
                 if (entry.kod_gu != service && entry.kod_gu != noService)
                     continue;
-                Row line = q12.blankRow();
+                Row line = blank;
                 for (int level = 1; level <= 4; ++level)
                     line.set("ur" + QString::number(level), entry.ur[level - 1]);
                 line.set("dv", row.date("dv")).set("kod_org", node.kod).set("kod_gu", service);
@@ -281,24 +292,25 @@ Table buildRegister(const Session& session, const RegisterRequest& request, cons
             }
         }
     }
+    return tables;
+}
 
+/// One line per institution and service above its table lines: at the least outline code and the latest date of them.
+std::vector<Row> serviceLines(const Session& session, const std::vector<Row>& tableLines, const Row& blank)
+{
     QHash<QString, QString> serviceNames;
     session.open("gspgu", Access::ReadOnly).scan([&](const Row& row) {
         serviceNames.insert(textOf(row, "kod"), textOf(row, "im"));
     });
-    std::vector<Row> lines;
     std::map<std::pair<QString, QString>, Row> services;
-    QSet<QString> partsPresent;
-    for (auto& [group, line] : tables) {
-        partsPresent << line.text("ur1");
-        lines.push_back(line);
+    for (const Row& line : tableLines) {
         const QString service = line.text("kod_gu");
         if (service.isEmpty())
             continue;
         const std::pair key{line.text("kod_org"), service};
         auto found = services.find(key);
         if (found == services.end()) {
-            Row serviceRow = q12.blankRow();
+            Row serviceRow = blank;
             serviceRow.copyFrom(line).set("kod_ku", QString()).setCut("im", serviceNames.value(service));
             serviceRow.set("npu", QString()).set("dpu", QDate()).set("peredan", QDate()).set("postupil", QDate());
             services.emplace(key, serviceRow);
@@ -313,12 +325,36 @@ Table buildRegister(const Session& session, const RegisterRequest& request, cons
         if (line.date("dv") > serviceRow.date("dv"))
             serviceRow.set("dv", line.date("dv"));
     }
+    std::vector<Row> lines;
     for (auto& [key, row] : services)
         lines.push_back(row);
+    return lines;
+}
+
+} // namespace
+
+Table buildRegister(const Session& session, const RegisterRequest& request, const QList<TreeNode>& tree,
+                    const QList<SchemeEntry>& schemes, const QMap<QString, QString>& parts)
+{
+    Table q12 = Table::inMemory(registerLayout(), {}, "q12");
+    const Row blank = q12.blankRow();
+    const QList<TreeNode> chosen = chosenInstitutions(request, tree);
+    std::vector<Row> lines;
+    QSet<QString> partsPresent;
+    for (auto& [group, line] :
+         tableLines(session, request, chosen, entriesByTable(KindFilter::of(request), schemes), blank)) {
+        partsPresent << line.text("ur1");
+        lines.push_back(line);
+    }
+    for (Row& service : serviceLines(session, lines, blank))
+        lines.push_back(std::move(service));
     for (const QString& part : std::as_const(partsPresent)) {
-        Row partRow = q12.blankRow();
+        Row partRow = blank;
         lines.push_back(partRow.set("ur1", part).setCut("im", parts.value(part)));
     }
+    QHash<QString, TreeNode> institutions;
+    for (const TreeNode& node : chosen)
+        institutions.insert(node.kod, node);
     for (Row& line : lines) {
         line.set("vkl", true);
         if (const auto node = institutions.find(line.text("kod_org")); node != institutions.end()) {

@@ -24,6 +24,10 @@ struct TreeNode {
     QString text() const;
 };
 
+/// The latest version date of the service records, or the year rule's date when there are none: what the export
+/// offers to pass the assignment on at.
+QDate latestRecordDate(const Session& session);
+
 /// Departments, their groups and their institutions that have services with a kind, ordered by the three codes.
 QList<TreeNode> institutionTree(const Session& session);
 

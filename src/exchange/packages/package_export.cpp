@@ -74,7 +74,7 @@ struct Package {
             row.set("dv", options.transfer).set("peredan", options.transfer);
     }
 
-    QString member(const QString& name) const { return folder + name + ".dbf"; }
+    QString member(const QString& table) const { return folder + memberName(table) + ".dbf"; }
 };
 
 QSet<QString> registerColumns(const Session& session)
@@ -367,6 +367,99 @@ QString packageName(const QString& grinn)
     return grinn.mid(2, 8).trimmed() + ".zip";
 }
 
+namespace {
+
+/// What the ticked lines of the register take into the package.
+struct Chosen {
+    std::set<RecordKey> records, tables;
+    std::set<QString> tableCodes, services, institutions;
+
+    static Chosen of(const std::vector<Row>& ticked)
+    {
+        Chosen chosen;
+        for (const Row& line : ticked) {
+            const RecordKey key{textOf(line, "kod_org"), textOf(line, "kod_gu"), line.date("dv")};
+            if (std::get<0>(key).isEmpty())
+                continue;
+            chosen.institutions.insert(std::get<0>(key));
+            if (!std::get<1>(key).isEmpty())
+                chosen.records.insert(key), chosen.services.insert(std::get<1>(key));
+            if (isTableRow(line)) {
+                chosen.tables.insert(key);
+                chosen.tableCodes.insert(std::get<0>(key) + '|' + std::get<1>(key) + '|'
+                                         + std::get<2>(key).toString(Qt::ISODate) + '|' + textOf(line, "kod_ku"));
+            }
+        }
+        return chosen;
+    }
+};
+
+/// The service records, with the services and the legal acts that they name.
+void writeRecords(Package& package, const Chosen& chosen)
+{
+    const Session& session = package.session;
+    std::vector<Row> records;
+    package.dataRows("gz_gu", chosen.records, {}, false, [&](const Row& row) { records.push_back(row); });
+    if (!records.empty()) {
+        Layout serviceLayout;
+        const std::vector<Row> serviceRows = serviceRegister(session, chosen.services, package.recoding, serviceLayout);
+        writeMember(package.member("gspgu"), serviceLayout, serviceRows);
+        refreshRegisterColumns(session, records, serviceRows);
+        const std::vector<Row> acts = actRows(session, records, package.recoding);
+        if (!acts.empty())
+            writeMember(package.member("gspnpa"), session.open("gspnpa", Access::ReadOnly).layout(), acts);
+    }
+    writeMember(package.member("gz_gu"), session.open("gz_gu", Access::ReadOnly).layout(), records);
+}
+
+/// The table rows, with the schemes of the tables.
+void writeTables(Package& package, const std::vector<Row>& ticked, const Chosen& chosen)
+{
+    const Session& session = package.session;
+    TableBuilder gu_tab1(package.member("gu_tab"), session.open("gu_tab", Access::ReadOnly).layout().fields());
+    const int count = package.dataRows("gu_tab", chosen.tables, chosen.tableCodes, true, [&](const Row& row) {
+        Row copy = gu_tab1.blankRow();
+        copy.copyFrom(row);
+        gu_tab1.append(copy);
+    });
+    gu_tab1.commit();
+    if (count > 0) {
+        Layout schemeLayout;
+        const std::vector<Row> schemes = schemeRows(package, ticked, schemeLayout);
+        writeMember(package.member("gspku"), schemeLayout, schemes);
+    }
+}
+
+/// The institutions with their groups and departments; returns the rows of the departments.
+std::vector<Row> writeOrganisations(Package& package, const std::set<QString>& institutions)
+{
+    const Session& session = package.session;
+    const Table gsporg = session.open("gsporg", Access::ReadOnly);
+    std::vector<Row> organisations;
+    std::set<std::pair<QString, QString>> groups;
+    std::set<QString> departments;
+    for (const QString& code : institutions) {
+        if (auto row = gsporg.find({code})) {
+            package.recoding.apply(*row);
+            groups.emplace(textOf(*row, "kod_ved"), textOf(*row, "kod_gru"));
+            departments.insert(textOf(*row, "kod_ved"));
+            organisations.push_back(*row);
+        }
+    }
+    writeMember(package.member("gsporg"), gsporg.layout(), organisations);
+    const Table gspgru = session.open("gspgru", Access::ReadOnly);
+    writeMember(package.member("gspgru"), gspgru.layout(), gspgru.rows([&](const Row& row) {
+        return groups.contains({textOf(row, "kod_ved"), textOf(row, "kod")});
+    }));
+    const Table gspved = session.open("gspved", Access::ReadOnly);
+    std::vector<Row> departmentRows =
+        gspved.rows([&](const Row& row) { return departments.contains(textOf(row, "kod")); });
+    writeMember(package.member("gspved"), gspved.layout(), departmentRows);
+    return departmentRows;
+}
+
+} // namespace
+
 QString exportPackage(const Session& session, Table& q12, const ExportOptions& options, const QString& exchangeFolder)
 {
     session.requireWriteRight();
@@ -385,72 +478,12 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
     if (options.databaseMode)
         copyFurtherRegisters(session, package.folder);
 
-    std::set<RecordKey> recordKeys, tableKeys;
-    std::set<QString> tableCodes, services, institutions;
-    for (const Row& line : ticked) {
-        const RecordKey key{textOf(line, "kod_org"), textOf(line, "kod_gu"), line.date("dv")};
-        if (std::get<0>(key).isEmpty())
-            continue;
-        institutions.insert(std::get<0>(key));
-        if (!std::get<1>(key).isEmpty())
-            recordKeys.insert(key), services.insert(std::get<1>(key));
-        if (isTableRow(line)) {
-            tableKeys.insert(key);
-            tableCodes.insert(std::get<0>(key) + '|' + std::get<1>(key) + '|' + std::get<2>(key).toString(Qt::ISODate)
-                              + '|' + textOf(line, "kod_ku"));
-        }
-    }
-
-    if (!recordKeys.empty()) {
-        std::vector<Row> records;
-        package.dataRows("gz_gu", recordKeys, {}, false, [&](const Row& row) { records.push_back(row); });
-        if (!records.empty()) {
-            Layout serviceLayout;
-            const std::vector<Row> serviceRows = serviceRegister(session, services, package.recoding, serviceLayout);
-            writeMember(package.member("gspgu1"), serviceLayout, serviceRows);
-            refreshRegisterColumns(session, records, serviceRows);
-            const std::vector<Row> acts = actRows(session, records, package.recoding);
-            if (!acts.empty())
-                writeMember(package.member("gspnpa1"), session.open("gspnpa", Access::ReadOnly).layout(), acts);
-        }
-        writeMember(package.member("gz_gu1"), session.open("gz_gu", Access::ReadOnly).layout(), records);
-    }
-    if (!tableKeys.empty()) {
-        TableBuilder gu_tab1(package.member("gu_tab1"), session.open("gu_tab", Access::ReadOnly).layout().fields());
-        const int count = package.dataRows("gu_tab", tableKeys, tableCodes, true, [&](const Row& row) {
-            Row copy = gu_tab1.blankRow();
-            copy.copyFrom(row);
-            gu_tab1.append(copy);
-        });
-        gu_tab1.commit();
-        if (count > 0) {
-            Layout schemeLayout;
-            const std::vector<Row> schemes = schemeRows(package, ticked, schemeLayout);
-            writeMember(package.member("gspku1"), schemeLayout, schemes);
-        }
-    }
-
-    const Table gsporg = session.open("gsporg", Access::ReadOnly);
-    std::vector<Row> organisations;
-    std::set<std::pair<QString, QString>> groups;
-    std::set<QString> departments;
-    for (const QString& code : institutions) {
-        if (auto row = gsporg.find({code})) {
-            package.recoding.apply(*row);
-            groups.emplace(textOf(*row, "kod_ved"), textOf(*row, "kod_gru"));
-            departments.insert(textOf(*row, "kod_ved"));
-            organisations.push_back(*row);
-        }
-    }
-    writeMember(package.member("gsporg1"), gsporg.layout(), organisations);
-    const Table gspgru = session.open("gspgru", Access::ReadOnly);
-    writeMember(package.member("gspgru1"), gspgru.layout(), gspgru.rows([&](const Row& row) {
-        return groups.contains({textOf(row, "kod_ved"), textOf(row, "kod")});
-    }));
-    const Table gspved = session.open("gspved", Access::ReadOnly);
-    const std::vector<Row> departmentRows =
-        gspved.rows([&](const Row& row) { return departments.contains(textOf(row, "kod")); });
-    writeMember(package.member("gspved1"), gspved.layout(), departmentRows);
+    const Chosen chosen = Chosen::of(ticked);
+    if (!chosen.records.empty())
+        writeRecords(package, chosen);
+    if (!chosen.tables.empty())
+        writeTables(package, ticked, chosen);
+    const std::vector<Row> departmentRows = writeOrganisations(package, chosen.institutions);
     if (!options.databaseMode)
         copyWorkbooks(session, departmentRows, package.folder);
 
@@ -467,7 +500,7 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
     add_zip(session.desktop, package.folder, archive);
     if (exchangeFolder.isEmpty() || !folderExists(exchangeFolder))
         throw Error("Не доступна папка экспорта\n" + storedPath(exchangeFolder), "Прерывание");
-    const QString copy = resolveFolder(exchangeFolder) + fileNameOf(archive);
+    QString copy = resolveFolder(exchangeFolder) + fileNameOf(archive);
     if (!samePath(copy, archive))
         copyFile(archive, copy);
     if (!fileExists(copy) || QFileInfo(copy).size() != QFileInfo(archive).size())

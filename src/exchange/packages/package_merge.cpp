@@ -426,19 +426,13 @@ void untickHeld(Table& q12)
     transaction.commit();
 }
 
-MergeResult mergePackage(const Session& session, const QString& folder, const Table& q12, const MergeOptions& options)
-{
-    session.requireWriteRight();
-    if (!folderExists(folder))
-        throw Error("Не удалось извлечь данные в папку\n" + storedPath(folder), "Прерывание");
-    const QStringList files = memberFiles(folder);
-    if (files.isEmpty())
-        throw Error("Нет данных\n" + storedPath(folder), "Прерывание");
-    checkPathCodes(folder);
-    const Choice choice = Choice::of(q12, options.databaseMode);
+namespace {
 
-    // Everything is read and checked before the first write.
-    MergeResult result;
+/// Reads and checks every member that the choice takes from, before the first write. A member whose table the base
+/// lacks goes into `skipped`.
+std::vector<Taken> readMembers(const Session& session, const QStringList& files, const Choice& choice,
+                               const MergeOptions& options, QStringList& skipped)
+{
     std::vector<Taken> members;
     for (const QString& file : files) {
         const Table member = openMember(file);
@@ -448,7 +442,7 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
         if (session.settings.vvvtip == 1 && (target == "gspved" || target == "gspgru"))
             continue;
         if (!session.hasTable(target)) {
-            result.skipped << target;
+            skipped << target;
             continue;
         }
         Taken taken{file, target};
@@ -475,15 +469,71 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
         }
         members.push_back(std::move(taken));
     }
+    return members;
+}
 
-    const auto rowsOf = [&](const Taken& member) {
-        return [&choice, &member](const RowSink& visit) {
-            Table::open(member.file, Access::ReadOnly).scan([&](const Row& row) {
-                if (choice.takes(member.target, row))
-                    visit(row);
-            });
-        };
+/// The rows of a data member that the choice takes, read again from its file at each call.
+std::function<void(const RowSink&)> rowsOf(const Choice& choice, const Taken& member)
+{
+    return [&choice, &member](const RowSink& visit) {
+        Table::open(member.file, Access::ReadOnly).scan([&](const Row& row) {
+            if (choice.takes(member.target, row))
+                visit(row);
+        });
     };
+}
+
+/// Merges the members into their tables in one transaction. The scheme rows of a `gspku` member go into `schemes`.
+void mergeTogether(const Session& session, const std::vector<const Taken*>& together, const Choice& choice,
+                   const MergeOptions& options, std::vector<Row>& schemes)
+{
+    std::vector<Table> targets;
+    targets.reserve(together.size());
+    for (const Taken* member : together) {
+        Table target = session.open(member->target);
+        if (!member->isData()) {
+            const QStringList key = registerKey(session, member->target, target.layout());
+            for (const QString& field : key) {
+                if (!member->rows.empty() && !member->rows.front().has(field))
+                    throw damaged(member->file, "Нет поля " + field + ".");
+            }
+            target = session.openFile(session.tablePath(member->target), key);
+        }
+        targets.push_back(std::move(target));
+    }
+    std::vector<Table*> handles;
+    handles.reserve(targets.size());
+    for (Table& table : targets)
+        handles.push_back(&table);
+    Transaction transaction(handles);
+    for (std::size_t index = 0; index < together.size(); ++index) {
+        const Taken& member = *together[index];
+        if (member.isData()) {
+            mergeData(session, targets[index], rowsOf(choice, member), options);
+        } else {
+            if (member.target == "gspku")
+                schemes = member.originals;
+            mergeRegister(targets[index], member.rows);
+        }
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+MergeResult mergePackage(const Session& session, const QString& folder, const Table& q12, const MergeOptions& options)
+{
+    session.requireWriteRight();
+    if (!folderExists(folder))
+        throw Error("Не удалось извлечь данные в папку\n" + storedPath(folder), "Прерывание");
+    const QStringList files = memberFiles(folder);
+    if (files.isEmpty())
+        throw Error("Нет данных\n" + storedPath(folder), "Прерывание");
+    checkPathCodes(folder);
+    const Choice choice = Choice::of(q12, options.databaseMode);
+
+    MergeResult result;
+    const std::vector<Taken> members = readMembers(session, files, choice, options, result.skipped);
     // A data table that nobody else has open is written anew after the registers; the others change in one
     // transaction.
     std::vector<const Taken*> rebuilt;
@@ -493,46 +543,15 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
         (alone ? rebuilt : changed).push_back(&member);
     }
     std::vector<Row> schemes;
-    const auto changeTogether = [&](const std::vector<const Taken*>& together) {
-        std::vector<Table> targets;
-        targets.reserve(together.size());
-        for (const Taken* member : together) {
-            Table target = session.open(member->target);
-            if (!member->isData()) {
-                const QStringList key = registerKey(session, member->target, target.layout());
-                for (const QString& field : key) {
-                    if (!member->rows.empty() && !member->rows.front().has(field))
-                        throw damaged(member->file, "Нет поля " + field + ".");
-                }
-                target = session.openFile(session.tablePath(member->target), key);
-            }
-            targets.push_back(std::move(target));
-        }
-        std::vector<Table*> handles;
-        for (Table& table : targets)
-            handles.push_back(&table);
-        Transaction transaction(handles);
-        for (std::size_t index = 0; index < together.size(); ++index) {
-            const Taken& member = *together[index];
-            if (member.isData()) {
-                mergeData(session, targets[index], rowsOf(member), options);
-            } else {
-                if (member.target == "gspku")
-                    schemes = member.originals;
-                mergeRegister(targets[index], member.rows);
-            }
-        }
-        transaction.commit();
-    };
     const auto progress = session.desktop.progress("Запись данных");
     progress->setText("Запись справочников");
-    changeTogether(changed);
+    mergeTogether(session, changed, choice, options, schemes);
     qint64 done = 0;
     for (const Taken* member : rebuilt) {
         progress->setText("Запись таблицы " + member->target);
         progress->advance(++done, qint64(rebuilt.size()) + 1);
-        if (!rebuildData(session, session.tablePath(member->target), rowsOf(*member), options))
-            changeTogether({member});
+        if (!rebuildData(session, session.tablePath(member->target), rowsOf(choice, *member), options))
+            mergeTogether(session, {member}, choice, options, schemes);
     }
     for (const Taken& member : members)
         result.merged << member.target;

@@ -77,13 +77,6 @@ void CExportTableToExcel::SetName(const std::optional<QString>& templateName, co
     m_cnameexel = outputName.value_or(datedName({}));
 }
 
-void CExportTableToExcel::SetCurDate(QDate date, OutputName name)
-{
-    m_dcurdate = date;
-    if (name == OutputName::Rebuilt)
-        SetName({});
-}
-
 QString CExportTableToExcel::datedName(const QString& counter) const
 {
     const QString file = fileNameOf(m_cnametemplates);
@@ -250,14 +243,6 @@ AreaOptions CExportTableToExcel::areaOptions(const QString& table, Copy copy) co
             options.decimals.append({format.column, format.decimals});
     }
     return options;
-}
-
-bool CExportTableToExcel::DelLine(int sheet, int row, int more)
-{
-    if (!m_oexel || sheet < 1 || sheet > m_oexel->sheetCount() || row < 1)
-        return false;
-    m_oexel->sheet(sheet).deleteRows(row, more + 1);
-    return true;
 }
 
 std::optional<QString> CExportTableToExcel::chooseSavePath()

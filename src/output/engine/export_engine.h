@@ -41,8 +41,6 @@ public:
                  const std::optional<QString>& base = {});
     /// The default output name is the report date and the template's name: "240315 zadanie".
     void SetName(const std::optional<QString>& templateName, const std::optional<QString>& outputName = {});
-    enum class OutputName { Rebuilt, Kept };
-    void SetCurDate(QDate date, OutputName name = OutputName::Rebuilt);
     enum class NameOf { Output = 1, Template };
     enum class NameForm { Path, NameOnly };
     QString cGetName(NameOf kind, NameForm form = NameForm::Path) const;
@@ -68,9 +66,8 @@ public:
     workbook::Workbook* lAddList(const QString& tables = {}, Finish finish = Finish::SaveAndShow,
                                  Copy copy = Copy::CellByCell);
 
-    /// These work on a workbook that was kept open. DelLine deletes the rows `row` to `row` + `more`.
-    bool DelLine(int sheet, int row, int more = 0);
-    /// Applies the font tags and stores the workbook under the output name, or a free one when that is taken.
+    /// These work on a workbook that was kept open. Applies the font tags and stores the workbook under the output
+    /// name, or a free one when that is taken.
     bool _Save_Excel_File();
     /// Where the last save went.
     const QString& savedPath() const { return m_savedPath; }

@@ -35,7 +35,7 @@ QString LineReader::Str_Get_String(int size, Hyphenate hyphenate, int minimumPar
 
 QString LineReader::take(qsizetype length)
 {
-    const QString line = m_str_string.left(length);
+    QString line = m_str_string.left(length);
     m_str_string = m_str_string.mid(length).trimmed();
     return line;
 }

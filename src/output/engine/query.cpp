@@ -61,6 +61,7 @@ Value columnValue(sqlite3_stmt* statement, int column)
 /// SUM in exact decimals, since it adds money. The context holds a pointer to the running sum.
 void addToSum(sqlite3_context* context, int, sqlite3_value** arguments)
 {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the context holds the pointer, not the sum
     auto** sum = static_cast<Decimal**>(sqlite3_aggregate_context(context, sizeof(Decimal*)));
     try {
         if (!*sum)

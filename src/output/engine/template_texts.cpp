@@ -155,7 +155,7 @@ QString TemplateTexts::GetPropis(const Decimal& amount, ZeroKopecks zeroKopecks)
     const Decimal rounded = amount.rounded(2);
     const Decimal roubles = rounded.truncated();
     const qint64 kopecks = ((rounded - roubles).abs() * 100).toInteger();
-    const QString words = rounded.sign() < 0 ? "Минус " + propis(-roubles).toLower() : propis(roubles);
+    QString words = rounded.sign() < 0 ? "Минус " + propis(-roubles).toLower() : propis(roubles);
     if (kopecks == 0 && zeroKopecks == ZeroKopecks::LeftOut)
         return words;
     return QString("%1 %2 копе%3")

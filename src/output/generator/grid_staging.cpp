@@ -50,7 +50,7 @@ struct Source {
     {
         if (column->masked)
             return column->textIn(row);
-        const Value value = field >= 0 ? row.value(field) : column->compute(row);
+        Value value = field >= 0 ? row.value(field) : column->compute(row);
         if (value.type() == Value::Type::Logical)
             return value.logical() ? "да" : "  ";
         return value;

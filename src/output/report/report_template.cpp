@@ -60,7 +60,7 @@ private:
     /// A text with "$" that is no expression, such as "Цена, $", stays as it is.
     Value evaluatedAt(int row, int column) const
     {
-        const Value value = m_sheet.value(row, column);
+        Value value = m_sheet.value(row, column);
         try {
             return value.text().contains('$') ? Expression(value.text().remove('$').trimmed()).evaluate(m_names)
                                               : value;

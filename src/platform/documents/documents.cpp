@@ -185,7 +185,7 @@ QString convertDocument(const QString& path, const QString& format, const QStrin
     QFile::remove(source);
     if (!QFile::copy(path, source))
         throw Error("Не удаётся прочитать файл " + path + ".");
-    const QString result = work.filePath("out/source." + format);
+    QString result = work.filePath("out/source." + format);
     QFile::remove(result);
 
     QProcess process;

@@ -65,13 +65,13 @@ Value joinTexts(const QString& sign, const QString& left, const QString& right)
 std::optional<bool> compare(const QString& sign, std::weak_ordering order)
 {
     if (sign == "=" || sign == "==")
-        return order == 0;
+        return std::is_eq(order);
     if (sign == "<>" || sign == "!=" || sign == "#")
-        return order != 0;
+        return std::is_neq(order);
     if (sign == "<" || sign == ">")
-        return sign == "<" ? order < 0 : order > 0;
+        return sign == "<" ? std::is_lt(order) : std::is_gt(order);
     if (sign.contains('='))
-        return sign.contains('<') ? order <= 0 : order >= 0;
+        return sign.contains('<') ? std::is_lteq(order) : std::is_gteq(order);
     return {};
 }
 

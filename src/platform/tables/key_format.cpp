@@ -40,6 +40,7 @@ void appendOrdered(QByteArray& bytes, __int128 number, int size)
 
 __int128 orderedNumber(QByteArrayView bytes)
 {
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): the first byte carries the sign and is widened with it
     __int128 number = static_cast<signed char>(bytes.front() ^ 0x80);
     for (const char byte : bytes.sliced(1))
         number = number * 256 + static_cast<quint8>(byte);

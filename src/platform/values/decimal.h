@@ -61,7 +61,7 @@ public:
     Decimal& operator/=(const Decimal& other) { return *this = *this / other; }
 
     friend std::strong_ordering operator<=>(const Decimal& left, const Decimal& right);
-    friend bool operator==(const Decimal& left, const Decimal& right) { return (left <=> right) == 0; }
+    friend bool operator==(const Decimal& left, const Decimal& right) { return std::is_eq(left <=> right); }
 
 private:
     Decimal roundedExactly(int decimals) const;

@@ -50,7 +50,7 @@ public:
     /// Texts compare without their trailing blanks, in the order of a table's key. Values of different types
     /// are ordered by type.
     friend std::weak_ordering operator<=>(const Value& left, const Value& right);
-    friend bool operator==(const Value& left, const Value& right) { return (left <=> right) == 0; }
+    friend bool operator==(const Value& left, const Value& right) { return std::is_eq(left <=> right); }
 
 private:
     std::variant<std::monostate, QString, Decimal, QDate, bool, QDateTime> m_value;

@@ -44,6 +44,7 @@ struct Font {
 struct Border {
     Line line = Line::None;
     Colour colour = 0;
+    // NOLINTNEXTLINE(modernize-use-nullptr): the checker takes the defaulted comparison for a literal 0
     auto operator<=>(const Border&) const = default;
 };
 
@@ -54,6 +55,7 @@ struct Fill {
 
     /// No fill for the colour 0.
     static Fill solid(Colour colour) { return {colour > 0 ? 1 : 0, colour}; }
+    // NOLINTNEXTLINE(modernize-use-nullptr): the checker takes the defaulted comparison for a literal 0
     auto operator<=>(const Fill&) const = default;
 };
 

@@ -74,9 +74,19 @@ fgz_nv::fgz_nv(Session& session, Workspace& workspace, const EntryPoints& entrie
     auto* note = new QLabel("Заполните все отмеченные * позиции.", this);
     note->setObjectName("Label1");
     left->addWidget(note);
-    QWidget* nsi = section(" 1 НСИ (нормативно - справочная информация)");
-    left->addWidget(nsi);
+    addReferenceItems(*left, words);
     left->addStretch();
+    addServiceItems(*right, words);
+    addFormingItems(*right);
+    addClosingControls(*right);
+    right->addStretch();
+    evaluate();
+}
+
+void fgz_nv::addReferenceItems(QVBoxLayout& column, const Wording& words)
+{
+    QWidget* nsi = section(" 1 НСИ (нормативно - справочная информация)");
+    column.addWidget(nsi);
 
     addItem(
         nsi, "gspved", "3 Органы исполнительной власти (ГРБС).", Needs::Nothing, "gspved",
@@ -103,9 +113,12 @@ fgz_nv::fgz_nv(Session& session, Workspace& workspace, const EntryPoints& entrie
     addItem(nsi, "gspfgz", "НСИ  1 Схема  муниципального задания ", Needs::Nothing, "gspfgz", [this, words] {
         registerView("gspfgz", "ur1+ur2+ur3+ur4+ur5+ur6+ur7+ur8+ur9", "СХЕМА " + words.gmuz_ogo + " ЗАДАНИЯ.", false);
     });
+}
 
+void fgz_nv::addServiceItems(QVBoxLayout& column, const Wording& words)
+{
     QWidget* service = section(" 4. СЕРВИС (обязательные функции)");
-    right->addWidget(service);
+    column.addWidget(service);
     addItem(service, "gspbas", "СЕРВИС  6 Базовые схемы таблиц  ЗАДАНИЯ... ", Needs::Nothing, "gspbas", [this, words] {
         registerView("gspbas", "kod", "БАЗОВЫЕ СХЕМЫ ТАБЛИЦ ДЛЯ ФОРМИРОВАНИЯ " + words.gmuz_ogo + " ЗАДАНИЯ", false);
     });
@@ -113,15 +126,18 @@ fgz_nv::fgz_nv(Session& session, Workspace& workspace, const EntryPoints& entrie
             [this] { m_entries.gzreorgd(); });
     addItem(service, "gzpstruc", "4 Корректировка структуры базы данных", Needs::Nothing, "gzpstruc",
             [this] { m_entries.gzpstruc(); });
+}
 
+void fgz_nv::addFormingItems(QVBoxLayout& column)
+{
     QWidget* forming = section(" 2. ФОРМИРОВАНИЕ  МУНИЦИПАЛЬНОГО ЗАДАНИЯ");
-    right->addWidget(forming);
+    column.addWidget(forming);
     addItem(
         forming, "fgz", "2 Формирование муниципального задания", Needs::InstitutionAndService, "fgz",
         [this] { openWorkbench(); }, true);
 
     QWidget* founder = section("*** ФОРМИРОВАНИЕ ИЗ ДАННЫХ УЧРЕДИТЕЛЯ");
-    right->addWidget(founder);
+    column.addWidget(founder);
     founder->layout()->addWidget(readOnlyText(founder, "Edit2",
                                               "Если НСИ передана учредителем, выполните пункт *** \n"
                                               "и переходите к работе из основного меню.",
@@ -129,8 +145,11 @@ fgz_nv::fgz_nv(Session& session, Workspace& workspace, const EntryPoints& entrie
     addItem(
         founder, "n_import", "Импорт исходных данных из базы учредителя", Needs::Nothing, "n_import",
         [this] { importFounderBase(); }, true);
+}
 
-    QPushButton* settings = button(session.desktop, this, "Command1", "settings",
+void fgz_nv::addClosingControls(QVBoxLayout& column)
+{
+    QPushButton* settings = button(m_session.desktop, this, "Command1", "settings",
                                    "            Заполните стандартные установки            ", [this] {
                                        run([this] {
                                            m_entries.fset();
@@ -139,19 +158,17 @@ fgz_nv::fgz_nv(Session& session, Workspace& workspace, const EntryPoints& entrie
                                            m_codes = readFirstCodes(m_session);
                                        });
                                    });
-    right->addWidget(settings);
+    column.addWidget(settings);
     m_startSwitch = new QCheckBox("Не выводить на экран при входе в программу", this);
     m_startSwitch->setObjectName("Check1");
-    m_startSwitch->setChecked(session.ustgl.ustglfgz_nv);
+    m_startSwitch->setChecked(m_session.ustgl.ustglfgz_nv);
     connect(m_startSwitch, &QCheckBox::toggled, this, [this](bool checked) {
         guarded(m_session.desktop, [&] {
             m_session.ustgl.ustglfgz_nv = checked;
             m_session.ustgl.save(m_session.folders.dfoxus);
         });
     });
-    right->addWidget(m_startSwitch);
-    right->addStretch();
-    evaluate();
+    column.addWidget(m_startSwitch);
 }
 
 fgz_nv::~fgz_nv() = default;

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kelmgz {
 class Workspace;
@@ -42,6 +43,10 @@ private:
         Needs needs;
     };
 
+    void addReferenceItems(QVBoxLayout& column, const Wording& words);
+    void addServiceItems(QVBoxLayout& column, const Wording& words);
+    void addFormingItems(QVBoxLayout& column);
+    void addClosingControls(QVBoxLayout& column);
     QWidget* section(const QString& heading);
     void addItem(QWidget* section, const QString& name, const QString& caption, Needs needs, const QString& helpKey,
                  std::function<void()> action, bool closableWithHelp = false);

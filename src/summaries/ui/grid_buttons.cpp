@@ -18,8 +18,8 @@ QString widthName(const QString& prefix, qsizetype column)
 
 } // namespace
 
-void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace, std::function<formgrid*()> current,
-                    const QString& title)
+void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace,
+                    const std::function<formgrid*()>& current, const QString& title)
 {
     QAction* filter =
         buttons.addButton(Group::View, {"Bcfilterbutton1", "filter", "Найти по фильтру. ПрКнМыши -отменить фильтр"},
@@ -58,7 +58,7 @@ void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace, 
 }
 
 void addLayoutButton(ButtonRow& buttons, Session& session, const QString& path,
-                     std::function<void(Variables&)> describe)
+                     const std::function<void(Variables&)>& describe)
 {
     QAction* button = buttons.addButton(Group::Tree, {"Bcust", "layout", "Сохранить установки"}, [path, describe] {
         Variables variables = Variables::load(path);

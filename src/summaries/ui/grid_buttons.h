@@ -11,12 +11,12 @@ using workbench::ButtonRow;
 
 /// `current` gives the grid that the user entered last; until there is one the buttons do nothing. `title` heads the
 /// spreadsheet report.
-void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace, std::function<formgrid*()> current,
-                    const QString& title);
+void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace,
+                    const std::function<formgrid*()>& current, const QString& title);
 
 /// `describe` sets the form's variables; those of the file that it does not set stay.
 void addLayoutButton(ButtonRow& buttons, Session& session, const QString& path,
-                     std::function<void(Variables&)> describe);
+                     const std::function<void(Variables&)>& describe);
 
 /// The header's height and the widths of the columns, as `prefix` + "headerheight" and `prefix` + n + "_width".
 void describeGrid(const formgrid& grid, Variables& variables, const QString& prefix, const QList<int>& widths);

@@ -41,6 +41,7 @@ std::vector<Row> Consolidator::rows() const
         ordered.emplace(std::pair(number, group.place), std::move(row));
     }
     std::vector<Row> rows;
+    rows.reserve(ordered.size());
     for (auto& [place, row] : ordered)
         rows.push_back(std::move(row));
     return rows;

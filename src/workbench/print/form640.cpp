@@ -115,7 +115,7 @@ QStringList actLines(const Workbench& bench, const QString& kod_gu)
 QString form640Template(const Session& session, const Selection& selection)
 {
     if (!selection.kod_gru.isEmpty()) {
-        const QString group = "zmz" + selection.kod_gru.trimmed() + ".xlt";
+        QString group = "zmz" + selection.kod_gru.trimmed() + ".xlt";
         if (fileExists(session.folders.puth + nameFromCode(group)))
             return group;
     }
@@ -161,25 +161,12 @@ Table economicActivityCodes(const Session& session, const QString& kod_org)
     return codes;
 }
 
-void printForm640(Workbench& bench, const Form640Options& options)
+namespace {
+
+/// The years, the institution, its founder's text and the constants of the outline.
+void setHeaderTexts(output::CExportTableToExcel& engine, const Workbench& bench, const std::vector<Row>& listed)
 {
     const Session& session = bench.session();
-    const QString name = form640Template(session, bench.selection());
-    if (!fileExists(session.folders.puth + nameFromCode(name))) {
-        session.desktop.noticeAndWait("Нет шаблона для печати " + name);
-        return;
-    }
-    std::vector<Row> listed = departmentalRows(session, bench.selection().kod_org);
-    // The numbered rows after the first repeat nothing of the service's description.
-    for (Row& row : listed) {
-        if (text(row, "npp").toInt() > 1) {
-            for (const QString& field : QStringList{"kodd", "c_6", "c_7", "c_8", "c_9", "c_10"}) {
-                if (row.has(field))
-                    row.set(field, QString());
-            }
-        }
-    }
-    output::CExportTableToExcel engine(session, output::EngineVariant::ManyTexts, name, bench.rdv());
     const int year = session.workplace.grgod;
     engine.SetText(999, QString::number(year));
     engine.SetText(998, QString::number(year + 1));
@@ -192,8 +179,12 @@ void printForm640(Workbench& bench, const Form640Options& options)
                                                {803, "342"}, {804, "343"}, {805, "35"}};
     for (const auto& [slot, kodur] : nodes)
         engine.SetText(slot, outlineConst(bench, kodur));
+}
 
-    QStringList tables;
+/// The texts and tables of each service, up to the most the form has room for; the tables to fill go into `tables`.
+void addServices(output::CExportTableToExcel& engine, Workbench& bench, const std::vector<Row>& listed,
+                 const Form640Options& options, QStringList& tables)
+{
     int actSlot = 1;
     const QList<Kind> services = kindsOf(listed, isService, true);
     for (int k = 1; k <= std::min<int>(services.size(), mostServices); ++k) {
@@ -224,6 +215,11 @@ void printForm640(Workbench& bench, const Form640Options& options)
         for (const QString& line : actLines(bench, service.code))
             engine.SetText(actSlot++, line);
     }
+}
+
+/// The texts and tables of each work, up to the most the form has room for; the tables to fill go into `tables`.
+void addWorks(output::CExportTableToExcel& engine, const std::vector<Row>& listed, QStringList& tables)
+{
     const QList<Kind> works = kindsOf(listed, isWork, false);
     for (int k = 1; k <= std::min<int>(works.size(), mostWorks); ++k) {
         const Kind& work = works[k - 1];
@@ -244,6 +240,33 @@ void printForm640(Workbench& bench, const Form640Options& options)
                                                    volume));
         tables << "U_R" + n << "R_ONS" + n;
     }
+}
+
+} // namespace
+
+void printForm640(Workbench& bench, const Form640Options& options)
+{
+    const Session& session = bench.session();
+    const QString name = form640Template(session, bench.selection());
+    if (!fileExists(session.folders.puth + nameFromCode(name))) {
+        session.desktop.noticeAndWait("Нет шаблона для печати " + name);
+        return;
+    }
+    std::vector<Row> listed = departmentalRows(session, bench.selection().kod_org);
+    // The numbered rows after the first repeat nothing of the service's description.
+    for (Row& row : listed) {
+        if (text(row, "npp").toInt() > 1) {
+            for (const QString& field : QStringList{"kodd", "c_6", "c_7", "c_8", "c_9", "c_10"}) {
+                if (row.has(field))
+                    row.set(field, QString());
+            }
+        }
+    }
+    output::CExportTableToExcel engine(session, output::EngineVariant::ManyTexts, name, bench.rdv());
+    setHeaderTexts(engine, bench, listed);
+    QStringList tables;
+    addServices(engine, bench, listed, options, tables);
+    addWorks(engine, listed, tables);
     engine.addTable("Z_KONT3",
                     columnsCursor({"c_2", "", "", "", "c_3", "", "", "", "c_4"}, assignmentRows(bench, "Z_KONT")));
     engine.SetPath(session.folders.puth, session.folders.dfoxus);

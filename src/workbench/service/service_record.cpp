@@ -135,6 +135,7 @@ std::vector<Row> actsOf(const Session& session, const Selection& selection)
             byCode.insert_or_assign(row.value("kod"), std::pair(*rank, row));
     });
     std::vector<Row> acts;
+    acts.reserve(byCode.size());
     for (auto& [code, act] : byCode)
         acts.push_back(std::move(act.second));
     return acts;

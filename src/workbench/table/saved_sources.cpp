@@ -41,7 +41,7 @@ SavedSources::Cells SavedSources::readCells(const VersionKey& version) const
         QHash<QString, Value> filled;
         for (const int index : valueFields) {
             if (Value value = row.value(index); !value.isEmpty())
-                filled.insert(layout.field(index).name, std::move(value));
+                filled.emplace(layout.field(index).name, std::move(value));
         }
         cells.insert(row.integer("i_1"), filled);
     }

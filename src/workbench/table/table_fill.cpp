@@ -62,6 +62,7 @@ std::vector<Row> linkedRows(const Session& session, const StoredData& stored, co
             row->second.set("scst", pattern.value("scst"));
     }
     std::vector<Row> rows;
+    rows.reserve(merged.size());
     for (auto& [number, row] : merged)
         rows.push_back(std::move(row));
     return rows;

@@ -76,7 +76,7 @@ void ButtonRow::refresh()
 }
 
 void addDeletedRowsSwitch(ButtonRow& buttons, ButtonRow::Group group, ButtonRow::Condition enabled,
-                          ButtonRow::Condition isOn, std::function<void(bool)> turn)
+                          const ButtonRow::Condition& isOn, std::function<void(bool)> turn)
 {
     QAction* added = buttons.addSwitch(group, {"Chdel", "deleted-rows", {}, std::move(enabled)}, isOn, std::move(turn));
     buttons.onRefresh([added, isOn] {

@@ -50,6 +50,6 @@ private:
 
 /// `Chdel`: shows or hides the rows that are marked deleted.
 void addDeletedRowsSwitch(ButtonRow& buttons, ButtonRow::Group group, ButtonRow::Condition enabled,
-                          ButtonRow::Condition isOn, std::function<void(bool on)> turn);
+                          const ButtonRow::Condition& isOn, std::function<void(bool on)> turn);
 
 } // namespace kelmgz::workbench

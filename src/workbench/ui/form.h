@@ -30,7 +30,7 @@ void addCellMenu(const Form& form);
 void addCheckControls(const Form& form);
 
 /// "Параметры схемы" and "Сохранить установки".
-void addLayoutControls(const Form& form, Handler saveWindowLayout);
+void addLayoutControls(const Form& form, const Handler& saveWindowLayout);
 /// The variable file that keeps the splitters and the auto-open switch.
 QString windowLayoutFile(const Session& session);
 

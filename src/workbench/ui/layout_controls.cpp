@@ -85,7 +85,7 @@ QString windowLayoutFile(const Session& session)
     return session.folders.dfoxus + "sfgz.mem";
 }
 
-void addLayoutControls(const Form& form, Handler saveWindowLayout)
+void addLayoutControls(const Form& form, const Handler& saveWindowLayout)
 {
     Workbench& bench = form.bench;
     const auto canDesign = [&bench] {

@@ -111,14 +111,21 @@ QString for_impv::settingsPath() const
 
 void for_impv::buildWindow()
 {
-    Desktop& desktop = m_session.desktop;
     auto* layout = new QVBoxLayout(this);
     m_grid = new formgrid(m_session, this);
     m_grid->setObjectName("Grid1");
     layout->addWidget(m_grid, 1);
+    addFileLine(*layout);
+    addDescriptionLine(*layout);
+    showDescriptions();
+    resize(980, 420);
+}
 
+void for_impv::addFileLine(QVBoxLayout& layout)
+{
+    Desktop& desktop = m_session.desktop;
     auto* line = new QHBoxLayout;
-    layout->addLayout(line);
+    layout.addLayout(line);
     m_type = new QComboBox(this);
     m_type->setObjectName("Combo1");
     m_type->addItems(types);
@@ -142,9 +149,14 @@ void for_impv::buildWindow()
     }
     line->addWidget(button(desktop, this, "imp_fil", "folder", "Обзор", [this] { chooseFile(); }));
     line->addWidget(button(desktop, this, "Command2", "import", "Импорт", [this] { runImport(); }));
+}
+
+void for_impv::addDescriptionLine(QVBoxLayout& layout)
+{
+    Desktop& desktop = m_session.desktop;
     // The switches and the description buttons take a line of their own, so that nothing is cut at 1366 x 768.
-    line = new QHBoxLayout;
-    layout->addLayout(line);
+    auto* line = new QHBoxLayout;
+    layout.addLayout(line);
     line->addWidget(toolButton(desktop, this, "add_but", "add", "Добавить форму", [this] { addDescription(); }));
     m_edit = toolButton(desktop, this, "edit_but", "edit", "Корректировать форму. ДвЩелМыши по номеру.",
                         [this] { editDescription(); });
@@ -167,7 +179,11 @@ void for_impv::buildWindow()
     line->addStretch();
     for (QCheckBox* box : {m_rawPreview, m_resultPreview, m_append})
         line->addWidget(box);
+}
 
+/// The stored descriptions, which a double click on the number, name or code opens for editing.
+void for_impv::showDescriptions()
+{
     GridColumns columns{
         {.field = "ident", .caption = "№", .characters = 5, .editing = Editing::Never},
         {.field = "vid", .caption = "Наименование документа", .characters = 60},
@@ -195,7 +211,6 @@ void for_impv::buildWindow()
     });
     connect(m_grid, &formgrid::currentChanged, this,
             [this] { m_edit->setEnabled(m_tables.xl_setv.recordCount() > 0); });
-    resize(980, 420);
 }
 
 void for_impv::applySettings()

@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QToolButton;
+class QVBoxLayout;
 
 namespace kelmgz {
 class formgrid;
@@ -37,6 +38,9 @@ protected:
 
 private:
     void buildWindow();
+    void addFileLine(QVBoxLayout& layout);
+    void addDescriptionLine(QVBoxLayout& layout);
+    void showDescriptions();
     void applySettings();
     void saveSettings();
     void eraseSettings();

@@ -39,8 +39,18 @@ x_setv::x_setv(Session& session, DescriptionTables& tables, int ident, const QSt
         m_description.formCode = formCode;
 
     auto* layout = new QVBoxLayout(this);
+    addFields(*layout, ident == 0);
+    addMappingGrid(*layout);
+    addButtons(*layout);
+
+    fillMapping(ident == 0 ? defaultMapping() : mappingOf(tables.xl_compv, ident));
+    resize(620, 560);
+}
+
+void x_setv::addFields(QVBoxLayout& layout, bool newDescription)
+{
     auto* fields = new QGridLayout;
-    layout->addLayout(fields);
+    layout.addLayout(fields);
     fields->addWidget(new QLabel("Вид отчета", this), 0, 0);
     m_name = new QLineEdit(m_description.name.trimmed(), this);
     m_name->setObjectName("vid");
@@ -51,17 +61,20 @@ x_setv::x_setv(Session& session, DescriptionTables& tables, int ident, const QSt
     m_code->setObjectName("Text1");
     m_code->setToolTip("Код формы");
     m_code->setMaxLength(10);
-    m_code->setEnabled(ident == 0);
+    m_code->setEnabled(newDescription);
     fields->addWidget(m_code, 1, 1);
     fields->addWidget(new QLabel("№  строки", this), 2, 1);
     fields->addWidget(new QLabel("№ столбца ключ. слова", this), 2, 2);
     fields->addWidget(new QLabel("Ключевое слово ", this), 2, 3);
     m_begin = addBoundary(*fields, 3, "Начало отчета", "beg", m_description.begin);
     m_end = addBoundary(*fields, 4, "Конец отчета", "end", m_description.end);
+}
 
-    m_grid = new formgrid(session, this);
+void x_setv::addMappingGrid(QVBoxLayout& layout)
+{
+    m_grid = new formgrid(m_session, this);
     m_grid->setObjectName("Grid1");
-    layout->addWidget(m_grid, 1);
+    layout.addWidget(m_grid, 1);
     GridColumn letters{.field = "txt_num", .caption = "Буквенный № столбца", .characters = 6};
     letters.store = [this](Row& row, const Value& value) {
         const QString text = value.text().trimmed();
@@ -73,12 +86,7 @@ x_setv::x_setv(Session& session, DescriptionTables& tables, int ident, const QSt
             row.set("txt_num", "");
             return;
         }
-        int holders = 0;
-        m_qcompare.scan([&](const Row& other) {
-            if (other.recordNumber() != row.recordNumber() && other.text("txt_num").trimmed() == text)
-                ++holders;
-        });
-        if (holders > 0) {
+        if (const int holders = linesWithLetters(m_qcompare, row.recordNumber(), text); holders > 0) {
             m_session.desktop.stop("Номер колонки может быть использован один раз."
                                        + QString::number(holders).rightJustified(10),
                                    "Прерывание.");
@@ -91,10 +99,13 @@ x_setv::x_setv(Session& session, DescriptionTables& tables, int ident, const QSt
                        {.field = "col_num", .caption = "№ столбца", .characters = 8},
                        letters});
     m_grid->setReadOnly(false);
+}
 
+void x_setv::addButtons(QVBoxLayout& layout)
+{
     auto* buttons = new QHBoxLayout;
-    layout->addLayout(buttons);
-    Desktop& desktop = session.desktop;
+    layout.addLayout(buttons);
+    Desktop& desktop = m_session.desktop;
     m_create =
         toolButton(desktop, this, "Command3", "add", "Создать параметры ", [this] { fillMapping(defaultMapping()); });
     m_clear = toolButton(desktop, this, "Command4", "delete", "Удалить параметры", [this] {
@@ -116,9 +127,6 @@ x_setv::x_setv(Session& session, DescriptionTables& tables, int ident, const QSt
     buttons->addStretch();
     buttons->addWidget(button(desktop, this, "Command1", "save", "Применить", [this] { apply(); }));
     buttons->addWidget(button(desktop, this, "Command2", "undo", "Отменить", [this] { close(); }));
-
-    fillMapping(ident == 0 ? defaultMapping() : mappingOf(tables.xl_compv, ident));
-    resize(620, 560);
 }
 
 x_setv::BoundaryBoxes x_setv::addBoundary(QGridLayout& layout, int line, const QString& caption, const QString& prefix,

@@ -33,6 +33,9 @@ private:
         QLineEdit* key;
     };
 
+    void addFields(class QVBoxLayout& layout, bool newDescription);
+    void addMappingGrid(QVBoxLayout& layout);
+    void addButtons(QVBoxLayout& layout);
     BoundaryBoxes addBoundary(class QGridLayout& layout, int line, const QString& caption, const QString& prefix,
                               const Boundary& boundary);
     void fillMapping(const std::vector<MappingRow>& mapping);

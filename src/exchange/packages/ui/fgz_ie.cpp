@@ -2,51 +2,22 @@
 
 #include "classes/ui/date_box.h"
 #include "classes/ui/formgrid.h"
-#include "classes/ui/grid_tools.h"
 #include "exchange/archive/base_copy.h"
 #include "exchange/packages/package_export.h"
-#include "output/generator/grid_staging.h"
-#include "output/generator/ui/formexl.h"
 #include "platform/desktop/ui/controls.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/files/variable_file.h"
-#include "platform/values/dates.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
 #include <QTabBar>
 #include <QTreeWidget>
 
 namespace kelmgz::exchange {
 namespace {
-
-const QString prefix = "msosexpimp_";
-const QColor heldColour(255, 128, 128);
-const QColor groupingColour(212, 208, 200);
-const QColor sortedColour(216, 208, 200);
-
-QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, bool checked = false)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->setChecked(checked);
-    return box;
-}
-
-/// The latest version date of the service records, or the year rule's date.
-QDate latestRecordDate(const Session& session)
-{
-    QDate latest;
-    session.open("gz_gu", Access::ReadOnly).scan([&](const Row& row) { latest = std::max(latest, row.date("dv")); });
-    return latest.isValid() ? latest : session.defaultWorkingDate();
-}
 
 GridColumns registerColumns()
 {
@@ -110,244 +81,6 @@ fgz_ie::fgz_ie(Session& session, Workspace& workspace, std::function<void()> res
     openPage(m_page);
     hideRegister();
     m_session.desktop.notice("Загрузка... ", 100);
-}
-
-void fgz_ie::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!std::exchange(m_firstShow, false))
-        return;
-    divide(*m_sides, 0, 30);
-    divide(*m_left, 0, 45);
-    const Variables saved = Variables::load(settingsFile());
-    if (const int left = saved.integer(prefix + "y_left"); left > 0)
-        divide(*m_sides, left, 30);
-    if (const int top = saved.integer(prefix + "x_top"); top > 0)
-        divide(*m_left, top, 45);
-}
-
-void fgz_ie::layOut()
-{
-    m_left = new QSplitter(Qt::Vertical, this);
-    m_left->setObjectName("X_");
-    m_left->addWidget(optionBox());
-    m_left->addWidget(m_treeorg);
-    m_left->setChildrenCollapsible(false);
-    m_sides = new QSplitter(Qt::Horizontal, this);
-    m_sides->setObjectName("Y_");
-    m_sides->addWidget(m_left);
-    m_sides->addWidget(registerSide());
-    m_sides->setStretchFactor(1, 1);
-    m_sides->setChildrenCollapsible(false);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 4, 4, 4);
-    column->addWidget(m_sides, 1);
-    column->addWidget(bottomRow());
-}
-
-QWidget* fgz_ie::optionBox()
-{
-    auto* box = new QGroupBox(this);
-    box->setObjectName("Cont1");
-    auto* form = new QVBoxLayout(box);
-    m_check1 = checkBox(box, "Check1", "Утвержденные отчеты и задания ");
-    m_check2 = checkBox(box, "Check2", "Не переданные на заданную дату");
-    m_check3 = checkBox(box, "Check3", "База данных");
-    m_check12 = checkBox(box, "Check_12", "Муниципальное задание");
-    m_check10 = checkBox(box, "Check_10", "Нормативы затрат");
-    m_check3kind = checkBox(box, "Check_3", "Приложения ");
-    m_check4 = checkBox(box, "Check_4", "План ФХД");
-    m_check5 = checkBox(box, "Check_5", "Режим чтения ", true);
-    m_check6 = checkBox(box, "Check_6", "Изменить код ведомства, группы", true);
-    if (m_session.settings.vvvbud == 1)
-        m_check12->setText("Государственное задание");
-    for (QCheckBox* check :
-         {m_check1, m_check2, m_check3, m_check12, m_check10, m_check3kind, m_check4, m_check5, m_check6})
-        form->addWidget(check);
-    m_text1 = new QLineEdit(box);
-    m_text1->setObjectName("Text1");
-    m_text1->setInputMask("999");
-    m_text2 = new QLineEdit(box);
-    m_text2->setObjectName("Text2");
-    m_text2->setMaxLength(10);
-    m_rdvn = new DateBox(m_session, box);
-    m_rdvn->setObjectName("rdvn");
-    m_rdvn->setToolTip("Для передачи МЗ за дату");
-    auto* codes = new QFormLayout;
-    codes->addRow("Ведомство", m_text1);
-    codes->addRow("Группа", m_text2);
-    codes->addRow("Передать на дату", m_rdvn);
-    form->addLayout(codes);
-    form->addStretch();
-
-    connect(m_check3, &QCheckBox::toggled, this, [this](bool on) {
-        guarded(m_session.desktop, [&] {
-            if (on) {
-                for (QCheckBox* kind : {m_check12, m_check10, m_check3kind, m_check4})
-                    kind->setChecked(true);
-                m_upToDate->setChecked(true);
-                if (m_page == Export)
-                    buildRegister();
-            } else {
-                hideRegister();
-            }
-            refreshControls();
-        });
-    });
-    connect(m_check6, &QCheckBox::toggled, this, [this] { refreshControls(); });
-    connect(m_text1, &QLineEdit::textEdited, this, [this] { refreshControls(); });
-    connect(m_rdvn, &DateBox::entered, this, [this] {
-        if (m_q12 && m_page == Export)
-            guarded(m_session.desktop, [&] { buildRegister(); });
-    });
-    return box;
-}
-
-QWidget* fgz_ie::registerSide()
-{
-    auto* side = new QWidget(this);
-    m_pages = new QTabBar(side);
-    m_pages->setObjectName("Pageframe1");
-    m_pages->addTab("Импорт");
-    m_pages->addTab("Экспорт");
-    connect(m_pages, &QTabBar::tabBarClicked, this, [this](int page) {
-        if (page >= 0)
-            openPage(page);
-    });
-    m_rdv = new DateBox(m_session, side);
-    m_rdv->setObjectName("rdv");
-    m_rdv->setToolTip("Дата формирования.\nПрКнМыши -текущая дата.");
-    connect(m_rdv, &DateBox::entered, this, [this](QDate date, DateBox::Source source) {
-        if (source == DateBox::Source::Calendar) {
-            reset();
-            m_rdv->setDate(date);
-        }
-    });
-    m_onDate = new QRadioButton("за дату", side);
-    m_onDate->setObjectName("Opdat1");
-    m_upToDate = new QRadioButton("по дату", side);
-    m_upToDate->setObjectName("Opdat2");
-    m_upToDate->setChecked(true);
-    m_spisok = button(m_session.desktop, side, "bcspisok", "table", "Реестр данных", [this] { buildRegister(); });
-
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(m_pages);
-    dates->addStretch();
-    dates->addWidget(new QLabel("Дата", side));
-    dates->addWidget(m_rdv);
-    dates->addWidget(m_onDate);
-    dates->addWidget(m_upToDate);
-    dates->addWidget(m_spisok);
-    auto* column = new QVBoxLayout(side);
-    column->setContentsMargins({});
-    column->addLayout(dates);
-    column->addWidget(m_grid, 1);
-    column->addStretch(); // keeps the page bar on top while the register is hidden
-
-    m_grid->model().setRowStyle([this](const Row& row, CellStyle& style) {
-        if (m_page == Import && textOf(row, "priz") == "1")
-            style.background = heldColour;
-        else if (!isTableRow(row))
-            style.background = groupingColour;
-    });
-    connect(m_grid, &formgrid::changed, this, [this](RecordNumber record, const QString& field) {
-        if (field != "vkl" || !m_q12)
-            return;
-        m_grid->attempt([&] { tickCascade(*m_q12, record, m_q12->read(record).logical("vkl")); });
-        m_grid->model().refresh();
-    });
-    return side;
-}
-
-QWidget* fgz_ie::bottomRow()
-{
-    auto* row = new QWidget(this);
-    auto* buttons = new QHBoxLayout(row);
-    buttons->setContentsMargins({});
-    Desktop& desktop = m_session.desktop;
-    m_obzorex = new QLineEdit(row);
-    m_obzorex->setObjectName("obzorex");
-    m_obzorex->setReadOnly(true);
-    m_obzorex->setToolTip("Путь для обмена файлами");
-    buttons->addWidget(m_obzorex, 1);
-    buttons->addWidget(toolButton(desktop, row, "Bcpoisk", "find", "Поиск", [this] {
-        const QString start = folderExists(folderOfPage()) ? folderOfPage() : m_session.folders.puth;
-        folderOfPage() = m_session.desktop.chooseFolder({"Путь для обмена файлами", start});
-        m_obzorex->setText(storedPath(folderOfPage()));
-        refreshControls();
-    }));
-    QToolButton* ust = toolButton(desktop, row, "Bcust", "layout", "Сохранить установки", [this] { saveSettings(); });
-    onRightClick(desktop, ust, [this] {
-        if (fileExists(settingsFile())) {
-            removeFile(settingsFile());
-            m_session.desktop.notice("Удалены текущие установки  из " + settingsFile());
-        }
-    });
-    buttons->addWidget(ust);
-    m_mail = button(desktop, row, "bcmail", "transfer", "Выполнить экспорт", [this] { dispatch(); });
-    onRightClick(desktop, m_mail, [this] {
-        if (m_check3->isChecked())
-            runWholeBase();
-    });
-    buttons->addWidget(m_mail);
-    buttons->addWidget(toolButton(desktop, row, "Bcclea", "undo", "Отменить параметры", [this] { reset(); }));
-    QToolButton* filter =
-        toolButton(desktop, row, "Bcfilter", "filter", "Найти по фильтру. ПрКнМыши -отменить фильтр", [this] {
-            if (m_q12 && m_grid->currentColumn())
-                filttext(m_workspace, *m_grid);
-            else if (m_q12)
-                m_grid->model().setFilter({});
-        });
-    onRightClick(desktop, filter, [this] { m_grid->model().setFilter({}); });
-    buttons->addWidget(filter);
-    buttons->addWidget(toolButton(desktop, row, "Bcsortza", "sort-descending", "Сортировать по убыванию",
-                                  [this] { sort(SortOrder::Descending); }));
-    buttons->addWidget(toolButton(desktop, row, "Bcsortaz", "sort-ascending", "Сортировать по возрастанию",
-                                  [this] { sort(SortOrder::Ascending); }));
-    const auto report = [this] {
-        GridContent content = m_grid->content();
-        return output::ReportRequest{output::grid_exl(content), "Реестр данных", "q12"};
-    };
-    QToolButton* spreadsheet = toolButton(desktop, row, "Bcexl", "spreadsheet", "Передать в Excel", [this, report] {
-        if (m_q12)
-            output::quickReport(m_session, report());
-    });
-    onRightClick(desktop, spreadsheet, [this, report] {
-        if (m_q12)
-            output::showReportGenerator(m_session, m_workspace, report());
-    });
-    buttons->addWidget(spreadsheet);
-    m_save = button(desktop, row, "Bcsave", "save", "Записать", [this] { runMerge(); });
-    buttons->addWidget(m_save);
-    m_inn = checkBox(row, "inn", "Полная замена");
-    m_inn->setToolTip("Полная замена информации по учреждению");
-    connect(m_inn, &QCheckBox::toggled, this,
-            [this](bool on) { m_inn->setStyleSheet(on ? "color: rgb(128, 0, 128)" : ""); });
-    m_inn->setVisible(false);
-    buttons->addWidget(m_inn);
-    return row;
-}
-
-void fgz_ie::sort(SortOrder order)
-{
-    if (!m_q12)
-        return;
-    // Either button on the column that is ordered already puts the usual order back.
-    if (const auto& now = m_grid->model().sorting();
-        now && m_grid->currentColumn() && now->column == m_grid->current().column)
-        m_grid->model().setSorting(std::nullopt);
-    else
-        sortOrTell(m_session.desktop, *m_grid, order);
-    // The ordered column stands out; the others are white.
-    const std::optional<GridSort>& sorting = m_grid->model().sorting();
-    for (int column = 0; column < m_grid->model().columns().size(); ++column) {
-        m_grid->model().changeColumn(column, [&](GridColumn& shown) {
-            if (sorting && sorting->column == column)
-                shown.style = [](const Row&, CellStyle& style) { style.background = sortedColour; };
-            else
-                shown.style = {};
-        });
-    }
 }
 
 void fgz_ie::buildTree()
@@ -420,7 +153,7 @@ void fgz_ie::buildRegister()
 void fgz_ie::showRegister()
 {
     m_grid->setSource(*m_q12, registerColumns());
-    m_grid->restoreLayout(Variables::load(settingsFile()), prefix);
+    m_grid->restoreLayout(Variables::load(settingsFile()), settingsPrefix);
     m_grid->setReadOnly(false);
     m_grid->setVisible(true);
     refreshControls();
@@ -605,12 +338,7 @@ void fgz_ie::runWholeBase()
             m_session.desktop.show({error.message(), {}, Message::Icon::Stop});
             return;
         }
-        QString detail = "Сбой при импорте данных из файла " + storedPath(archive);
-        if (fileExists(archive)) {
-            const QDateTime written = QFileInfo(archive).lastModified();
-            detail += " за " + formatDate(written.date()) + " / " + formatTime(written.time());
-        }
-        m_session.desktop.show({detail + '\n' + error.message(), "Ошибка!", Message::Icon::Stop});
+        m_session.desktop.show({restoreFailure(archive, error.message()), "Ошибка!", Message::Icon::Stop});
         return;
     }
     if (m_restored)
@@ -638,50 +366,6 @@ void fgz_ie::reset()
     m_parts = partNames(m_session);
     loadSettings();
     openPage(m_page);
-}
-
-QString fgz_ie::settingsFile() const
-{
-    return m_session.folders.dfoxus + "fgz_ei.mem";
-}
-
-void fgz_ie::loadSettings()
-{
-    const Variables saved = Variables::load(settingsFile());
-    if (saved.isEmpty())
-        return;
-    const QList<std::pair<QString, QCheckBox*>> boxes{{"cont1_check1", m_check1},      {"cont1_check2", m_check2},
-                                                      {"cont1_check_12", m_check12},   {"cont1_check_10", m_check10},
-                                                      {"cont1_check_3", m_check3kind}, {"cont1_check_4", m_check4},
-                                                      {"cont1_check_5", m_check5},     {"cont1_check_6", m_check6}};
-    for (const auto& [name, box] : boxes) {
-        if (saved.contains(prefix + name))
-            box->setChecked(saved.integer(prefix + name) != 0);
-    }
-    (saved.integer(prefix + "opdat", 2) == 1 ? m_onDate : m_upToDate)->setChecked(true);
-    m_folders[Import] = resolveFolder(saved.text(prefix + "page1"));
-    m_folders[Export] = resolveFolder(saved.text(prefix + "page2"));
-    m_page = std::clamp(saved.integer(prefix + "activepage", 2) - 1, 0, 1);
-}
-
-void fgz_ie::saveSettings()
-{
-    Variables variables = Variables::load(settingsFile());
-    const QList<std::pair<QString, QCheckBox*>> boxes{{"cont1_check1", m_check1},      {"cont1_check2", m_check2},
-                                                      {"cont1_check_12", m_check12},   {"cont1_check_10", m_check10},
-                                                      {"cont1_check_3", m_check3kind}, {"cont1_check_4", m_check4},
-                                                      {"cont1_check_5", m_check5},     {"cont1_check_6", m_check6}};
-    for (const auto& [name, box] : boxes)
-        variables.set(prefix + name, box->isChecked() ? 1 : 0);
-    variables.set(prefix + "cont1_check3", 0);
-    variables.set(prefix + "opdat", m_onDate->isChecked() ? 1 : 2);
-    variables.set(prefix + "page1", storedPath(m_folders[Import]));
-    variables.set(prefix + "page2", storedPath(m_folders[Export]));
-    variables.set(prefix + "activepage", m_page + 1);
-    variables.set(prefix + "x_top", m_left->sizes().first());
-    variables.set(prefix + "y_left", m_sides->sizes().first());
-    m_grid->saveLayout(variables, prefix);
-    variables.save(settingsFile());
 }
 
 } // namespace kelmgz::exchange

@@ -63,7 +63,10 @@ private:
     void runWholeBase();
 
     void reset();
+    static inline const QString settingsPrefix = "msosexpimp_";
     QString settingsFile() const;
+    /// The option boxes that the settings keep, under their names there.
+    QList<std::pair<QString, QCheckBox*>> keptBoxes() const;
     void loadSettings();
     void saveSettings();
 
