@@ -130,6 +130,25 @@ TEST_F(ContextHelpTest, TheChecklistIsTwiceAsWideWhileTheToolbarsHelpIsShown)
     EXPECT_EQ(checklist.width(), width);
 }
 
+TEST_F(ContextHelpTest, ARegisterThatTheChecklistOpenedShowsItsHelpInFrontOfIt)
+{
+    click("fgz_nv");
+    QWidget& checklist = find(window, "fgz_nv");
+    held.next([&](QWidget& browser) {
+        HelpPanel& panel = pressHelp(screen());
+        EXPECT_EQ(panel.key(), "GSPVED");
+        EXPECT_FALSE(helpPanelOf(checklist));
+        // Nothing in the workspace lies over the panel.
+        const QPoint middle = panel.mapTo(&screen(), panel.rect().center());
+        EXPECT_EQ(screen().childAt(middle)->window(), panel.window());
+        EXPECT_TRUE(panel.isAncestorOf(screen().childAt(middle)) || screen().childAt(middle) == &panel);
+        click("Bcchelpbuttont1");
+        EXPECT_FALSE(panel.isVisible());
+        browser.close();
+    });
+    test::click(checklist, "gspved");
+}
+
 } // namespace
 
 } // namespace kelmgz::test
