@@ -44,7 +44,8 @@ TEST_F(ContextHelpTest, ARegisterOfTheFirstPadHasAHelpWindowOfItsOwn)
             test::click(*panel, "Optiongroup1");
             EXPECT_EQ(panel->key(), "GSPGU");
 
-            // Only the panel closes the window.
+            // Only the panel closes the window, and its frame offers no close button.
+            EXPECT_FALSE(helpWindow.parentWidget()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
             helpWindow.close();
             settle();
             EXPECT_TRUE(helpWindow.isVisible());
@@ -142,8 +143,13 @@ TEST_F(ContextHelpTest, ARegisterThatTheChecklistOpenedShowsItsHelpInFrontOfIt)
         const QPoint middle = panel.mapTo(&screen(), panel.rect().center());
         EXPECT_EQ(screen().childAt(middle)->window(), panel.window());
         EXPECT_TRUE(panel.isAncestorOf(screen().childAt(middle)) || screen().childAt(middle) == &panel);
-        click("Bcchelpbuttont1");
+        // The keyboard leaves the text for the header's buttons, and Esc closes the panel.
+        ASSERT_TRUE(panel.text().hasFocus());
+        press(panel, "Tab");
+        EXPECT_FALSE(panel.text().hasFocus());
+        press(panel, "Esc");
         EXPECT_FALSE(panel.isVisible());
+        EXPECT_TRUE(browser.isVisible());
         browser.close();
     });
     test::click(checklist, "gspved");

@@ -6,8 +6,12 @@ namespace kelmgz {
 
 WindowFrame::WindowFrame(QWidget& window)
 {
-    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    // A window that only closes in its own way says so by leaving the close button out of its customised flags;
+    // a close button that does nothing would mislead.
+    const Qt::WindowFlags asked = window.windowFlags();
+    const bool closable = !asked.testFlag(Qt::CustomizeWindowHint) || asked.testFlag(Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    setWindowFlag(Qt::WindowCloseButtonHint, closable);
     setWindowFlag(Qt::WindowMaximizeButtonHint, window.maximumWidth() == QWIDGETSIZE_MAX);
     setWidget(&window);
     setWindowIcon(window.windowIcon());
