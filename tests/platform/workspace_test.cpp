@@ -117,7 +117,8 @@ TEST_F(WorkspaceTest, AWindowThatOnlyClosesItsOwnWayHasNoCloseButton)
     own->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     workspace.open(own);
     settle();
-    EXPECT_FALSE(own->parentWidget()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    // The style draws the close button of a frame that has a system menu.
+    EXPECT_FALSE(own->parentWidget()->windowFlags().testAnyFlags(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
 }
 
 } // namespace

@@ -45,7 +45,8 @@ TEST_F(ContextHelpTest, ARegisterOfTheFirstPadHasAHelpWindowOfItsOwn)
             EXPECT_EQ(panel->key(), "GSPGU");
 
             // Only the panel closes the window, and its frame offers no close button.
-            EXPECT_FALSE(helpWindow.parentWidget()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+            EXPECT_FALSE(helpWindow.parentWidget()->windowFlags().testAnyFlags(Qt::WindowCloseButtonHint
+                                                                               | Qt::WindowSystemMenuHint));
             helpWindow.close();
             settle();
             EXPECT_TRUE(helpWindow.isVisible());
