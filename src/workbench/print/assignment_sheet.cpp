@@ -41,6 +41,58 @@ QString numberFormat(int decimals)
     return decimals > 0 ? "#,##0." + QString(decimals, '0') : "#,##0";
 }
 
+/// Rows that should stand on one page: a table's captions, its header and its first row.
+struct KeptRows {
+    int first = 0;
+    int last = 0;
+};
+
+/// How much of the sheet's height one page holds, in the sheet's own points.
+double pageRoom(const Sheet& sheet, int columns)
+{
+    const PageSetup& page = sheet.page;
+    const double paperHeight = (page.landscape ? 21.0 : 29.7) * pointsPerCentimetre;
+    const double paperWidth = (page.landscape ? 29.7 : 21.0) * pointsPerCentimetre;
+    double scale = page.scale / 100.0;
+    if (page.fit && page.fit->wide > 0) {
+        const double width = columnsWidth(sheet, 1, columns);
+        const double room = paperWidth - page.margins.left - page.margins.right;
+        scale = width > room ? room / width : 1.0;
+    }
+    // Our heights are estimates of what the spreadsheet draws, on the generous side: a page is taken as full only a
+    // little early.
+    constexpr double reserve = 0.99;
+    return (paperHeight - page.margins.top - page.margins.bottom) * reserve / std::max(scale, 0.1);
+}
+
+/// Starts a page before each group of rows that would begin on one page and end on the next, unless it is taller
+/// than a page. The spreadsheet breaks the other pages itself; the walk follows it there.
+void keepOnOnePage(Sheet& sheet, const std::vector<KeptRows>& groups, int last, int columns)
+{
+    const double room = pageRoom(sheet, columns);
+    double used = 0;
+    auto group = groups.begin();
+    for (int row = 1; row <= last; ++row) {
+        if (sheet.rowFormat(row).startsPage)
+            used = 0;
+        for (; group != groups.end() && group->first <= row; ++group) {
+            if (group->first < row)
+                continue;
+            double height = 0;
+            for (int kept = group->first; kept <= group->last; ++kept)
+                height += rowHeight(sheet, kept);
+            if (used > 0 && used + height > room && height <= room) {
+                sheet.editRow(row).startsPage = true;
+                used = 0;
+            }
+        }
+        const double height = rowHeight(sheet, row);
+        if (used > 0 && used + height > room)
+            used = 0;
+        used += height;
+    }
+}
+
 class SheetWriter {
 public:
     SheetWriter(Sheet& sheet, const PrintLayout& layout, int firstRow, QDate today,
@@ -66,6 +118,7 @@ public:
         // A longer print than the saved one has rows that the layout does not know; unfitted, their merged texts
         // would shrink to one line.
         fitMergedRows(m_sheet);
+        keepOnOnePage(m_sheet, m_kept, last, m_columns);
         return last;
     }
 
@@ -115,6 +168,9 @@ private:
 
     void writeLine(const PrintLine& line)
     {
+        // The text lines right above a table are its captions.
+        const int captions = std::min(m_textLines, keptCaptions);
+        m_textLines = line.kind == PrintLine::Kind::Text ? m_textLines + 1 : 0;
         switch (line.kind) {
         case PrintLine::Kind::Text:
             writeText(line);
@@ -125,9 +181,14 @@ private:
         case PrintLine::Kind::PageBreak:
             m_sheet.editRow(m_row).startsPage = true;
             break;
-        case PrintLine::Kind::Table:
+        case PrintLine::Kind::Table: {
+            const int first = m_row - captions;
+            const int headerRows = line.table.twoRowHeader ? 2 : 1;
+            const int rows = std::min<int>(1, static_cast<int>(line.table.rows.size()));
+            m_kept.push_back({first, m_row + headerRows + rows - 1});
             writeTable(line.table);
             break;
+        }
         case PrintLine::Kind::Signatures:
             writeSignatures();
             break;
@@ -308,9 +369,14 @@ private:
         output::writeData(m_sheet, {m_row++, 1}, settings.dateText.isEmpty() ? longDate(m_today) : settings.dateText);
     }
 
+    /// A caption, with the line of the indicators' kind under it.
+    static constexpr int keptCaptions = 2;
+
     Sheet& m_sheet;
     const PrintLayout& m_layout;
     int m_row;
+    int m_textLines = 0; ///< written one after another right above the current row
+    std::vector<KeptRows> m_kept;
     int m_columns;
     QDate m_today;
     const std::optional<Variables>& m_savedLayout;
