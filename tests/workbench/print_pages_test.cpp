@@ -12,14 +12,15 @@ PrintLine textLine(const QString& text)
     return {.kind = PrintLine::Kind::Text, .text = text};
 }
 
-/// So many lines of text, a caption, and a table of two rows.
+/// So many lines of text, a heading, two lines of captions, and a table of two rows.
 PrintLayout tableAfter(int lines, const QString& mark)
 {
     PrintLayout layout;
     layout.lines << textLine("Начало" + mark);
     for (int line = 2; line <= lines; ++line)
         layout.lines << textLine("Строка текста " + QString::number(line));
-    layout.lines << textLine("Подпись" + mark);
+    layout.lines << PrintLine{.kind = PrintLine::Kind::Text, .text = "Раздел" + mark, .bold = true};
+    layout.lines << textLine("Пояснение" + mark) << textLine("Подпись" + mark);
     PrintTable table;
     table.columns = {{.field = "c_2", .caption = "Шапка" + mark}, {.field = "c_3", .caption = "Значение"}};
     table.rows = {{Value("Первая" + mark), Value("1")}, {Value("Вторая" + mark), Value("2")}};
@@ -27,10 +28,10 @@ PrintLayout tableAfter(int lines, const QString& mark)
     return layout;
 }
 
-TEST(PrintedPages, ATableStartsANewPageRatherThanLeaveItsCaptionOrHeaderAtTheFoot)
+TEST(PrintedPages, AHeadingACaptionOrATableHeaderIsNeverLeftAtTheFootOfAPage)
 {
     // Eleven sheets whose tables come one line lower each time, across the foot of the first page.
-    constexpr int fewest = 36;
+    constexpr int fewest = 34;
     constexpr int sheets = 11;
     TemporaryFolder folder;
     workbook::Workbook book;
@@ -57,6 +58,8 @@ TEST(PrintedPages, ATableStartsANewPageRatherThanLeaveItsCaptionOrHeaderAtTheFoo
         };
         const qsizetype caption = pageOf("Подпись");
         ASSERT_GE(caption, 0) << mark.toStdString();
+        EXPECT_EQ(pageOf("Раздел"), caption) << mark.toStdString();
+        EXPECT_EQ(pageOf("Пояснение"), caption) << mark.toStdString();
         EXPECT_EQ(pageOf("Шапка"), caption) << mark.toStdString();
         EXPECT_EQ(pageOf("Первая"), caption) << mark.toStdString();
         splitTables += pageOf("Начало") != caption;

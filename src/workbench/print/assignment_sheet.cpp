@@ -41,7 +41,7 @@ QString numberFormat(int decimals)
     return decimals > 0 ? "#,##0." + QString(decimals, '0') : "#,##0";
 }
 
-/// Rows that should stand on one page: a table's captions, its header and its first row.
+/// Rows that should stand on one page: a table's captions, its header and its first row; a heading and its next line.
 struct KeptRows {
     int first = 0;
     int last = 0;
@@ -59,16 +59,26 @@ double pageRoom(const Sheet& sheet, int columns)
         const double room = paperWidth - page.margins.left - page.margins.right;
         scale = width > room ? room / width : 1.0;
     }
-    // Our heights are estimates of what the spreadsheet draws, on the generous side: a page is taken as full only a
-    // little early.
-    constexpr double reserve = 0.99;
+    // Our heights are estimates of what the spreadsheet draws, and spreadsheets differ in how wide they take a column
+    // and so in how far they scale the sheet down: a page is taken as full a little early.
+    constexpr double reserve = 0.97;
     return (paperHeight - page.margins.top - page.margins.bottom) * reserve / std::max(scale, 0.1);
 }
 
-/// Starts a page before each group of rows that would begin on one page and end on the next, unless it is taller
-/// than a page. The spreadsheet breaks the other pages itself; the walk follows it there.
-void keepOnOnePage(Sheet& sheet, const std::vector<KeptRows>& groups, int last, int columns)
+/// Breaks every page itself, a little early: before each group of rows that would begin on one page and end on the
+/// next, unless it is taller than a page, and wherever a page is full. A spreadsheet that breaks a page by itself
+/// would do so where our estimate of the heights is not, and could still leave a header at the foot.
+void keepOnOnePage(Sheet& sheet, std::vector<KeptRows> kept, int last, int columns)
 {
+    // Groups that share a row are one: a heading over the captions of a table goes along with the table.
+    std::vector<KeptRows> groups;
+    std::ranges::sort(kept, {}, &KeptRows::first);
+    for (const KeptRows& rows : kept) {
+        if (!groups.empty() && rows.first <= groups.back().last)
+            groups.back().last = std::max(groups.back().last, rows.last);
+        else
+            groups.push_back(rows);
+    }
     const double room = pageRoom(sheet, columns);
     double used = 0;
     auto group = groups.begin();
@@ -87,8 +97,10 @@ void keepOnOnePage(Sheet& sheet, const std::vector<KeptRows>& groups, int last, 
             }
         }
         const double height = rowHeight(sheet, row);
-        if (used > 0 && used + height > room)
+        if (used > 0 && used + height > room) {
+            sheet.editRow(row).startsPage = true;
             used = 0;
+        }
         used += height;
     }
 }
@@ -173,6 +185,9 @@ private:
         m_textLines = line.kind == PrintLine::Kind::Text ? m_textLines + 1 : 0;
         switch (line.kind) {
         case PrintLine::Kind::Text:
+            // A heading stays with the line under it.
+            if (line.bold)
+                m_kept.push_back({m_row, m_row + 1});
             writeText(line);
             break;
         case PrintLine::Kind::Empty:
