@@ -53,6 +53,9 @@ HelpChoice chooseHelp(const HelpSituation& situation)
     if (!form.isEmpty() && is(situation.lastPad, "mynci") && situation.workingFormOpen
         && situation.level == LockLevel::Busy && !belongsToBrowse(form))
         form.clear();
+    // A form behind the view in front would hide its help there: the help is the view's.
+    if (situation.viewInFront && !belongsToBrowse(form))
+        form.clear();
 
     const QString table = situation.context.table.trimmed();
     const bool outsideDirectories = !is(situation.lastPad, "mynci") && !is(table, "gspbas") && !is(table, "ustprint");

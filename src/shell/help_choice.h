@@ -18,6 +18,7 @@ struct HelpSituation {
     QString viewTable;        ///< the table that it shows
     DirectoryContext context; ///< as the directory browser left it
     QString callerKey;        ///< the key that a caller such as the first-run checklist asks for; empty for none
+    bool viewInFront = false; ///< the table view lies over the forms, as a register opened from the checklist does
 };
 
 enum class HelpHost {

@@ -1,5 +1,6 @@
 #include "classes/grid/grid_queries.h"
 #include "classes/grid/tick_cascade.h"
+#include "classes/ui/grid_tools.h"
 #include "classes/ui/long_text_box.h"
 #include "classes/ui/table_view.h"
 #include "platform/files/variable_file.h"
@@ -25,13 +26,14 @@ protected:
         appendRow(table, {{"kod", "a"}, {"im", "Итого AB"}, {"sum", 700}, {"calc_mark", true}});
     }
 
-    formgrid& open(GridColumns columns)
+    formgrid& open(GridColumns columns) { return open(table, std::move(columns)); }
+    formgrid& open(Table& source, GridColumns columns)
     {
         auto* form = new QWidget;
         form->resize(700, 400);
         auto* grid = new formgrid(session);
         (new QVBoxLayout(form))->addWidget(grid);
-        grid->setSource(table, std::move(columns));
+        grid->setSource(source, std::move(columns));
         grid->setReadOnly(false);
         workspace.open(form);
         settle();
@@ -249,6 +251,26 @@ TEST_F(Grid, SortSumFindAndNavigation)
         press(view, "Ctrl+W");
     };
     EXPECT_EQ(inView(steps, {.order = {{"kod"}}}), ViewExit::Accepted);
+}
+
+TEST_F(Grid, LongTextsSortByTheirFirstHundredCharactersInARegisterAndFiftyInAForm)
+{
+    Table wide = Table::create(folder.path("wide.dbf"), {Field::character("kod", 3), Field::character("im", 150)});
+    // The texts are alike in their first 60 characters and differ after them.
+    const QString alike(60, 'x');
+    for (const auto& [kod, end] : {std::pair("b", "b"), {"c", "a"}, {"a", "c"}})
+        appendRow(wide, {{"kod", kod}, {"im", alike + end}});
+    formgrid& grid = open(wide, columnsOfFields(wide.layout()));
+    grid.moveToField("im");
+
+    toggleSort(grid, SortOrder::Ascending);
+    EXPECT_EQ(columnTexts(grid, "kod").join(""), "cba");
+    toggleSort(grid, SortOrder::Ascending);
+    EXPECT_EQ(columnTexts(grid, "kod").join(""), "bca");
+    // A working form's sort sees the texts as equal, and keeps their order.
+    sortOrTell(desktop, grid, SortOrder::Descending);
+    EXPECT_TRUE(grid.model().sorting());
+    EXPECT_EQ(columnTexts(grid, "kod").join(""), "bca");
 }
 
 TEST_F(Grid, AViewRemembersFrozenColumnsAndShowsWhatOthersWrite)

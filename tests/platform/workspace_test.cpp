@@ -94,6 +94,33 @@ TEST_F(WorkspaceTest, KeysMeanTheSameUnderARussianLayout)
     EXPECT_FALSE(workspace.lastKeyWasCtrlQ());
 }
 
+TEST_F(WorkspaceTest, EnterPressesTheFocusedButtonOfAForm)
+{
+    int pressed = 0;
+    QWidget* form = openForm([&] { ++pressed; });
+    find(*form, "go").setFocus();
+    press(*form, "Return");
+    QTest::qWait(200); // the press shows, as with Space, before it acts
+    EXPECT_EQ(pressed, 1);
+    // In a field Enter stays the field's.
+    find(*form, "text").setFocus();
+    press(*form, "Return");
+    QTest::qWait(200);
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(WorkspaceTest, AWindowThatOnlyClosesItsOwnWayHasNoCloseButton)
+{
+    QWidget* form = openForm({});
+    EXPECT_TRUE(form->parentWidget()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    auto* own = new QWidget;
+    own->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    workspace.open(own);
+    settle();
+    // The style draws the close button of a frame that has a system menu.
+    EXPECT_FALSE(own->parentWidget()->windowFlags().testAnyFlags(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
+}
+
 } // namespace
 
 } // namespace kelmgz::test

@@ -44,7 +44,9 @@ TEST_F(ContextHelpTest, ARegisterOfTheFirstPadHasAHelpWindowOfItsOwn)
             test::click(*panel, "Optiongroup1");
             EXPECT_EQ(panel->key(), "GSPGU");
 
-            // Only the panel closes the window.
+            // Only the panel closes the window, and its frame offers no close button.
+            EXPECT_FALSE(helpWindow.parentWidget()->windowFlags().testAnyFlags(Qt::WindowCloseButtonHint
+                                                                               | Qt::WindowSystemMenuHint));
             helpWindow.close();
             settle();
             EXPECT_TRUE(helpWindow.isVisible());
@@ -128,6 +130,30 @@ TEST_F(ContextHelpTest, TheChecklistIsTwiceAsWideWhileTheToolbarsHelpIsShown)
     click("Bcchelpbuttont1");
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(checklist.width(), width);
+}
+
+TEST_F(ContextHelpTest, ARegisterThatTheChecklistOpenedShowsItsHelpInFrontOfIt)
+{
+    click("fgz_nv");
+    QWidget& checklist = find(window, "fgz_nv");
+    held.next([&](QWidget& browser) {
+        HelpPanel& panel = pressHelp(screen());
+        EXPECT_EQ(panel.key(), "GSPVED");
+        EXPECT_FALSE(helpPanelOf(checklist));
+        // Nothing in the workspace lies over the panel.
+        const QPoint middle = panel.mapTo(&screen(), panel.rect().center());
+        EXPECT_EQ(screen().childAt(middle)->window(), panel.window());
+        EXPECT_TRUE(panel.isAncestorOf(screen().childAt(middle)) || screen().childAt(middle) == &panel);
+        // The keyboard leaves the text for the header's buttons, and Esc closes the panel.
+        ASSERT_TRUE(panel.text().hasFocus());
+        press(panel, "Tab");
+        EXPECT_FALSE(panel.text().hasFocus());
+        press(panel, "Esc");
+        EXPECT_FALSE(panel.isVisible());
+        EXPECT_TRUE(browser.isVisible());
+        browser.close();
+    });
+    test::click(checklist, "gspved");
 }
 
 } // namespace

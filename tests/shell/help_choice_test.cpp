@@ -42,6 +42,12 @@ HelpSituation withForms(HelpSituation situation, const QStringList& forms, bool 
     return situation;
 }
 
+HelpSituation inFront(HelpSituation situation)
+{
+    situation.viewInFront = true;
+    return situation;
+}
+
 TEST(HelpChoice, TheHostAndKeyFollowWhatIsInFront)
 {
     HelpSituation checklistItem = withForms({.level = LockLevel::WorkingForm}, {"fgz_nv"});
@@ -56,8 +62,12 @@ TEST(HelpChoice, TheHostAndKeyFollowWhatIsInFront)
         {"a register of the first pad", browsing("mynci", gspgu), "own GSPGU corner"},
         {"the same beside the checklist", withForms(browsing("mynci", gspgu), {"fgz_nv"}), "own GSPGU corner"},
         {"the same beside the workbench", withForms(browsing("mynci", gspgu), {"fgz", "fgz_nv"}), "own GSPGU corner"},
-        {"a register that the checklist opened", withForms(browsing("myservic", gspgu), {"fgz_nv"}),
+        {"the checklist over a register", withForms(browsing("myservic", gspgu), {"fgz_nv"}),
          "form fgz_nv FGZ_NV widened clears"},
+        {"a register that the checklist opened", inFront(withForms(browsing("myservic", gspgu), {"fgz_nv"})),
+         "main GSPGU corner clears"},
+        {"a register of the first pad over the checklist", inFront(withForms(browsing("mynci", gspgu), {"fgz_nv"})),
+         "own GSPGU corner"},
         {"a register of the first pad with no working form but a form",
          withForms(browsing("mynci", gspgu), {"fadm"}, false), "form fadm FADM corner clears"},
         {"an item of the checklist", checklistItem, "form fgz_nv GSPGU widened clears"},

@@ -118,6 +118,32 @@ TEST_F(InWorkbench, TheTreesShowEveryStoredDateUnderExactKeysAndTexts)
     EXPECT_THAT(user.outline().filter(july), IsEmpty());
 }
 
+TEST(NodeToolTip, ALongTextIsBrokenBetweenWordsAndNothingIsLost)
+{
+    const QString part = "ЧАСТЬ 1. Сведения об оказываемых муниципальных услугах";
+    const QString name =
+        "Муниципальное бюджетное общеобразовательное учреждение «Средняя общеобразовательная школа № 1» "
+        "городского округа Верхнеозерск";
+    const struct {
+        QString text;
+        qsizetype width;
+        QString expected;
+    } cases[] = {
+        {part, 80, part},
+        {"a bb ccc dddd", 6, "a bb\nccc\ndddd"},
+        {"overlong word", 4, "overlong\nword"},
+        {"<b>не разметка</b>", 80, Qt::convertFromPlainText("<b>не разметка</b>", Qt::WhiteSpacePre)},
+    };
+    for (const auto& [text, width, expected] : cases)
+        EXPECT_EQ(nodeToolTip(text, width), expected) << text.toStdString();
+
+    const QStringList lines = nodeToolTip(name).split('\n');
+    EXPECT_GT(lines.size(), 1);
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), 80) << line.toStdString();
+    EXPECT_EQ(lines.join(' '), name);
+}
+
 TEST_F(InWorkbench, PlusAddsTheWorkingDateOfTheOpenPartToTheDateList)
 {
     user.choose(library);

@@ -8,8 +8,6 @@ namespace kelmgz {
 
 namespace {
 
-constexpr int sortedCharacters = 100;
-
 CellKind resolvedKind(const GridColumn& column, const Row& row)
 {
     if (column.kindIn)
@@ -23,7 +21,8 @@ CellKind resolvedKind(const GridColumn& column, const Row& row)
     return type == Value::Type::Logical ? CellKind::Tick : CellKind::Text;
 }
 
-void sortByColumn(std::vector<RecordNumber>& records, const Table& table, const GridColumn& column, bool descending)
+void sortByColumn(std::vector<RecordNumber>& records, const Table& table, const GridColumn& column,
+                  const GridSort& sort)
 {
     std::vector<Value> keys(table.recordCount() + 1);
     table.scan(
@@ -31,11 +30,11 @@ void sortByColumn(std::vector<RecordNumber>& records, const Table& table, const 
             const Value value = column.sortKey ? column.sortKey(row) : column.valueIn(row);
             if (row.recordNumber() < std::ssize(keys))
                 keys[row.recordNumber()] =
-                    value.type() == Value::Type::Text ? value.text().left(sortedCharacters) : value;
+                    value.type() == Value::Type::Text ? value.text().left(sort.textLength) : value;
         },
         Deleted::Shown);
     std::ranges::stable_sort(records, [&](RecordNumber left, RecordNumber right) {
-        return descending ? keys[right] < keys[left] : keys[left] < keys[right];
+        return sort.descending ? keys[right] < keys[left] : keys[left] < keys[right];
     });
 }
 
@@ -111,7 +110,7 @@ std::vector<RecordNumber> GridModel::selectRecords() const
 {
     std::vector<RecordNumber> records = m_table->select(filteredView());
     if (m_sort)
-        sortByColumn(records, *m_table, m_columns[m_sort->column], m_sort->descending);
+        sortByColumn(records, *m_table, m_columns[m_sort->column], *m_sort);
     return records;
 }
 

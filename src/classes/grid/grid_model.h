@@ -20,6 +20,7 @@ struct Cell {
 struct GridSort {
     int column = 0;
     bool descending = false;
+    int textLength = 100; ///< a longer text sorts by its first this many characters
     bool operator==(const GridSort&) const = default;
 };
 

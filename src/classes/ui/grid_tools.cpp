@@ -169,7 +169,7 @@ void filttext(Workspace& workspace, formgrid& grid)
     grid.setFocus();
 }
 
-void toggleSort(formgrid& grid, SortOrder order)
+void toggleSort(formgrid& grid, SortOrder order, int textLength)
 {
     if (!grid.currentColumn() || !grid.commitEntry())
         return;
@@ -177,15 +177,16 @@ void toggleSort(formgrid& grid, SortOrder order)
     const Field* field = grid.currentColumn()->fieldIn(model.table()->layout());
     if (field && field->type == FieldType::Memo)
         return;
-    const GridSort sort{grid.current().column, order == SortOrder::Descending};
+    const GridSort sort{grid.current().column, order == SortOrder::Descending, textLength};
     model.setSorting(model.sorting() == sort ? std::nullopt : std::optional(sort));
     grid.moveTo({0, sort.column});
 }
 
 void sortOrTell(Desktop& desktop, formgrid& grid, SortOrder order)
 {
+    constexpr int formTextLength = 50;
     if (grid.current().isValid())
-        toggleSort(grid, order);
+        toggleSort(grid, order, formTextLength);
     else
         desktop.noticeAndWait("Не выбрана колонка.");
 }

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -70,6 +71,7 @@ HelpPanel::HelpPanel(Session& session, const HelpEntry& entry, QWidget* host)
         bar->addWidget(member);
     m_text->setObjectName("oleRTF");
     m_text->setAcceptRichText(true);
+    m_text->setTabChangesFocus(true); // the buttons of the header stay within reach of the keyboard
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
@@ -98,6 +100,14 @@ void HelpPanel::close()
     hide();
     move(0, 0);
     emit closed();
+}
+
+void HelpPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QFrame::keyPressEvent(event);
 }
 
 void HelpPanel::editHeader()
@@ -177,6 +187,8 @@ HelpWindow::HelpWindow(Session& session, const QString& key)
 {
     setObjectName(key);
     setWindowTitle(" ");
+    // Only the panel closes this window.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
 void HelpWindow::showEvent(QShowEvent* event)

@@ -42,6 +42,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Esc closes the panel, as its close button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void show(const HelpEntry& entry);

@@ -18,6 +18,7 @@ namespace {
 struct Front {
     QList<QWidget*> forms;
     TableView* view = nullptr;
+    bool viewInFront = false;
 };
 
 Front frontWindows(const Workspace& workspace, QWidget* host)
@@ -31,6 +32,8 @@ Front frontWindows(const Workspace& workspace, QWidget* host)
     Front front;
     if (host)
         front.forms << host;
+    else
+        front.viewInFront = qobject_cast<TableView*>(workspace.activeWindow()) != nullptr;
     for (QWidget* window : std::as_const(windows)) {
         auto* view = qobject_cast<TableView*>(window);
         if (view && !front.view)
@@ -142,7 +145,8 @@ void ContextHelp::toggle(const QString& key, QWidget* host)
                             .workingFormOpen = m_session.blokirovka.hasWorkingForm(),
                             .level = m_session.blokirovka.level(),
                             .context = m_session.helpContext,
-                            .callerKey = key};
+                            .callerKey = key,
+                            .viewInFront = front.viewInFront};
     for (const QWidget* form : front.forms)
         situation.forms << form->objectName();
     if (front.view) {

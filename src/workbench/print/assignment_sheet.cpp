@@ -41,6 +41,70 @@ QString numberFormat(int decimals)
     return decimals > 0 ? "#,##0." + QString(decimals, '0') : "#,##0";
 }
 
+/// Rows that should stand on one page: a table's captions, its header and its first row; a heading and its next line.
+struct KeptRows {
+    int first = 0;
+    int last = 0;
+};
+
+/// How much of the sheet's height one page holds, in the sheet's own points.
+double pageRoom(const Sheet& sheet, int columns)
+{
+    const PageSetup& page = sheet.page;
+    const double paperHeight = (page.landscape ? 21.0 : 29.7) * pointsPerCentimetre;
+    const double paperWidth = (page.landscape ? 29.7 : 21.0) * pointsPerCentimetre;
+    double scale = page.scale / 100.0;
+    if (page.fit && page.fit->wide > 0) {
+        const double width = columnsWidth(sheet, 1, columns);
+        const double room = paperWidth - page.margins.left - page.margins.right;
+        scale = width > room ? room / width : 1.0;
+    }
+    // Our heights are estimates of what the spreadsheet draws, and spreadsheets differ in how wide they take a column
+    // and so in how far they scale the sheet down: a page is taken as full a little early.
+    constexpr double reserve = 0.97;
+    return (paperHeight - page.margins.top - page.margins.bottom) * reserve / std::max(scale, 0.1);
+}
+
+/// Breaks every page itself, a little early: before each group of rows that would begin on one page and end on the
+/// next, unless it is taller than a page, and wherever a page is full. A spreadsheet that breaks a page by itself
+/// would do so where our estimate of the heights is not, and could still leave a header at the foot.
+void keepOnOnePage(Sheet& sheet, std::vector<KeptRows> kept, int last, int columns)
+{
+    // Groups that share a row are one: a heading over the captions of a table goes along with the table.
+    std::vector<KeptRows> groups;
+    std::ranges::sort(kept, {}, &KeptRows::first);
+    for (const KeptRows& rows : kept) {
+        if (!groups.empty() && rows.first <= groups.back().last)
+            groups.back().last = std::max(groups.back().last, rows.last);
+        else
+            groups.push_back(rows);
+    }
+    const double room = pageRoom(sheet, columns);
+    double used = 0;
+    auto group = groups.begin();
+    for (int row = 1; row <= last; ++row) {
+        if (sheet.rowFormat(row).startsPage)
+            used = 0;
+        for (; group != groups.end() && group->first <= row; ++group) {
+            if (group->first < row)
+                continue;
+            double height = 0;
+            for (int kept = group->first; kept <= group->last; ++kept)
+                height += rowHeight(sheet, kept);
+            if (used > 0 && used + height > room && height <= room) {
+                sheet.editRow(row).startsPage = true;
+                used = 0;
+            }
+        }
+        const double height = rowHeight(sheet, row);
+        if (used > 0 && used + height > room) {
+            sheet.editRow(row).startsPage = true;
+            used = 0;
+        }
+        used += height;
+    }
+}
+
 class SheetWriter {
 public:
     SheetWriter(Sheet& sheet, const PrintLayout& layout, int firstRow, QDate today,
@@ -66,6 +130,7 @@ public:
         // A longer print than the saved one has rows that the layout does not know; unfitted, their merged texts
         // would shrink to one line.
         fitMergedRows(m_sheet);
+        keepOnOnePage(m_sheet, m_kept, last, m_columns);
         return last;
     }
 
@@ -115,8 +180,14 @@ private:
 
     void writeLine(const PrintLine& line)
     {
+        // The text lines right above a table are its captions.
+        const int captions = std::min(m_textLines, keptCaptions);
+        m_textLines = line.kind == PrintLine::Kind::Text ? m_textLines + 1 : 0;
         switch (line.kind) {
         case PrintLine::Kind::Text:
+            // A heading stays with the line under it.
+            if (line.bold)
+                m_kept.push_back({m_row, m_row + 1});
             writeText(line);
             break;
         case PrintLine::Kind::Empty:
@@ -125,9 +196,14 @@ private:
         case PrintLine::Kind::PageBreak:
             m_sheet.editRow(m_row).startsPage = true;
             break;
-        case PrintLine::Kind::Table:
+        case PrintLine::Kind::Table: {
+            const int first = m_row - captions;
+            const int headerRows = line.table.twoRowHeader ? 2 : 1;
+            const int rows = std::min<int>(1, static_cast<int>(line.table.rows.size()));
+            m_kept.push_back({first, m_row + headerRows + rows - 1});
             writeTable(line.table);
             break;
+        }
         case PrintLine::Kind::Signatures:
             writeSignatures();
             break;
@@ -308,9 +384,14 @@ private:
         output::writeData(m_sheet, {m_row++, 1}, settings.dateText.isEmpty() ? longDate(m_today) : settings.dateText);
     }
 
+    /// A caption, with the line of the indicators' kind under it.
+    static constexpr int keptCaptions = 2;
+
     Sheet& m_sheet;
     const PrintLayout& m_layout;
     int m_row;
+    int m_textLines = 0; ///< written one after another right above the current row
+    std::vector<KeptRows> m_kept;
     int m_columns;
     QDate m_today;
     const std::optional<Variables>& m_savedLayout;

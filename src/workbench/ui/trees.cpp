@@ -20,6 +20,24 @@ QString iconOf(const OutlineNode& node)
 
 } // namespace
 
+QString nodeToolTip(const QString& text, qsizetype width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? "" : " ") + word;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    const QString wrapped = lines.join('\n');
+    // A name that looks like markup is shown as it stands.
+    return Qt::mightBeRichText(wrapped) ? Qt::convertFromPlainText(wrapped, Qt::WhiteSpacePre) : wrapped;
+}
+
 NodeTree::NodeTree(const QString& name, QWidget* parent)
     : QTreeWidget(parent)
 {
@@ -41,7 +59,7 @@ QTreeWidgetItem* NodeTree::addNode(int parent, const QString& text)
 {
     auto* item = new QTreeWidgetItem(parent < 0 ? invisibleRootItem() : m_items[parent], {text});
     item->setData(0, indexRole, m_items.size());
-    item->setToolTip(0, "<p>" + text.toHtmlEscaped() + "</p>");
+    item->setToolTip(0, nodeToolTip(text));
     item->setSizeHint(0, {0, fontMetrics().height() + 6});
     m_items << item;
     return item;

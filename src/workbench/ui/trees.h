@@ -7,6 +7,10 @@
 
 namespace kelmgz::workbench {
 
+/// A node's full text for its tooltip, in lines of at most `width` characters broken between words: a long name then
+/// neither runs across the screen nor is squeezed into a narrow column, as a tooltip in rich text would be.
+QString nodeToolTip(const QString& text, qsizetype width = 80);
+
 /// A tree over a list of nodes. A click, Enter, or a move with the keys chooses a node; whether it becomes the current
 /// one is for the workbench to say.
 class NodeTree : public QTreeWidget {

@@ -1,9 +1,11 @@
 #include "platform/desktop/ui/key_watcher.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 // Offers a key to the shortcuts. Qt exports it, but declares it only in a header of its test module.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* receiver, ulong timestamp, int key,
@@ -42,6 +44,22 @@ bool belongsTo(const QObject* object, const QWidget& window)
     return object;
 }
 
+/// Outside a dialog Qt leaves Enter on a focused push button unanswered; the forms here are no dialogs, and a user
+/// expects Enter to press the button as Space does. A dialog keeps its own rule of the default button.
+QPushButton* buttonPressedByEnter(QObject* receiver, const QKeyEvent& event)
+{
+    auto* button = qobject_cast<QPushButton*>(receiver);
+    const bool isEnter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    if (!button || !isEnter || (event.modifiers() & ~Qt::KeypadModifier) || button->autoDefault()
+        || !button->isEnabled())
+        return nullptr;
+    for (QWidget* above = button->parentWidget(); above; above = above->parentWidget()) {
+        if (qobject_cast<QDialog*>(above))
+            return nullptr;
+    }
+    return button;
+}
+
 } // namespace
 
 KeyWatcher::KeyWatcher(QWidget& mainWindow, QObject* parent)
@@ -61,6 +79,10 @@ bool KeyWatcher::eventFilter(QObject* watched, QEvent* event)
     const Qt::Key key = latinKey(press);
     if (!isModifier(key) && !leadsThroughMenu(watched, press))
         m_lastKey = QKeyCombination(press.modifiers(), key);
+    if (QPushButton* button = isPress ? buttonPressedByEnter(watched, press) : nullptr) {
+        button->animateClick();
+        return true;
+    }
     if (!isPress || key == press.key())
         return false;
 

@@ -6,9 +6,16 @@ namespace kelmgz {
 
 WindowFrame::WindowFrame(QWidget& window)
 {
-    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, window.maximumWidth() == QWIDGETSIZE_MAX);
+    // A window that only closes in its own way says so by leaving the close button out of its customised flags;
+    // a close button that does nothing would mislead. The style draws that button with the system menu, which any
+    // other button of the title brings along, so such a window gets a bare title.
+    const Qt::WindowFlags asked = window.windowFlags();
+    const bool closable = !asked.testFlag(Qt::CustomizeWindowHint) || asked.testFlag(Qt::WindowCloseButtonHint);
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    flags.setFlag(Qt::WindowSystemMenuHint, closable);
+    flags.setFlag(Qt::WindowCloseButtonHint, closable);
+    flags.setFlag(Qt::WindowMaximizeButtonHint, closable && window.maximumWidth() == QWIDGETSIZE_MAX);
+    setWindowFlags(flags);
     setWidget(&window);
     setWindowIcon(window.windowIcon());
 

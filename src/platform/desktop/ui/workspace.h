@@ -16,7 +16,8 @@ class WindowFrame;
 
 /// A window is any QWidget; its title, icon and size hint are used, and close() on it closes its frame. It can refuse
 /// to close by ignoring its close event. Hiding it counts as closing, so a QDialog's accept() and reject() work too.
-/// A window with a maximum width cannot be maximised.
+/// A window with a maximum width cannot be maximised. A window whose flags are customised without a close button gets
+/// a frame with a bare title.
 class Workspace : public QObject {
     Q_OBJECT
 
