@@ -1,0 +1,11 @@
+#include "year_of_work.h"
+
+namespace kelmgz::test {
+
+TEST_F(YearOfWork, FromAnEmptyProgramFolderToNextYearsBase)
+{
+    createTheBaseAtTheFirstStart();
+    enterTheRegistersFromTheChecklist();
+}
+
+} // namespace kelmgz::test
