@@ -38,7 +38,8 @@ void YearOfWork::enterTheRegistersFromTheChecklist()
     addFirstRow(
         program, "gspgu",
         {{"kod", service}, {"kod_ved", department}, {"im", "Реализация программ начального общего образования"}});
-    EXPECT_THAT(stored("gspgu", {"kod", "kod_ved"}), ElementsAre(service + '|' + department));
+    EXPECT_THAT(stored("gspgu", {"kod", "kod_ved", "kod_gz", "kod_ku"}),
+                ElementsAre(service + '|' + department + "|1|"));
     addFirstRow(program, "gsporg",
                 {{"kod", institution},
                  {"kod_ved", department},
@@ -48,6 +49,10 @@ void YearOfWork::enterTheRegistersFromTheChecklist()
     EXPECT_THAT(stored("gsporg", {"kod", "kod_ved", "kod_gu"}),
                 ElementsAre(institution + '|' + department + '|' + service));
     EXPECT_TRUE(isAvailable(find(program.window, "fgz_nv"), "fgz"));
+    // The outline of the assignment fills itself from the admin folder when it is first opened.
+    program.held.next([](QWidget&) {});
+    click(find(program.window, "fgz_nv"), "gspfgz");
+    EXPECT_FALSE(stored("gspfgz", {"im"}).isEmpty());
     EXPECT_THAT(program.desktop.takeMessages(), IsEmpty());
 }
 

@@ -28,6 +28,8 @@ protected:
     // The stages, in the order of the year.
     void createTheBaseAtTheFirstStart();
     void enterTheRegistersFromTheChecklist();
+    void designTheScheme();
+    void fillAndCalculateTheAssignment();
 
     TestInstallation finance{StartingBase::None};
 

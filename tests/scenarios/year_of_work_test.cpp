@@ -6,6 +6,8 @@ TEST_F(YearOfWork, FromAnEmptyProgramFolderToNextYearsBase)
 {
     createTheBaseAtTheFirstStart();
     enterTheRegistersFromTheChecklist();
+    designTheScheme();
+    fillAndCalculateTheAssignment();
 }
 
 } // namespace kelmgz::test

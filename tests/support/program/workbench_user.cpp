@@ -11,10 +11,11 @@ QDate inSampleYear(int day, int month)
     return {QDate::currentDate().year(), month, day};
 }
 
-WorkbenchUser::WorkbenchUser(ProgramRun& run)
+WorkbenchUser::WorkbenchUser(ProgramRun& run, Opening opening)
     : m_run(run)
 {
-    run.click("fgz");
+    if (opening == FromTheMenu)
+        run.click("fgz");
 }
 
 void WorkbenchUser::clickNode(const QString& name, int index)

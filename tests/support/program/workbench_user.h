@@ -18,7 +18,9 @@ QDate inSampleYear(int day, int month);
 /// Opens the workbench from the menu.
 class WorkbenchUser {
 public:
-    explicit WorkbenchUser(ProgramRun& run);
+    enum Opening { FromTheMenu, AlreadyOpen };
+
+    explicit WorkbenchUser(ProgramRun& run, Opening opening = FromTheMenu);
 
     workbench::fgz& window() const { return find<workbench::fgz>(m_run.window, "fgz"); }
     workbench::Workbench& bench() const { return window().form().bench; }
