@@ -17,6 +17,7 @@ ProgramRun& YearOfWork::restart()
         settle();
         EXPECT_THAT(m_run->desktop.takeMessages(), IsEmpty());
     }
+    m_user.reset();
     m_run.reset();
     m_run = std::make_unique<ProgramRun>(finance.folders.programFolder);
     return *m_run;

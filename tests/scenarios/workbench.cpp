@@ -1,5 +1,7 @@
 #include "year_of_work.h"
 
+#include "support/spreadsheets.h"
+
 namespace kelmgz::test {
 
 using testing::Contains;
@@ -10,7 +12,8 @@ void YearOfWork::fillAndCalculateTheAssignment()
 {
     ProgramRun& program = run();
     click(find(program.window, "fgz_nv"), "fgz");
-    WorkbenchUser user(program, WorkbenchUser::AlreadyOpen);
+    m_user = std::make_unique<WorkbenchUser>(program, WorkbenchUser::AlreadyOpen);
+    WorkbenchUser& user = *m_user;
     user.choose(institution);
     user.open(service, scheme);
     user.click("Op_edit");
@@ -30,6 +33,68 @@ void YearOfWork::fillAndCalculateTheAssignment()
                             institution + '|' + service + '|' + scheme + "|2|2.0|100.5|201.0",
                             institution + '|' + service + '|' + scheme + "|3|5.0|110.55|231.15"));
     EXPECT_THAT(program.desktop.takeMessages(), IsEmpty());
+}
+
+namespace {
+
+QString today(const QString& format)
+{
+    return QLocale(QLocale::Russian).toString(QDate::currentDate(), format);
+}
+
+/// The rows of the only document that was opened since the last call, as xlrd reads them.
+QStringList openedWorkbook(ProgramRun& program)
+{
+    const QStringList documents = std::exchange(program.desktop.documents, {});
+    EXPECT_EQ(documents.size(), 1);
+    return documents.isEmpty() ? QStringList() : readWithXlrd(documents.last());
+}
+
+} // namespace
+
+void YearOfWork::printTheAssignment()
+{
+    ProgramRun& program = run();
+    user().choose(institution);
+    user().click("Bcprintbutton1");
+    const QStringList assignment = openedWorkbook(program);
+    EXPECT_THAT(assignment, Contains("МУНИЦИПАЛЬНОЕ ЗАДАНИЕ"));
+    EXPECT_THAT(assignment, Contains("Муниципальное бюджетное общеобразовательное учреждение «Школа № 1»"));
+    EXPECT_THAT(assignment, Contains("Управление образования администрации города"));
+    EXPECT_THAT(assignment, Contains("Реализация программ начального общего образования"));
+    EXPECT_THAT(assignment, Contains(today("«d» MMMM yyyy г.")));
+
+    // The cost table goes to the spreadsheet as its grid shows it.
+    user().open(service, scheme);
+    user().click("Bcexl");
+    const QStringList table = openedWorkbook(program);
+    EXPECT_THAT(table, Contains(HasText("Бумага|3|10.05|30.15")));
+    EXPECT_THAT(table, Contains(HasText("Итого|5|110.55|231.15")));
+    EXPECT_THAT(program.desktop.takeMessages(), IsEmpty());
+}
+
+void YearOfWork::approveTheAssignment()
+{
+    ProgramRun& program = run();
+    user().open(service, {});
+    user().prepareApproval("12/1", QDate::currentDate());
+    program.desktop.answer("Документ № 12/1", Answer::Yes);
+    user().click("bcsave");
+    EXPECT_THAT(program.desktop.takeMessages(), ElementsAre(HasText("Документ № 12/1")));
+
+    const QString workbook = "МЗ_" + institution + "_12_1_" + today("dd_MM_yyyy");
+    EXPECT_THAT(stored("gz_gu", {"kod_org", "kod_gu", "npu", "zadanie"}),
+                ElementsAre(institution + '|' + service + "|12/1|" + workbook));
+    EXPECT_THAT(stored("gu_tab", {"kod_ku", "npu"}), testing::Each(scheme + "|12/1"));
+    // The approved workbook is kept in the department's folder and shown.
+    const QString path = finance.folders.dataFolder + department + '/' + workbook + ".xls";
+    EXPECT_THAT(program.desktop.documents, ElementsAre(path));
+    const QStringList approved = openedWorkbook(program);
+    EXPECT_THAT(approved, Contains("Муниципальное бюджетное общеобразовательное учреждение «Школа № 1»"));
+    // An approved table can no longer be changed.
+    user().click("Bcexi");
+    user().open(service, scheme);
+    EXPECT_FALSE(user().isAvailable("Op_edit"));
 }
 
 } // namespace kelmgz::test

@@ -21,6 +21,8 @@ protected:
     /// Starts the program once more on the finance body's folder.
     ProgramRun& restart();
     ProgramRun& run() { return *m_run; }
+    /// The workbench that the checklist opened.
+    WorkbenchUser& user() { return *m_user; }
     QString year() const { return QString::number(QDate::currentDate().year()); }
     /// The live rows of a table of the base as dbfread sees them.
     QStringList stored(const QString& table, const QStringList& fields) const;
@@ -30,11 +32,16 @@ protected:
     void enterTheRegistersFromTheChecklist();
     void designTheScheme();
     void fillAndCalculateTheAssignment();
+    void printTheAssignment();
+    void approveTheAssignment();
 
     TestInstallation finance{StartingBase::None};
 
 private:
     std::unique_ptr<ProgramRun> m_run;
+
+protected:
+    std::unique_ptr<WorkbenchUser> m_user;
 };
 
 } // namespace kelmgz::test

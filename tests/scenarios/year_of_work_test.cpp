@@ -8,6 +8,8 @@ TEST_F(YearOfWork, FromAnEmptyProgramFolderToNextYearsBase)
     enterTheRegistersFromTheChecklist();
     designTheScheme();
     fillAndCalculateTheAssignment();
+    printTheAssignment();
+    approveTheAssignment();
 }
 
 } // namespace kelmgz::test

@@ -43,6 +43,12 @@ public:
     /// The values of a column of the table, as the grid's rows hold them.
     QStringList column(const QString& field) const;
 
+    /// The approval panel and its list of documents.
+    QWidget& approvalPanel() const { return find<QWidget>(window(), "Contu"); }
+    formgrid& approvalDocuments() const { return gridOf(approvalPanel(), "Grid1"); }
+    /// Opens the approval panel, types the act and today as its date, and ticks the documents of that date.
+    void prepareApproval(const QString& act, QDate dv);
+
 private:
     void clickNode(const QString& tree, int index);
     void openWhere(const std::function<bool(const workbench::OutlineNode&)>& test);
