@@ -1,52 +1,67 @@
 #include "year_of_work.h"
 
-#include "platform/files/file_system.h"
 #include "shell/open_base.h"
+
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace kelmgz::test {
 
-using testing::ElementsAre;
+using testing::Contains;
 using testing::IsEmpty;
 
-YearOfWork::YearOfWork() = default;
+namespace {
 
-ProgramRun& YearOfWork::restart()
+void fillTheRequisites(ProgramRun& run, QWidget& settings, const QString& inn, const QString& name)
 {
-    if (m_run) {
-        m_run->program.realquit();
-        settle();
-        EXPECT_THAT(m_run->desktop.takeMessages(), IsEmpty());
-    }
-    m_user.reset();
-    m_run.reset();
-    m_run = std::make_unique<ProgramRun>(finance.folders.programFolder);
-    return *m_run;
+    ASSERT_EQ(settings.windowTitle(), "Стандартные установки");
+    QTabBar& pages = *static_cast<QTabWidget&>(settings).tabBar();
+    QTest::mouseClick(&pages, Qt::LeftButton, {}, pages.tabRect(2).center());
+    settle();
+    fill(settings, "grinn", inn);
+    fill(settings, "grim", name);
+    click(settings, "saveRequisites");
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Запись выполнена"));
 }
 
-QStringList YearOfWork::stored(const QString& table, const QStringList& fields) const
+} // namespace
+
+std::unique_ptr<ProgramRun> startForTheFirstTime(TestInstallation& installation, const QString& inn,
+                                                 const QString& name)
 {
-    return readWithDbfread(m_run->session.tablePath(table), fields);
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString folder = installation.folders.programFolder + 'g' + year + '/';
+    {
+        ProgramRun first(installation.folders.programFolder);
+        first.desktop.answer("База данных на " + year + "г. не существует. Создать?", Answer::Yes);
+        first.desktop.answer("Добавить в список базу данных " + folder + "gz_data.dbc?", Answer::Yes);
+        first.held.next([&](QWidget& settings) { fillTheRequisites(first, settings, inn, name); });
+        first.start();
+        EXPECT_TRUE(first.program.hasEnded());
+        EXPECT_THAT(first.desktop.takeMessages(),
+                    Contains("База данных добавлена в общий список.\nВыполните запуск программы."));
+    }
+    installation.folders.dataFolder = folder;
+    EXPECT_TRUE(shell::isUsableContainer(folder + "gz_data.dbc"));
+
+    auto next = std::make_unique<ProgramRun>(installation.folders.programFolder);
+    next->start();
+    EXPECT_THAT(next->window.windowTitle(), HasText("База данных " + folder + "gz_data.dbc"));
+    EXPECT_EQ(next->session.folders.puth, folder);
+    EXPECT_EQ(next->session.workplace.grinn, inn);
+    EXPECT_THAT(next->desktop.takeMessages(), IsEmpty());
+    return next;
+}
+
+QStringList stored(const ProgramRun& run, const QString& table, const QStringList& fields)
+{
+    return readWithDbfread(run.session.tablePath(table), fields);
 }
 
 void YearOfWork::createTheBaseAtTheFirstStart()
 {
-    const QString folder = finance.folders.programFolder + 'g' + year() + '/';
-    ProgramRun& first = restart();
-    first.desktop.answer("База данных на " + year() + "г. не существует. Создать?", Answer::Yes);
-    first.desktop.answer("Добавить в список базу данных " + folder + "gz_data.dbc?", Answer::Yes);
-    first.held.next([](QWidget& settings) { EXPECT_EQ(settings.windowTitle(), "Стандартные установки"); });
-    first.start();
-    EXPECT_TRUE(first.program.hasEnded());
-    EXPECT_THAT(first.desktop.takeMessages(),
-                testing::Contains("База данных добавлена в общий список.\nВыполните запуск программы."));
-    finance.folders.dataFolder = folder;
-    EXPECT_TRUE(shell::isUsableContainer(folder + "gz_data.dbc"));
-
-    ProgramRun& second = restart();
-    second.start();
-    EXPECT_THAT(second.window.windowTitle(), HasText("База данных " + folder + "gz_data.dbc"));
-    EXPECT_EQ(second.session.folders.puth, folder);
-    EXPECT_THAT(second.desktop.takeMessages(), IsEmpty());
+    m_run = startForTheFirstTime(finance, "7701234567", "Финансовое управление администрации города");
     EXPECT_THAT(stored("gspved", {"kod"}), IsEmpty());
 }
 

@@ -14,18 +14,23 @@ inline const QString service = "11787";
 /// The scheme that the department designs: quantity, price and their product, with a total row.
 inline const QString scheme = "N_SM";
 
+/// The first start on a clean program folder, which creates the base of the current year with the requisites given,
+/// and the start after it. Returns that second run.
+std::unique_ptr<ProgramRun> startForTheFirstTime(TestInstallation& installation, const QString& inn,
+                                                 const QString& name);
+
+/// The live rows of a table of a run's base as dbfread sees them.
+QStringList stored(const ProgramRun& run, const QString& table, const QStringList& fields);
+
 class YearOfWork : public testing::Test {
 protected:
-    YearOfWork();
-
-    /// Starts the program once more on the finance body's folder.
-    ProgramRun& restart();
     ProgramRun& run() { return *m_run; }
     /// The workbench that the checklist opened.
     WorkbenchUser& user() { return *m_user; }
-    QString year() const { return QString::number(QDate::currentDate().year()); }
-    /// The live rows of a table of the base as dbfread sees them.
-    QStringList stored(const QString& table, const QStringList& fields) const;
+    QStringList stored(const QString& table, const QStringList& fields) const
+    {
+        return test::stored(*m_run, table, fields);
+    }
 
     // The stages, in the order of the year.
     void createTheBaseAtTheFirstStart();
@@ -34,13 +39,10 @@ protected:
     void fillAndCalculateTheAssignment();
     void printTheAssignment();
     void approveTheAssignment();
+    void sendThePackageToTheInstitutionAndBack();
 
     TestInstallation finance{StartingBase::None};
-
-private:
     std::unique_ptr<ProgramRun> m_run;
-
-protected:
     std::unique_ptr<WorkbenchUser> m_user;
 };
 

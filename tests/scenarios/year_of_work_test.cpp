@@ -10,6 +10,7 @@ TEST_F(YearOfWork, FromAnEmptyProgramFolderToNextYearsBase)
     fillAndCalculateTheAssignment();
     printTheAssignment();
     approveTheAssignment();
+    sendThePackageToTheInstitutionAndBack();
 }
 
 } // namespace kelmgz::test

@@ -1,0 +1,118 @@
+#include "year_of_work.h"
+
+#include <QTabBar>
+
+namespace kelmgz::test {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+/// The exchange form of a run, opened from the main toolbar.
+class ExchangeForm {
+public:
+    explicit ExchangeForm(ProgramRun& run)
+        : m_run(run)
+    {
+        run.click("bcmailbutton1");
+        m_form = &find<QWidget>(*run.workspace.mainWindow().centralWidget(), "fgz_ie");
+    }
+    ~ExchangeForm()
+    {
+        m_form->parentWidget()->close();
+        settle();
+    }
+
+    /// Writes the assignments of every institution, with their cost tables, into the folder.
+    void send(const QString& folder)
+    {
+        click(*m_form, "Check_12");
+        click(*m_form, "Check_10");
+        chooseFolder(folder);
+        click(*m_form, "bcspisok");
+        click(*m_form, "bcmail");
+    }
+
+    /// Reads the package from the folder and merges it.
+    void take(const QString& archive)
+    {
+        auto& pages = find<QTabBar>(*m_form, "Pageframe1");
+        QTest::mouseClick(&pages, Qt::LeftButton, {}, pages.tabRect(0).center());
+        settle();
+        chooseFolder(folderOf(archive));
+        m_run.desktop.choose(archive);
+        click(*m_form, "bcmail");
+        click(*m_form, "Bcsave");
+    }
+
+private:
+    void chooseFolder(const QString& folder)
+    {
+        m_run.desktop.choose(folder);
+        click(*m_form, "Bcpoisk");
+    }
+
+    static QString folderOf(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
+
+    ProgramRun& m_run;
+    QWidget* m_form = nullptr;
+};
+
+} // namespace
+
+void YearOfWork::sendThePackageToTheInstitutionAndBack()
+{
+    // The workbench is closed by its window's close button.
+    user().window().parentWidget()->close();
+    settle();
+    m_user.reset();
+    TemporaryFolder post;
+    {
+        ExchangeForm form(run());
+        form.send(post.path());
+    }
+    const QString archive = post.path("01234567.zip");
+    EXPECT_THAT(run().desktop.takeMessages(), Contains(HasText("01234567.zip")));
+
+    TestInstallation school{StartingBase::None};
+    std::unique_ptr<ProgramRun> schoolRun = startForTheFirstTime(school, "0001000101", "Школа № 1");
+    {
+        ExchangeForm form(*schoolRun);
+        form.take(archive);
+    }
+    EXPECT_THAT(schoolRun->desktop.takeMessages(), Contains(HasText("Выполнена запись данных.")));
+
+    // The rows arrive whole, with the act, and each side marks them: passed on here, received there.
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString row = institution + '|' + service + '|' + scheme + '|';
+    const QStringList sent{row + "1|3.0|10.05|30.15|12/1", row + "2|2.0|100.5|201.0|12/1",
+                           row + "3|5.0|110.55|231.15|12/1"};
+    const QStringList fields{"kod_org", "kod_gu", "kod_ku", "i_1", "n_3", "n_4", "n_5", "npu"};
+    EXPECT_THAT(test::stored(*schoolRun, "gu_tab", fields), ElementsAre(sent[0], sent[1], sent[2]));
+    EXPECT_THAT(test::stored(*schoolRun, "gu_tab", {"postupil"}), testing::Each(today));
+    EXPECT_THAT(stored("gu_tab", {"peredan"}), testing::Each(today));
+    EXPECT_THAT(test::stored(*schoolRun, "gsporg", {"kod", "kod_ved", "kod_gu"}),
+                ElementsAre(institution + '|' + department + '|' + service));
+
+    // The school sends its assignment back; the finance body already holds those rows and takes the school's.
+    TemporaryFolder back;
+    // The received rows carry the day on which they were passed on, which is today here too.
+    schoolRun->desktop.answer("Отменить экспорт данных?", Answer::No);
+    {
+        ExchangeForm form(*schoolRun);
+        form.send(back.path());
+    }
+    EXPECT_THAT(schoolRun->desktop.takeMessages(), Contains(HasText("01000101.zip")));
+    run().desktop.answer("Сохранить их?", Answer::No);
+    {
+        ExchangeForm form(run());
+        form.take(back.path("01000101.zip"));
+    }
+    EXPECT_THAT(run().desktop.takeMessages(), Contains(HasText("Выполнена запись данных.")));
+    EXPECT_THAT(stored("gu_tab", fields), ElementsAre(sent[0], sent[1], sent[2]));
+    EXPECT_THAT(stored("gu_tab", {"postupil"}), testing::Each(today));
+}
+
+} // namespace kelmgz::test
