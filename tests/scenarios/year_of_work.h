@@ -40,6 +40,9 @@ protected:
     void printTheAssignment();
     void approveTheAssignment();
     void sendThePackageToTheInstitutionAndBack();
+    void seeTheValuesInTheIndicatorSummary();
+    void checkTheBase();
+    void changeTheStructure();
 
     TestInstallation finance{StartingBase::None};
     std::unique_ptr<ProgramRun> m_run;

@@ -11,6 +11,9 @@ TEST_F(YearOfWork, FromAnEmptyProgramFolderToNextYearsBase)
     printTheAssignment();
     approveTheAssignment();
     sendThePackageToTheInstitutionAndBack();
+    seeTheValuesInTheIndicatorSummary();
+    checkTheBase();
+    changeTheStructure();
 }
 
 } // namespace kelmgz::test

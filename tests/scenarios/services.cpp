@@ -1,0 +1,54 @@
+#include "year_of_work.h"
+
+#include <QTreeView>
+
+namespace kelmgz::test {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+/// Clicks down a tree of a window from its root, by the places of the nodes, and returns the texts of the last one's
+/// children.
+QStringList descend(const QWidget& window, const QString& name, const QList<int>& places)
+{
+    auto& tree = find<QTreeView>(window, name);
+    QModelIndex node = tree.model()->index(0, 0);
+    for (const int place : places)
+        node = tree.model()->index(place, 0, node);
+    tree.scrollTo(node);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(node).center());
+    QStringList texts;
+    for (int row = 0; row < tree.model()->rowCount(node); ++row)
+        texts << tree.model()->index(row, 0, node).data().toString();
+    return texts;
+}
+
+QString today()
+{
+    return QDate::currentDate().toString("dd/MM/yyyy");
+}
+
+} // namespace
+
+void YearOfWork::seeTheValuesInTheIndicatorSummary()
+{
+    run().click("fgz_svod");
+    QWidget& summary = find(*run().workspace.mainWindow().centralWidget(), "fgz_svod");
+    formgrid& values = gridOf(summary, "Grid1");
+    // Every number of the saved table, column by column.
+    EXPECT_THAT(columnTexts(values, "npok"),
+                ElementsAre("3.00", "2.00", "5.00", "10.05", "100.50", "110.55", "30.15", "201.00", "231.15"));
+    EXPECT_THAT(descend(summary, "tree1", {}), ElementsAre(HasText(institution + "  " + today() + "Школа № 1")));
+    EXPECT_THAT(descend(summary, "tree1", {0}), ElementsAre(HasText(service)));
+    EXPECT_THAT(descend(summary, "tree1", {0, 0}), ElementsAre(HasText(scheme + "      Смета расходов")));
+    EXPECT_THAT(descend(summary, "tree1", {0, 0, 0}), ElementsAre("Количество", "Цена", "Сумма"));
+    descend(summary, "tree1", {0, 0, 0, 2});
+    EXPECT_THAT(columnTexts(values, "npok"), ElementsAre("30.15", "201.00", "231.15"));
+    summary.parentWidget()->close();
+    settle();
+    EXPECT_THAT(run().desktop.takeMessages(), IsEmpty());
+}
+
+} // namespace kelmgz::test
