@@ -5,6 +5,9 @@
 #include "platform/files/file_system.h"
 #include "platform/tables/table_files.h"
 
+#include <QTabBar>
+#include <QTabWidget>
+
 namespace kelmgz::test {
 
 using testing::Contains;
@@ -54,6 +57,61 @@ void YearOfWork::changeTheStructure()
     EXPECT_THAT(stored("gsporg", {"kod", "kod_ved", "kod_gu", "korg", "okpo"}),
                 ElementsAre(institution + '|' + department + '|' + service + "|Школа № 1|"));
     EXPECT_EQ(stored("gu_tab", {"n_5"}), QStringList({"30.15", "201.0", "231.15"}));
+    EXPECT_THAT(run().desktop.takeMessages(), IsEmpty());
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+void YearOfWork::makeNextYearsBaseAndCarryTheValuesOver()
+{
+    const int year = QDate::currentDate().year();
+    const QString thisYear = finance.folders.dataFolder;
+    const QString nextYear = finance.folders.programFolder + 'g' + QString::number(year + 1) + '/';
+    run().click("gztpsozd");
+    EXPECT_THAT(run().desktop.takeMessages(), IsEmpty());
+    // The registers and schemes go over, the year's data does not.
+    EXPECT_THAT(readWithDbfread(nextYear + "gsporg.dbf", {"kod"}), ElementsAre(institution));
+    EXPECT_THAT(readWithDbfread(nextYear + "gspku.dbf", {"kod"}), ElementsAre(scheme));
+    EXPECT_THAT(readWithDbfread(nextYear + "gu_tab.dbf", {"kod_org"}), IsEmpty());
+    EXPECT_THAT(readWithDbfread(nextYear + department + "/tab_" + scheme + ".dbf", {"c_2"}),
+                ElementsAre("Бумага", "Учебники", "Итого"));
+
+    // The settings choose next year's base and name this year's as the base of the previous year.
+    run().desktop.answer("Добавить в список базу данных " + nextYear + "gz_data.dbc?", Answer::Yes);
+    run().desktop.answer("Запомнить стандартные установки?", Answer::Yes);
+    run().held.next([&](QWidget& settings) {
+        fill(settings, "tgod", QString::number(year + 1));
+        press(settings, "Return");
+        QTabBar& pages = *static_cast<QTabWidget&>(settings).tabBar();
+        QTest::mouseClick(&pages, Qt::LeftButton, {}, pages.tabRect(1).center());
+        settle();
+        run().desktop.choose(thisYear);
+        click(settings, "vvvbpgod");
+        click(settings, "saveSettings");
+    });
+    run().click("BCUSTBUTTON1");
+    EXPECT_EQ(run().session.folders.puth, nextYear);
+    EXPECT_THAT(run().desktop.takeMessages(), ElementsAre(HasText("Добавить в список"), HasText("Запомнить")));
+
+    WorkbenchUser user(run());
+    user.choose(institution);
+    user.open(service, scheme);
+    user.click("Op_edit");
+    // Last year's base holds one version of the table, which is carried without asking for its date.
+    user.click("Bcappebutton1");
+    EXPECT_THAT(user.column("n_3"), ElementsAre("3", "2", "5"));
+    EXPECT_THAT(user.column("n_4"), ElementsAre("10.05", "100.5", "110.55"));
+    user.click("Bcdo");
+    EXPECT_THAT(user.column("n_5"), ElementsAre("30.15", "201", "231.15"));
+    user.click("Bcsavebutton1");
+    EXPECT_THAT(readWithDbfread(nextYear + "gu_tab.dbf", {"kod_org", "dv", "n_5"}),
+                ElementsAre(institution + '|' + QString::number(year + 1) + "-01-01|30.15",
+                            institution + '|' + QString::number(year + 1) + "-01-01|201.0",
+                            institution + '|' + QString::number(year + 1) + "-01-01|231.15"));
+    // Last year's base is as it was.
+    EXPECT_EQ(readWithDbfread(thisYear + "gu_tab.dbf", {"n_5"}), QStringList({"30.15", "201.0", "231.15"}));
     EXPECT_THAT(run().desktop.takeMessages(), IsEmpty());
 }
 

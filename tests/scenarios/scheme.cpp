@@ -37,8 +37,11 @@ void describeTheScheme(QWidget& designer)
         enter(lines, line, "im", caption);
         chooseInCell(lines, line++, "tip", "N");
     }
-    for (const int typed : {2, 3})
+    // The typed columns are carried over from the previous version, into the next year's too.
+    for (const int typed : {2, 3}) {
         clickCell(lines, typed, "vkl_iz");
+        enter(lines, typed, "vkl_pdat", QString::number(typed + 1));
+    }
     click(designer, "saveColumns");
     find<QTabWidget>(designer, "pages").setCurrentIndex(0);
     settle();

@@ -43,6 +43,7 @@ protected:
     void seeTheValuesInTheIndicatorSummary();
     void checkTheBase();
     void changeTheStructure();
+    void makeNextYearsBaseAndCarryTheValuesOver();
 
     TestInstallation finance{StartingBase::None};
     std::unique_ptr<ProgramRun> m_run;

@@ -14,6 +14,7 @@ TEST_F(YearOfWork, FromAnEmptyProgramFolderToNextYearsBase)
     seeTheValuesInTheIndicatorSummary();
     checkTheBase();
     changeTheStructure();
+    makeNextYearsBaseAndCarryTheValuesOver();
 }
 
 } // namespace kelmgz::test
