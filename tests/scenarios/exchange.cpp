@@ -7,6 +7,7 @@ namespace kelmgz::test {
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAreArray;
 
 namespace {
 
@@ -25,11 +26,11 @@ public:
         settle();
     }
 
-    /// Writes the assignments of every institution, with their cost tables, into the folder.
+    /// Writes the assignments of every institution, with their cost tables and plans, into the folder.
     void send(const QString& folder)
     {
-        click(*m_form, "Check_12");
-        click(*m_form, "Check_10");
+        for (const char* kind : {"Check_12", "Check_10", "Check_4"})
+            click(*m_form, kind);
         chooseFolder(folder);
         click(*m_form, "bcspisok");
         click(*m_form, "bcmail");
@@ -87,10 +88,12 @@ void YearOfWork::sendThePackageToTheInstitutionAndBack()
     // The rows arrive whole, with the act, and each side marks them: passed on here, received there.
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const QString row = institution + '|' + service + '|' + scheme + '|';
-    const QStringList sent{row + "1|3.0|10.05|30.15|12/1", row + "2|2.0|100.5|201.0|12/1",
-                           row + "3|5.0|110.55|231.15|12/1"};
+    const QString planRow = institution + "||" + plan + '|';
+    const QStringList sent{row + "1|3.0|10.05|30.15|12/1",   row + "2|2.0|100.5|201.0|12/1",
+                           row + "3|5.0|110.55|231.15|12/1", planRow + "1|231.15|240.0|471.15|",
+                           planRow + "2|100.0|110.5|210.5|", planRow + "3|331.15|350.5|681.65|"};
     const QStringList fields{"kod_org", "kod_gu", "kod_ku", "i_1", "n_3", "n_4", "n_5", "npu"};
-    EXPECT_THAT(test::stored(*schoolRun, "gu_tab", fields), ElementsAre(sent[0], sent[1], sent[2]));
+    EXPECT_THAT(test::stored(*schoolRun, "gu_tab", fields), UnorderedElementsAreArray(sent));
     EXPECT_THAT(test::stored(*schoolRun, "gu_tab", {"postupil"}), testing::Each(today));
     EXPECT_THAT(stored("gu_tab", {"peredan"}), testing::Each(today));
     EXPECT_THAT(test::stored(*schoolRun, "gsporg", {"kod", "kod_ved", "kod_gu"}),
@@ -111,7 +114,7 @@ void YearOfWork::sendThePackageToTheInstitutionAndBack()
         form.take(back.path("01000101.zip"));
     }
     EXPECT_THAT(run().desktop.takeMessages(), Contains(HasText("Выполнена запись данных.")));
-    EXPECT_THAT(stored("gu_tab", fields), ElementsAre(sent[0], sent[1], sent[2]));
+    EXPECT_THAT(stored("gu_tab", fields), UnorderedElementsAreArray(sent));
     EXPECT_THAT(stored("gu_tab", {"postupil"}), testing::Each(today));
 }
 

@@ -13,10 +13,13 @@ namespace kelmgz::test {
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAreArray;
 
 namespace {
 
 const QString today = QDate::currentDate().toString("MMdd");
+/// The sums of the estimate and of the plan, as the year left them.
+const QStringList saved{"471.15", "210.5", "681.65", "30.15", "201.0", "231.15"};
 
 /// A newer program brings a structure package in which the register of institutions has one more field.
 void shipANewerStructure(const TestInstallation& installation)
@@ -43,7 +46,7 @@ void YearOfWork::checkTheBase()
     EXPECT_THAT(run().desktop.takeNotices(), Contains("Проверка успешно завершена."));
     EXPECT_TRUE(fileExists(data + "Copy/fp" + today + ".zip"));
     // Nothing that the year made is lost.
-    EXPECT_EQ(stored("gu_tab", {"n_5"}), QStringList({"30.15", "201.0", "231.15"}));
+    EXPECT_EQ(stored("gu_tab", {"n_5"}), saved);
     EXPECT_THAT(stored("gsporg", {"kod"}), ElementsAre(institution));
     EXPECT_THAT(run().desktop.takeMessages(), ElementsAre("ВЫПОЛНИТЬ ПРОВЕРКУ И РЕОРГАНИЗАЦИЮ ТАБЛИЦ?"));
 }
@@ -56,7 +59,7 @@ void YearOfWork::changeTheStructure()
     EXPECT_TRUE(fileExists(finance.folders.dataFolder + "Copy/bs" + today + ".zip"));
     EXPECT_THAT(stored("gsporg", {"kod", "kod_ved", "kod_gu", "korg", "okpo"}),
                 ElementsAre(institution + '|' + department + '|' + service + "|Школа № 1|"));
-    EXPECT_EQ(stored("gu_tab", {"n_5"}), QStringList({"30.15", "201.0", "231.15"}));
+    EXPECT_EQ(stored("gu_tab", {"n_5"}), saved);
     EXPECT_THAT(run().desktop.takeMessages(), IsEmpty());
 }
 
@@ -73,7 +76,7 @@ void YearOfWork::makeNextYearsBaseAndCarryTheValuesOver()
     EXPECT_THAT(run().desktop.takeMessages(), IsEmpty());
     // The registers and schemes go over, the year's data does not.
     EXPECT_THAT(readWithDbfread(nextYear + "gsporg.dbf", {"kod"}), ElementsAre(institution));
-    EXPECT_THAT(readWithDbfread(nextYear + "gspku.dbf", {"kod"}), ElementsAre(scheme));
+    EXPECT_THAT(readWithDbfread(nextYear + "gspku.dbf", {"kod"}), ElementsAre(scheme, plan));
     EXPECT_THAT(readWithDbfread(nextYear + "gu_tab.dbf", {"kod_org"}), IsEmpty());
     EXPECT_THAT(readWithDbfread(nextYear + department + "/tab_" + scheme + ".dbf", {"c_2"}),
                 ElementsAre("Бумага", "Учебники", "Итого"));
@@ -111,7 +114,7 @@ void YearOfWork::makeNextYearsBaseAndCarryTheValuesOver()
                             institution + '|' + QString::number(year + 1) + "-01-01|201.0",
                             institution + '|' + QString::number(year + 1) + "-01-01|231.15"));
     // Last year's base is as it was.
-    EXPECT_EQ(readWithDbfread(thisYear + "gu_tab.dbf", {"n_5"}), QStringList({"30.15", "201.0", "231.15"}));
+    EXPECT_THAT(readWithDbfread(thisYear + "gu_tab.dbf", {"n_5"}), UnorderedElementsAreArray(saved));
     EXPECT_THAT(run().desktop.takeMessages(), IsEmpty());
 }
 

@@ -35,6 +35,28 @@ void YearOfWork::fillAndCalculateTheAssignment()
     EXPECT_THAT(program.desktop.takeMessages(), IsEmpty());
 }
 
+void YearOfWork::fillAndCalculateThePlan()
+{
+    // The plan's sections belong to the institution, not to a service.
+    user().open({}, plan);
+    user().click("Op_edit");
+    user().click("Bcappebutton1");
+    user().enter(0, "n_3", "231,15");
+    user().enter(0, "n_4", "240");
+    user().enter(1, "n_3", "100");
+    user().enter(1, "n_4", "110.5");
+    user().click("Bcdo");
+    // 231.15 + 240 = 471.15, 100 + 110.5 = 210.5; the total row adds up the receipts.
+    EXPECT_THAT(user().column("n_3"), ElementsAre("231.15", "100", "331.15"));
+    EXPECT_THAT(user().column("n_5"), ElementsAre("471.15", "210.5", "681.65"));
+    user().click("Bcsavebutton1");
+    EXPECT_THAT(run().desktop.takeNotices(), Contains("Запись выполнена"));
+    EXPECT_THAT(stored("gu_tab", {"kod_org", "kod_gu", "kod_ku", "i_1", "n_5"}),
+                testing::IsSupersetOf({institution + "||" + plan + "|1|471.15", institution + "||" + plan + "|2|210.5",
+                                       institution + "||" + plan + "|3|681.65"}));
+    EXPECT_THAT(run().desktop.takeMessages(), IsEmpty());
+}
+
 namespace {
 
 QString today(const QString& format)
@@ -55,6 +77,14 @@ QStringList openedWorkbook(ProgramRun& program)
 void YearOfWork::printTheAssignment()
 {
     ProgramRun& program = run();
+    // At a section of the plan the print makes the plan.
+    user().click("Bcprintbutton1");
+    const QStringList planSheet = openedWorkbook(program);
+    EXPECT_THAT(planSheet, Contains("ПЛАН ФИНАНСОВО-ХОЗЯЙСТВЕННОЙ ДЕЯТЕЛЬНОСТИ"));
+    EXPECT_EQ(planSheet.filter(QRegularExpression("^3\\|+Итого поступлений\\|+331.15\\|+350.5\\|+681.65$")).size(), 1);
+
+    // Without an open item it makes the whole assignment.
+    user().click("Bcclea");
     user().choose(institution);
     user().click("Bcprintbutton1");
     const QStringList assignment = openedWorkbook(program);
@@ -85,7 +115,11 @@ void YearOfWork::approveTheAssignment()
     const QString workbook = "МЗ_" + institution + "_12_1_" + today("dd_MM_yyyy");
     EXPECT_THAT(stored("gz_gu", {"kod_org", "kod_gu", "npu", "zadanie"}),
                 ElementsAre(institution + '|' + service + "|12/1|" + workbook));
-    EXPECT_THAT(stored("gu_tab", {"kod_ku", "npu"}), testing::Each(scheme + "|12/1"));
+    // The act covers the service's tables; the plan is approved on its own.
+    const QString estimateRow = scheme + "|12/1";
+    const QString planRow = plan + '|';
+    EXPECT_THAT(stored("gu_tab", {"kod_ku", "npu"}),
+                ElementsAre(estimateRow, estimateRow, estimateRow, planRow, planRow, planRow));
     // The approved workbook is kept in the department's folder and shown.
     const QString path = finance.folders.dataFolder + department + '/' + workbook + ".xls";
     EXPECT_THAT(program.desktop.documents, ElementsAre(path));

@@ -13,6 +13,8 @@ inline const QString institution = "0001000101";
 inline const QString service = "11787";
 /// The scheme that the department designs: quantity, price and their product, with a total row.
 inline const QString scheme = "N_SM";
+/// The department's section of the plan: this year's and next year's receipts and their sum.
+inline const QString plan = "P_PL";
 
 /// The first start on a clean program folder, which creates the base of the current year with the requisites given,
 /// and the start after it. Returns that second run.
@@ -35,8 +37,9 @@ protected:
     // The stages, in the order of the year.
     void createTheBaseAtTheFirstStart();
     void enterTheRegistersFromTheChecklist();
-    void designTheScheme();
+    void designTheSchemes();
     void fillAndCalculateTheAssignment();
+    void fillAndCalculateThePlan();
     void printTheAssignment();
     void approveTheAssignment();
     void sendThePackageToTheInstitutionAndBack();

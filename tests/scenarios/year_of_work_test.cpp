@@ -6,8 +6,9 @@ TEST_F(YearOfWork, FromAnEmptyProgramFolderToNextYearsBase)
 {
     createTheBaseAtTheFirstStart();
     enterTheRegistersFromTheChecklist();
-    designTheScheme();
+    designTheSchemes();
     fillAndCalculateTheAssignment();
+    fillAndCalculateThePlan();
     printTheAssignment();
     approveTheAssignment();
     sendThePackageToTheInstitutionAndBack();
