@@ -1,6 +1,6 @@
 #include "year_of_work.h"
 
-#include <QTabBar>
+#include "support/program/exchange_form.h"
 
 namespace kelmgz::test {
 
@@ -11,55 +11,7 @@ using testing::UnorderedElementsAreArray;
 
 namespace {
 
-/// The exchange form of a run, opened from the main toolbar.
-class ExchangeForm {
-public:
-    explicit ExchangeForm(ProgramRun& run)
-        : m_run(run)
-    {
-        run.click("bcmailbutton1");
-        m_form = &find<QWidget>(*run.workspace.mainWindow().centralWidget(), "fgz_ie");
-    }
-    ~ExchangeForm()
-    {
-        m_form->parentWidget()->close();
-        settle();
-    }
-
-    /// Writes the assignments of every institution, with their cost tables and plans, into the folder.
-    void send(const QString& folder)
-    {
-        for (const char* kind : {"Check_12", "Check_10", "Check_4"})
-            click(*m_form, kind);
-        chooseFolder(folder);
-        click(*m_form, "bcspisok");
-        click(*m_form, "bcmail");
-    }
-
-    /// Reads the package from the folder and merges it.
-    void take(const QString& archive)
-    {
-        auto& pages = find<QTabBar>(*m_form, "Pageframe1");
-        QTest::mouseClick(&pages, Qt::LeftButton, {}, pages.tabRect(0).center());
-        settle();
-        chooseFolder(folderOf(archive));
-        m_run.desktop.choose(archive);
-        click(*m_form, "bcmail");
-        click(*m_form, "Bcsave");
-    }
-
-private:
-    void chooseFolder(const QString& folder)
-    {
-        m_run.desktop.choose(folder);
-        click(*m_form, "Bcpoisk");
-    }
-
-    static QString folderOf(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
-
-    ProgramRun& m_run;
-    QWidget* m_form = nullptr;
-};
+const QStringList everything{"Check_12", "Check_10", "Check_4"};
 
 } // namespace
 
@@ -72,7 +24,7 @@ void YearOfWork::sendThePackageToTheInstitutionAndBack()
     TemporaryFolder post;
     {
         ExchangeForm form(run());
-        form.send(post.path());
+        form.send(post.path(), everything);
     }
     const QString archive = post.path("01234567.zip");
     EXPECT_THAT(run().desktop.takeMessages(), Contains(HasText("01234567.zip")));
@@ -105,7 +57,7 @@ void YearOfWork::sendThePackageToTheInstitutionAndBack()
     schoolRun->desktop.answer("Отменить экспорт данных?", Answer::No);
     {
         ExchangeForm form(*schoolRun);
-        form.send(back.path());
+        form.send(back.path(), everything);
     }
     EXPECT_THAT(schoolRun->desktop.takeMessages(), Contains(HasText("01000101.zip")));
     run().desktop.answer("Сохранить их?", Answer::No);

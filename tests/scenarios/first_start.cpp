@@ -3,8 +3,6 @@
 #include "shell/open_base.h"
 
 #include <QLineEdit>
-#include <QTabBar>
-#include <QTabWidget>
 
 namespace kelmgz::test {
 
@@ -16,9 +14,7 @@ namespace {
 void fillTheRequisites(ProgramRun& run, QWidget& settings, const QString& inn, const QString& name)
 {
     ASSERT_EQ(settings.windowTitle(), "Стандартные установки");
-    QTabBar& pages = *static_cast<QTabWidget&>(settings).tabBar();
-    QTest::mouseClick(&pages, Qt::LeftButton, {}, pages.tabRect(2).center());
-    settle();
+    openTab(settings, 2);
     fill(settings, "grinn", inn);
     fill(settings, "grim", name);
     click(settings, "saveRequisites");

@@ -5,9 +5,6 @@
 #include "platform/files/file_system.h"
 #include "platform/tables/table_files.h"
 
-#include <QTabBar>
-#include <QTabWidget>
-
 namespace kelmgz::test {
 
 using testing::Contains;
@@ -87,9 +84,7 @@ void YearOfWork::makeNextYearsBaseAndCarryTheValuesOver()
     run().held.next([&](QWidget& settings) {
         fill(settings, "tgod", QString::number(year + 1));
         press(settings, "Return");
-        QTabBar& pages = *static_cast<QTabWidget&>(settings).tabBar();
-        QTest::mouseClick(&pages, Qt::LeftButton, {}, pages.tabRect(1).center());
-        settle();
+        openTab(settings, 1);
         run().desktop.choose(thisYear);
         click(settings, "vvvbpgod");
         click(settings, "saveSettings");

@@ -1,12 +1,11 @@
 #include "year_of_work.h"
 
 #include "support/program/made_scheme.h"
+#include "support/program/scheme_designer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QListWidget>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 namespace kelmgz::test {
 
@@ -14,19 +13,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
-
-void enter(formgrid& grid, int row, const QString& field, const QString& text)
-{
-    typeInCell(grid, row, field, text);
-    ASSERT_TRUE(grid.commitEntry());
-}
-
-void clickSign(QWidget& designer, int operand, const QString& listName, const QString& sign)
-{
-    clickCell(find<QTreeWidget>(designer, "cformul"), operand, 1);
-    auto& list = find<QListWidget>(designer, listName);
-    clickCell(list, list.row(list.findItems(sign, Qt::MatchExactly).at(0)), 0);
-}
 
 /// A scheme of a name column and three number columns, the third computed from the first two.
 struct Design {

@@ -1,29 +1,11 @@
 #include "year_of_work.h"
 
-#include <QTreeView>
-
 namespace kelmgz::test {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
-
-/// Clicks down a tree of a window from its root, by the places of the nodes, and returns the texts of the last one's
-/// children.
-QStringList descend(const QWidget& window, const QString& name, const QList<int>& places)
-{
-    auto& tree = find<QTreeView>(window, name);
-    QModelIndex node = tree.model()->index(0, 0);
-    for (const int place : places)
-        node = tree.model()->index(place, 0, node);
-    tree.scrollTo(node);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(node).center());
-    QStringList texts;
-    for (int row = 0; row < tree.model()->rowCount(node); ++row)
-        texts << tree.model()->index(row, 0, node).data().toString();
-    return texts;
-}
 
 QString today()
 {
