@@ -13,7 +13,7 @@ inline const QString institution = "0001000101";
 inline const QString service = "11787";
 /// The scheme that the department designs: quantity, price and their product, with a total row.
 inline const QString scheme = "N_SM";
-/// The department's section of the plan: this year's and next year's receipts and their sum.
+/// The institution's section of the plan: this year's and next year's receipts and their sum.
 inline const QString plan = "P_PL";
 
 /// The first start on a clean program folder, which creates the base of the current year with the requisites given,
