@@ -5,10 +5,10 @@
 #include "support/program/grids.h"
 #include "support/program/made_scheme.h"
 #include "support/program/sample_base.h"
+#include "support/program/scheme_designer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -35,19 +35,6 @@ protected:
     void tool(const QString& name) { click(mainWindow, name); }
 
     Row scheme(const QString& code) const { return session.open("gspku").find({"901", "", code}).value(); }
-
-    static void enter(formgrid& grid, int row, const QString& field, const QString& text)
-    {
-        typeInCell(grid, row, field, text);
-        ASSERT_TRUE(grid.commitEntry());
-    }
-
-    static void clickSign(QWidget& designer, int operand, const QString& listName, const QString& sign)
-    {
-        clickCell(find<QTreeWidget>(designer, "cformul"), operand, 1);
-        auto& list = find<QListWidget>(designer, listName);
-        clickCell(list, list.row(list.findItems(sign, Qt::MatchExactly).at(0)), 0);
-    }
 
     static void describeColumns(QWidget& designer)
     {

@@ -6,10 +6,9 @@
 #include "platform/files/paths.h"
 #include "support/basics.h"
 #include "support/faults.h"
+#include "support/program/exchange_form.h"
 #include "support/program/grids.h"
 #include "support/program/running_program.h"
-
-#include <QTabBar>
 
 namespace kelmgz::test {
 namespace {
@@ -25,33 +24,16 @@ const QStringList comparedFields{"kod_org", "kod_gu", "kod_ku", "dv", "i_1", "sc
 struct Workplace {
     explicit Workplace(StartingBase base)
         : run(base)
+        , exchange(run)
+        , form(&exchange.window())
     {
         run.session.workplace.grinn = "7701234567";
-        run.click("bcmailbutton1");
-        form = &find<QWidget>(*run.workspace.mainWindow().centralWidget(), "fgz_ie");
     }
 
-    void openPage(int page)
-    {
-        auto& pages = find<QTabBar>(*form, "Pageframe1");
-        QTest::mouseClick(&pages, Qt::LeftButton, {}, pages.tabRect(page).center());
-        settle();
-    }
-
-    void chooseFolder(const QString& folder)
-    {
-        run.desktop.choose(folder);
-        click(*form, "Bcpoisk");
-    }
-
+    void openPage(int page) { exchange.openPage(page); }
+    void chooseFolder(const QString& folder) { exchange.chooseFolder(folder); }
     /// Exports the assignments of every institution into the folder, as a user does.
-    void exportAssignments(const QString& folder)
-    {
-        click(*form, "Check_12");
-        chooseFolder(folder);
-        click(*form, "bcspisok");
-        click(*form, "bcmail");
-    }
+    void exportAssignments(const QString& folder) { exchange.send(folder); }
 
     QStringList rows(const QString& table, const QString& condition = "True")
     {
@@ -67,7 +49,8 @@ for r in dbfread.DBF(sys.argv[1], lowernames=True, encoding='cp1251'):
     }
 
     RunningProgram run;
-    QWidget* form = nullptr;
+    ExchangeForm exchange;
+    QWidget* form;
 };
 
 struct Exchange : testing::Test {

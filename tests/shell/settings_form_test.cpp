@@ -36,12 +36,7 @@ protected:
         click("BCUSTBUTTON1");
     }
 
-    void turnTo(Page page)
-    {
-        auto* tabs = find(window, "fset").findChild<QTabBar*>();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
-        settle();
-    }
+    void turnTo(Page page) { openTab(find(window, "fset"), page); }
 
     /// A folder that passes for a base; gives its container.
     QString makeBase(const QString& folder) const

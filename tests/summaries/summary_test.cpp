@@ -19,20 +19,9 @@ struct Summary : testing::Test {
         window = &find(*run.workspace.mainWindow().centralWidget(), form);
     }
 
-    /// Clicks down the tree from its root, by the places of the nodes, and returns the texts of the last one's
-    /// children.
-    QStringList descend(const QString& name, const QList<int>& places)
+    QStringList descend(const QString& name, const QList<int>& places) const
     {
-        auto& tree = find<QTreeView>(*window, name);
-        QModelIndex node = tree.model()->index(0, 0);
-        for (const int place : places)
-            node = tree.model()->index(place, 0, node);
-        tree.scrollTo(node);
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(node).center());
-        QStringList texts;
-        for (int row = 0; row < tree.model()->rowCount(node); ++row)
-            texts << tree.model()->index(row, 0, node).data().toString();
-        return texts;
+        return test::descend(*window, name, places);
     }
 
     Decimal total(const QString& grid = "Grid1")

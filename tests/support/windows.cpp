@@ -1,8 +1,10 @@
 #include "support/windows.h"
 
 #include <QAbstractItemView>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 namespace kelmgz::test {
 
@@ -124,6 +126,30 @@ QStringList columnTexts(const QAbstractItemView& view, int column)
     QStringList texts;
     for (int row = 0; row < view.model()->rowCount(); ++row)
         texts.append(view.model()->index(row, column).data().toString());
+    return texts;
+}
+
+void openTab(const QWidget& window, int place, const QString& name)
+{
+    auto* tabs = window.findChild<QTabBar*>(name);
+    if (!tabs)
+        throw std::runtime_error("no tabs " + name.toStdString() + " in " + window.objectName().toStdString());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(place).center());
+    settle();
+}
+
+QStringList descend(const QWidget& window, const QString& tree, const QList<int>& places)
+{
+    auto& view = find<QTreeView>(window, tree);
+    QModelIndex node = view.model()->index(0, 0);
+    for (const int place : places)
+        node = view.model()->index(place, 0, node);
+    view.scrollTo(node);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(node).center());
+    settle();
+    QStringList texts;
+    for (int row = 0; row < view.model()->rowCount(node); ++row)
+        texts << view.model()->index(row, 0, node).data().toString();
     return texts;
 }
 

@@ -35,6 +35,11 @@ void clickCell(QAbstractItemView& view, int row, int column, Qt::MouseButton but
 void doubleClickCell(QAbstractItemView& view, int row, int column);
 /// The shown texts of one column of a view.
 QStringList columnTexts(const QAbstractItemView& view, int column);
+/// Clicks the tab of that place in the tab bar of that name of a window; without a name, in its first tab bar.
+void openTab(const QWidget& window, int place, const QString& tabs = {});
+/// Clicks down a tree view from its root, by the places of the nodes, and returns the texts of the last one's
+/// children.
+QStringList descend(const QWidget& window, const QString& tree, const QList<int>& places);
 
 /// Sends keys such as "Ctrl+W" or "Down, Return" to whatever has the focus in the window of `root`.
 void press(const QWidget& root, const QString& keys);

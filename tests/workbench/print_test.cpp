@@ -56,21 +56,9 @@ struct Printing : WorkbenchTest {
         return documents.isEmpty() ? QStringList() : readWithXlrd(documents.last());
     }
 
-    QWidget& panel() { return find<QWidget>(user.window(), "Contu"); }
-    formgrid& documents() { return gridOf(panel(), "Grid1"); }
-
-    /// Opens the panel, types the act 12/1 of today and ticks the documents of that date.
-    void prepareApproval(QDate dv)
-    {
-        user.click("Oput");
-        fill(panel(), "rnpu", "12/1");
-        rightClick(panel(), "rdpu");
-        const QStringList dates = columnTexts(documents(), "dv");
-        for (qsizetype row = 0; row < dates.size(); ++row) {
-            if (dates[row] == formatDate(dv))
-                clickCell(documents(), static_cast<int>(row), "vkl");
-        }
-    }
+    QWidget& panel() { return user.approvalPanel(); }
+    formgrid& documents() { return user.approvalDocuments(); }
+    void prepareApproval(QDate dv) { user.prepareApproval("12/1", dv); }
 
     /// The act numbers in the school's rows of a table; none would make a check of them vacuous.
     QStringList schoolActs(const QString& table)

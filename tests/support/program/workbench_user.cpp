@@ -1,5 +1,6 @@
 #include "support/program/workbench_user.h"
 
+#include "platform/values/dates.h"
 #include "workbench/ui/trees.h"
 
 namespace kelmgz::test {
@@ -11,10 +12,11 @@ QDate inSampleYear(int day, int month)
     return {QDate::currentDate().year(), month, day};
 }
 
-WorkbenchUser::WorkbenchUser(ProgramRun& run)
+WorkbenchUser::WorkbenchUser(ProgramRun& run, Opening opening)
     : m_run(run)
 {
-    run.click("fgz");
+    if (opening == FromTheMenu)
+        run.click("fgz");
 }
 
 void WorkbenchUser::clickNode(const QString& name, int index)
@@ -81,6 +83,18 @@ QStringList WorkbenchUser::column(const QString& field) const
     for (int position = 0; position < table().model().rowCount(); ++position)
         values << table().model().rowAt(position).value(field).toText();
     return values;
+}
+
+void WorkbenchUser::prepareApproval(const QString& act, QDate dv)
+{
+    click("Oput");
+    fill(approvalPanel(), "rnpu", act);
+    rightClick(approvalPanel(), "rdpu");
+    const QStringList dates = columnTexts(approvalDocuments(), "dv");
+    for (qsizetype row = 0; row < dates.size(); ++row) {
+        if (dates[row] == formatDate(dv))
+            clickCell(approvalDocuments(), static_cast<int>(row), "vkl");
+    }
 }
 
 } // namespace kelmgz::test

@@ -18,7 +18,9 @@ QDate inSampleYear(int day, int month);
 /// Opens the workbench from the menu.
 class WorkbenchUser {
 public:
-    explicit WorkbenchUser(ProgramRun& run);
+    enum Opening { FromTheMenu, AlreadyOpen };
+
+    explicit WorkbenchUser(ProgramRun& run, Opening opening = FromTheMenu);
 
     workbench::fgz& window() const { return find<workbench::fgz>(m_run.window, "fgz"); }
     workbench::Workbench& bench() const { return window().form().bench; }
@@ -40,6 +42,12 @@ public:
     void enter(int row, const QString& field, const QString& text);
     /// The values of a column of the table, as the grid's rows hold them.
     QStringList column(const QString& field) const;
+
+    /// The approval panel and its list of documents.
+    QWidget& approvalPanel() const { return find<QWidget>(window(), "Contu"); }
+    formgrid& approvalDocuments() const { return gridOf(approvalPanel(), "Grid1"); }
+    /// Opens the approval panel, types the act and today as its date, and ticks the documents of that date.
+    void prepareApproval(const QString& act, QDate dv);
 
 private:
     void clickNode(const QString& tree, int index);
