@@ -98,15 +98,20 @@ TEST_F(WorkspaceTest, EnterPressesTheFocusedButtonOfAForm)
 {
     int pressed = 0;
     QWidget* form = openForm([&] { ++pressed; });
-    find(*form, "go").setFocus();
-    press(*form, "Return");
-    QTest::qWait(200); // the press shows, as with Space, before it acts
-    EXPECT_EQ(pressed, 1);
+    QToolButton* tool = toolButton(desktop, form, "tool", {}, "Печать", [&] { pressed += 10; });
+    form->layout()->addWidget(tool);
+    tool->setFocusPolicy(Qt::TabFocus);
+    for (const char* button : {"go", "tool"}) {
+        find(*form, button).setFocus();
+        press(*form, "Return");
+        QTest::qWait(200); // the press shows, as with Space, before it acts
+    }
+    EXPECT_EQ(pressed, 11);
     // In a field Enter stays the field's.
     find(*form, "text").setFocus();
     press(*form, "Return");
     QTest::qWait(200);
-    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(pressed, 11);
 }
 
 TEST_F(WorkspaceTest, AWindowThatOnlyClosesItsOwnWayHasNoCloseButton)

@@ -127,11 +127,21 @@ TEST_F(StartUpTest, TheBaseSetsTheWordingButNothingElseOfTheRun)
     EXPECT_EQ(session.workplace.grparol, "MIRHALS");
     EXPECT_EQ(session.settings.vvvtip, 1);
     EXPECT_EQ(session.settings.vvvrkr, "901");
-    EXPECT_EQ(find<QAction>(window, "gspgu").text(), "  2 Реестр государственных услуг (работ)");
+    EXPECT_EQ(find<QAction>(window, "gspgu").text(), "  &2 Реестр государственных услуг (работ)");
     EXPECT_EQ(find<QAction>(window, "gspervmk").text(), " -  ! Культура, кинематография, архивное дело");
     EXPECT_EQ(find<QAction>(window, "gspervmf").text(), " -   Физическая культура и спорт");
-    held.next([](QWidget& view) { EXPECT_THAT(view.windowTitle(), HasText("РЕЕСТР ГОСУДАРСТВЕННЫХ УСЛУГ (РАБОТ).")); });
-    click("gspgu");
+    bool opened = false;
+    held.next([&](QWidget& view) {
+        EXPECT_THAT(view.windowTitle(), HasText("РЕЕСТР ГОСУДАРСТВЕННЫХ УСЛУГ (РАБОТ)."));
+        opened = true;
+    });
+    // The item's digit picks it in the open pad.
+    QMenu& pad = *find<QAction>(window, "mynci").menu();
+    pad.popup({});
+    settle();
+    QTest::keyClick(&pad, Qt::Key_2);
+    settle();
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(StartUpTest, OnlyStaleRowsLeaveTheEditJournal)

@@ -63,6 +63,11 @@ TEST_F(WorkbenchTools, TheCellMenuCopiesAndDistributesToTheKopeck)
     EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("Вы не выполнили запись данных."));
     ASSERT_TRUE(user.bench().isEditing());
 
+    // The keyboard reaches the menu too.
+    press(user.table(), "Shift+F10");
+    EXPECT_TRUE(find<QMenu>(user.window(), "grid_menu").isVisible());
+    find<QMenu>(user.window(), "grid_menu").close();
+
     user.enter(1, "n_3", "1");
     cellMenu(1, "n_3", 1);
     EXPECT_NE(textColour(), copied);

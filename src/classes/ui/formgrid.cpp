@@ -430,6 +430,10 @@ void formgrid::keyPressEvent(QKeyEvent* event)
         paste();
     else if (event->key() == Qt::Key_Delete)
         clearCell();
+    else if ((event->key() == Qt::Key_Menu || keyCode(*event) == (Qt::SHIFT | Qt::Key_F10).toCombined())
+             && m_current.isValid())
+        // What a right click on the current cell does, for the keyboard.
+        emit cellRightClicked(m_panes->viewportOf(m_current)->mapToGlobal(m_panes->rectOf(m_current).center()));
     else
         event->ignore();
 }

@@ -99,6 +99,7 @@ signals:
     /// These four concern the current cell. While nothing is connected to it, a double click opens the cell.
     void cellClicked();
     void cellDoubleClicked();
+    /// Also for the menu key and Shift+F10.
     void cellRightClicked(const QPoint& globalPosition);
     void buttonClicked();
     /// The column has become the current one.

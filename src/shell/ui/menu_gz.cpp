@@ -45,10 +45,11 @@ menu_gz::menu_gz(Program& program, Accessories& accessories)
 void menu_gz::addRegisterPad()
 {
     QMenu* pad = addSubmenu(this, "mynci", "&1 НСИ", referenceData, Locked::WhenBusy);
+    // The digit of an item picks it, as in the other pads.
     addRegisters(
-        pad, {{"  1Схема формирования {gmuz1} и ПФХД", "gspfgz", "ur1+ur2+ur3+ur4+ur5+ur6+ur7+ur8+ur9",
+        pad, {{"  &1Схема формирования {gmuz1} и ПФХД", "gspfgz", "ur1+ur2+ur3+ur4+ur5+ur6+ur7+ur8+ur9",
                "СХЕМА  {gmuz1} и ПФХД.", referenceData},
-              {"  2 Реестр {gmuz} услуг (работ)", "gspgu", "kod", "РЕЕСТР {gmuz_u} УСЛУГ (РАБОТ).", referenceData}});
+              {"  &2 Реестр {gmuz} услуг (работ)", "gspgu", "kod", "РЕЕСТР {gmuz_u} УСЛУГ (РАБОТ).", referenceData}});
 
     QMenu* forServices = addSubmenu(pad, "serviceClassifiers", " вспомогательные классификаторы", {}, Locked::WhenBusy);
     addRegisters(forServices, {{"- единицы измерения", "gspedizm", "kod", "ЕДИНИЦЫ ИЗМЕРЕНИЯ."},
@@ -61,23 +62,23 @@ void menu_gz::addRegisterPad()
     pad->addSeparator();
 
     addRegisters(pad,
-                 {{"  3 Органы исполнительной власти (ГРБС).", "gspved", "kod", "ОРГАНЫ ИСПОЛНИТЕЛЬНОЙ ВЛАСТИ (ГРБС).",
+                 {{"  &3 Органы исполнительной власти (ГРБС).", "gspved", "kod", "ОРГАНЫ ИСПОЛНИТЕЛЬНОЙ ВЛАСТИ (ГРБС).",
                    referenceData},
-                  {"  4 Реестр {gmuz} учреждений", "gsporg", "kod", "РЕЕСТР {gmuz_u} УЧРЕЖДЕНИЙ.", referenceData}});
+                  {"  &4 Реестр {gmuz} учреждений", "gsporg", "kod", "РЕЕСТР {gmuz_u} УЧРЕЖДЕНИЙ.", referenceData}});
     addRegisters(addSubmenu(pad, "institutionClassifiers", " вспомогательные классификаторы", {}, Locked::WhenBusy),
                  {{"- типы учреждений", "gsptip", "kod", "ТИПЫ УЧРЕЖДЕНИЙ."},
                   {"- группы учреждений", "gspgru", "kod_ved+kod", "ГРУППЫ УЧРЕЖДЕНИЙ."}});
     pad->addSeparator();
 
     addRegisters(
-        pad, {{"  5 Категории потребителей  услуг (работ)", "gspkp", "kod",
+        pad, {{"  &5 Категории потребителей  услуг (работ)", "gspkp", "kod",
                "КАТЕГОРИИ ПОТРЕБИТЕЛЕЙ {gmuz_u} УСЛУГ (РАБОТ).", referenceData},
-              {"  6 Схемы таблиц для формирования {gmuz1} и ПФХД", "gspku", "kod+kod_ved+kod_gru+kod_org",
+              {"  &6 Схемы таблиц для формирования {gmuz1} и ПФХД", "gspku", "kod+kod_ved+kod_gru+kod_org",
                "СХЕМЫ ТАБЛИЦ ДЛЯ ФОРМИРОВАНИЯ {gmuz1} и ПФХД", referenceData},
-              {" 7 Перечень НПА", "gspnpa", "kod+kod_gru+kod_ved", "ПЕРЕЧЕНЬ НПА ДЛЯ {gmuz_u} УСЛУГ.", referenceData},
-              {" 8 ОКВЭД", "gspokved", "kod", okved, okved}});
+              {" &7 Перечень НПА", "gspnpa", "kod+kod_gru+kod_ved", "ПЕРЕЧЕНЬ НПА ДЛЯ {gmuz_u} УСЛУГ.", referenceData},
+              {" &8 ОКВЭД", "gspokved", "kod", okved, okved}});
     QMenu* lists =
-        addSubmenu(pad, "serviceLists", " 9 Перечни услуг и работ", "Перечни услуг и работ", Locked::WhenBusy);
+        addSubmenu(pad, "serviceLists", " &9 Перечни услуг и работ", "Перечни услуг и работ", Locked::WhenBusy);
     addRegisters(addSubmenu(lists, "departmentalLists", " - ведомственные перечни муниципальные", {}, Locked::WhenBusy),
                  departmentalLists(m_session));
     addRegisters(addSubmenu(lists, "basicLists", " - базовые перечни федеральные", {}, Locked::WhenBusy), basicLists());

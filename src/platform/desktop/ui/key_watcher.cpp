@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolButton>
 
 // Offers a key to the shortcuts. Qt exports it, but declares it only in a header of its test module.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* receiver, ulong timestamp, int key,
@@ -44,13 +45,14 @@ bool belongsTo(const QObject* object, const QWidget& window)
     return object;
 }
 
-/// Outside a dialog Qt leaves Enter on a focused push button unanswered; the forms here are no dialogs, and a user
-/// expects Enter to press the button as Space does. A dialog keeps its own rule of the default button.
-QPushButton* buttonPressedByEnter(QObject* receiver, const QKeyEvent& event)
+/// Outside a dialog Qt leaves Enter on a focused push or tool button unanswered; the forms here are no dialogs, and a
+/// user expects Enter to press the button as Space does. A dialog keeps its own rule of the default button.
+QAbstractButton* buttonPressedByEnter(QObject* receiver, const QKeyEvent& event)
 {
-    auto* button = qobject_cast<QPushButton*>(receiver);
+    auto* push = qobject_cast<QPushButton*>(receiver);
+    QAbstractButton* button = push ? static_cast<QAbstractButton*>(push) : qobject_cast<QToolButton*>(receiver);
     const bool isEnter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
-    if (!button || !isEnter || (event.modifiers() & ~Qt::KeypadModifier) || button->autoDefault()
+    if (!button || !isEnter || (event.modifiers() & ~Qt::KeypadModifier) || (push && push->autoDefault())
         || !button->isEnabled())
         return nullptr;
     for (QWidget* above = button->parentWidget(); above; above = above->parentWidget()) {
@@ -79,7 +81,7 @@ bool KeyWatcher::eventFilter(QObject* watched, QEvent* event)
     const Qt::Key key = latinKey(press);
     if (!isModifier(key) && !leadsThroughMenu(watched, press))
         m_lastKey = QKeyCombination(press.modifiers(), key);
-    if (QPushButton* button = isPress ? buttonPressedByEnter(watched, press) : nullptr) {
+    if (QAbstractButton* button = isPress ? buttonPressedByEnter(watched, press) : nullptr) {
         button->animateClick();
         return true;
     }

@@ -1,6 +1,6 @@
 // Watches the keys of one main window. It remembers the last one, and makes Ctrl and Alt combinations mean the same
-// under a Russian keyboard layout, for shortcuts and key handlers alike. Enter presses the push button that has the
-// focus, in the forms as in dialogs.
+// under a Russian keyboard layout, for shortcuts and key handlers alike. Enter presses the push or tool button that has
+// the focus, in the forms as in dialogs.
 #pragma once
 
 #include <QObject>

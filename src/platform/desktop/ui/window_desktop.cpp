@@ -59,9 +59,16 @@ public:
         layout->setContentsMargins({});
         layout->setSpacing(0);
         layout->addWidget(noticeLabel(text, this));
-        auto* hint = new QLabel("Нажмите любую клавишу");
-        hint->setStyleSheet("background: #2b3a4d; color: #aab8c8; padding: 0 16px 10px 16px;");
-        layout->addWidget(hint);
+        // Some texts name their keys themselves ("ПРОДОЛЖИТЬ -Enter. ВЫХОД -Esc."); "any key" beside them would
+        // mislead, and twice would read oddly.
+        const QString asking = "Нажмите любую клавишу";
+        const bool namesKeys = text.contains(asking, Qt::CaseInsensitive) || text.contains("Esc", Qt::CaseInsensitive)
+                               || text.contains("Enter", Qt::CaseInsensitive);
+        if (!namesKeys) {
+            auto* hint = new QLabel(asking);
+            hint->setStyleSheet("background: #2b3a4d; color: #aab8c8; padding: 0 16px 10px 16px;");
+            layout->addWidget(hint);
+        }
         adjustSize();
         move(window.mapToGlobal(noticePlace(window, size())));
     }
