@@ -179,6 +179,9 @@ int main(int argc, char** argv)
                        "N,16.2,.T.,Сред.ариф.,Последнее,2,.T.,.F.,12,ГМЗ,+999.90,Первое,7,", "+999.90", "9900",
                        "Р01,3,12", "РАСП,4,2", "БД,summa", "БДУ,{211},{01}", "вБДУ,{},{2}", "УСЛ,KOD,*",
                        "gspedizm.name", "*", "#"});
+        Corpus(folder, "links")
+            .addTexts({"T,3,1\nT,4,2\nРАСП,3,1\nБД,summa", "A,5,3\nУСЛ,KOD,*\nРАБ,IM,0202\ngspedizm.name",
+                       "БДУ,{211},{01}\nБДУк,{},{2}\nвБДУ,{212},{}\n*\n#", "T,,1\nGONE,3,1\nt, 3 , 4 ,5\n,"});
         Corpus(folder, "expression")
             .addTexts({"summa * 2 + kol", "IIF(pr, 'да', \"нет\")", "ALLTRIM(kod) $ 'x0102' .AND. dv >= {^2026-01-01}",
                        "SUBSTR(prim, 2, 3) + STR(m.year, 4)", "NOT .F. OR kol % 2 == 1", "2 ^ 10 ** 0.5",

@@ -144,7 +144,8 @@ bool takeNewRows(const Session& session, Register& reg, Table& qe, AddedRows& ad
     for (const RecordNumber record : taken)
         qe.markDeleted(record);
     // A refusal comes last, so that it is the notice left on the screen.
-    std::ranges::stable_partition(notices, [](const QString& notice) { return notice.startsWith("Строка "); });
+    std::stable_partition(notices.begin(), notices.end(),
+                          [](const QString& notice) { return notice.startsWith("Строка "); });
     for (const QString& notice : notices)
         session.desktop.notice(notice);
     return taken.size() == rows.size();
