@@ -2,8 +2,11 @@
 #include "support/program/grids.h"
 #include "support/program/running_program.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSplitter>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kelmgz::test {
@@ -65,6 +68,20 @@ TEST_F(ContextHelpTest, ARegisterOfTheFirstPadHasAHelpWindowOfItsOwn)
     EXPECT_FALSE(find<QToolButton>(panel, "Optiongroup1").isVisible());
     click("Bcchelpbuttont1");
     EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(ContextHelpTest, ThePrintDialogOfTheHelpLeavesTheRunFreeToEnd)
+{
+    HelpPanel& panel = pressHelp(screen());
+    // A dialog with a loop of its own would hold the click until this timer closes it.
+    QTimer::singleShot(3000, &panel, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    test::click(panel, "Command4");
+    auto* dialog = panel.findChild<QDialog*>("printDialog");
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    dialog->reject();
 }
 
 TEST_F(ContextHelpTest, TheFilterDialogIsEnlargedWhileItsHelpIsShown)

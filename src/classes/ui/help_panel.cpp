@@ -120,12 +120,17 @@ void HelpPanel::save()
 
 void HelpPanel::print()
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_text->moveCursor(QTextCursor::Start);
-    m_text->print(&printer);
+    // Shown without a loop of its own, which the end of the run could not unwind.
+    auto* printer = new QPrinter;
+    auto* dialog = new QPrintDialog(printer, this);
+    dialog->setObjectName("printDialog");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QObject::destroyed, this, [printer] { delete printer; });
+    connect(dialog, &QDialog::accepted, this, [this, printer] {
+        m_text->moveCursor(QTextCursor::Start);
+        m_text->print(printer);
+    });
+    dialog->open();
 }
 
 void HelpPanel::showToolbarHelp(bool shown)
