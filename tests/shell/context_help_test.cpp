@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
@@ -79,7 +80,12 @@ TEST_F(ContextHelpTest, ThePrintDialogOfTheHelpLeavesTheRunFreeToEnd)
             modal->close();
     });
     test::click(panel, "Command4");
-    auto* dialog = panel.findChild<QDialog*>("printDialog");
+    QPointer<QDialog> dialog = panel.findChild<QDialog*>("printDialog");
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    // Closed, it stays for the next print: deleted, it would pull the ground from under a dialog that it runs.
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::click(panel, "Command4");
     ASSERT_TRUE(dialog && dialog->isVisible());
     dialog->reject();
 }

@@ -120,17 +120,19 @@ void HelpPanel::save()
 
 void HelpPanel::print()
 {
-    // Shown without a loop of its own, which the end of the run could not unwind.
-    auto* printer = new QPrinter;
-    auto* dialog = new QPrintDialog(printer, this);
-    dialog->setObjectName("printDialog");
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QObject::destroyed, this, [printer] { delete printer; });
-    connect(dialog, &QDialog::accepted, this, [this, printer] {
-        m_text->moveCursor(QTextCursor::Start);
-        m_text->print(printer);
-    });
-    dialog->open();
+    // Shown without a loop of its own, which the end of the run could not unwind, and kept rather than deleted on
+    // closing: the dialogs that it opens in turn run loops of their own inside it.
+    if (!m_printDialog) {
+        auto* printer = new QPrinter;
+        m_printDialog = new QPrintDialog(printer, this);
+        m_printDialog->setObjectName("printDialog");
+        connect(m_printDialog, &QObject::destroyed, m_printDialog, [printer] { delete printer; });
+        connect(m_printDialog, &QDialog::accepted, this, [this, printer] {
+            m_text->moveCursor(QTextCursor::Start);
+            m_text->print(printer);
+        });
+    }
+    m_printDialog->open();
 }
 
 void HelpPanel::showToolbarHelp(bool shown)
