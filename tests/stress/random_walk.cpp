@@ -105,10 +105,7 @@ public:
         m_tour = everyItem(m_run.window);
         for (const QAction* item : std::as_const(m_tour))
             m_untaken << nameOf(*item);
-        QObject::connect(&m_run.workspace, &Workspace::windowsChanged, &m_timers, [this] {
-            for (const QWidget* window : m_run.workspace.windows())
-                m_windows << window->objectName();
-        });
+        QObject::connect(&m_run.workspace, &Workspace::windowsChanged, &m_timers, [this] { noteWindows(); });
     }
 
     /// Runs the steps from timers, so that they go on inside the windows that hold up their caller, and then ends the
@@ -145,6 +142,14 @@ private:
         } catch (const std::exception&) {
             // A refusal or the end of a held window: what the program does with a user's mistake.
         }
+        noteWindows();
+    }
+
+    /// A window may change its name as it shows another register, so the names are taken after every step too.
+    void noteWindows()
+    {
+        for (const QWidget* window : m_run.workspace.windows())
+            m_windows << window->objectName();
     }
 
     /// Ends the run as the program's exit does, and closes the pop-ups that a click left open, until every window
@@ -160,6 +165,8 @@ private:
         m_last = "closing; open: " + open.join(", ").toStdString();
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
         if (!m_run.program.hasEnded())
             m_run.workspace.endRun();
         QTimer::singleShot(100, &m_timers, [this] { closeEverything(); });
@@ -176,12 +183,15 @@ private:
             m_last = "key " + std::to_string(key) + " on the pop-up " + describe(*popup);
             return QTest::keyClick(popup, key);
         }
+        // A modal dialog, such as the print dialog, takes all the input there is: the menu and the windows behind it
+        // wait, as they do for a user.
+        QWidget* modal = QApplication::activeModalWidget();
         const int choice = static_cast<int>(m_random() % 10);
-        if (choice < 2 && takeTour())
+        if (!modal && choice < 2 && takeTour())
             return;
-        if (choice < 3)
+        if (!modal && choice < 3)
             return triggerAction();
-        QWidget* target = pickWidget();
+        QWidget* target = pickWidget(modal);
         if (!target)
             return;
         if (choice < 6)
@@ -207,8 +217,9 @@ private:
             take(action, "tour ");
             return true;
         }
-        // The windows that are open restrict the menu: the user closes the active one.
-        QWidget* active = m_tour.isEmpty() ? nullptr : m_run.workspace.activeWindow();
+        // The windows that are open restrict the menu: the user closes the one opened last.
+        QWidget* active =
+            m_tour.isEmpty() || m_run.workspace.windows().isEmpty() ? nullptr : m_run.workspace.windows().last();
         if (!active)
             return false;
         m_last = "tour closes " + describe(*active);
@@ -254,10 +265,11 @@ private:
             QTest::mouseClick(receiver, Qt::LeftButton, {}, local);
     }
 
-    QWidget* pickWidget()
+    /// Inside `modal` when there is one.
+    QWidget* pickWidget(QWidget* modal)
     {
         QList<QWidget*> candidates, fresh;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (QWidget* window : modal ? QWidgetList{modal} : QApplication::topLevelWidgets()) {
             if (!window->isVisible())
                 continue;
             for (QWidget* widget : window->findChildren<QWidget*>()) {
@@ -348,7 +360,8 @@ void walkOver(RunningProgram& run, const char* seedVariable, const std::function
 /// go. Reading includes printing: the report generator keeps the templates and workbooks that a user makes in a
 /// folder of its own, and prints land in the work folder, where the layouts of a user's windows and grids are
 /// remembered too, and the information sheet takes its work copy of the column descriptions from the admin folder;
-/// the settings of the base there are not the user's to change.
+/// the settings of the base there are not the user's to change. Choosing a base may make its daily copy, a zip in the
+/// folder "Copy" of the data folder.
 bool mayChange(const QFileInfo& file)
 {
     static const QStringList written{"current", "registr", "protokol", "forminfo"};
@@ -356,7 +369,7 @@ bool mayChange(const QFileInfo& file)
     const QString folder = file.dir().dirName().toLower();
     const bool layout = suffix == "mem" && file.fileName().toLower() != "egd_ust.mem";
     return written.contains(file.completeBaseName().toLower()) || suffix == "kix" || suffix == "kjr"
-           || folder == "ot_exl"
+           || folder == "ot_exl" || (folder == "copy" && suffix == "zip")
            || (folder == "res" && (suffix == "xls" || layout || file.fileName().toLower() == "up_egrl.dbf"));
 }
 
