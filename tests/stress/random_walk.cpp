@@ -358,19 +358,22 @@ void walkOver(RunningProgram& run, const char* seedVariable, const std::function
 /// Whether the read-only code may change the file. It still registers its run and its visits, the context help adds
 /// an empty row to the help store for a key it has not met yet, and our own index caches and undo journals come and
 /// go. Reading includes printing: the report generator keeps the templates and workbooks that a user makes in a
-/// folder of its own, and prints land in the work folder, where the layouts of a user's windows and grids are
-/// remembered too, and the information sheet takes its work copy of the column descriptions from the admin folder;
-/// the settings of the base there are not the user's to change. Choosing a base may make its daily copy, a zip in the
-/// folder "Copy" of the data folder.
+/// folder of its own, and prints land in the work folder with the copies of the templates and the scratch tables that
+/// they are made from. The work folder also remembers the layouts of a user's windows and grids, and the information
+/// sheet takes its work copy of the column descriptions there from the admin folder; the settings of the base there
+/// are not the user's to change. Choosing a base may make its daily copy, a zip in the folder "Copy" of the data
+/// folder.
 bool mayChange(const QFileInfo& file)
 {
     static const QStringList written{"current", "registr", "protokol", "forminfo"};
+    static const QStringList printed{"xls", "xlt"};
+    static const QStringList scratch{"up_egrl.dbf", "q11.dbf"};
     const QString suffix = file.suffix().toLower();
     const QString folder = file.dir().dirName().toLower();
     const bool layout = suffix == "mem" && file.fileName().toLower() != "egd_ust.mem";
     return written.contains(file.completeBaseName().toLower()) || suffix == "kix" || suffix == "kjr"
            || folder == "ot_exl" || (folder == "copy" && suffix == "zip")
-           || (folder == "res" && (suffix == "xls" || layout || file.fileName().toLower() == "up_egrl.dbf"));
+           || (folder == "res" && (printed.contains(suffix) || layout || scratch.contains(file.fileName().toLower())));
 }
 
 /// What of the file the read-only code may not change. Choosing a base remembers it as the workplace's default
