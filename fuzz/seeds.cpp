@@ -52,6 +52,33 @@ QByteArray contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+/// A table of the older format (version byte 0x83) with a memo in a .dbt file, which our writers never make: one
+/// character field, one memo field pointing at block 1, and the memo ended by two 0x1A.
+QByteArray olderTableWithMemos()
+{
+    const auto field = [](const char* name, char type, char width) {
+        QByteArray bytes(32, '\0');
+        bytes.replace(0, qstrlen(name), name);
+        bytes[11] = type;
+        bytes[16] = width;
+        return bytes;
+    };
+    QByteArray table(32, '\0');
+    table[0] = char(0x83);
+    table[1] = 126; // the date of the last change: 2026-01-31
+    table[2] = 1;
+    table[3] = 31;
+    table[4] = 1;                     // one record
+    table[8] = char(32 + 2 * 32 + 1); // header size
+    table[10] = char(1 + 10 + 10);    // record size
+    table += field("NAME", 'C', 10) + field("PRIM", 'M', 10) + '\r';
+    table += QByteArray(" Record    ") + QByteArray("         1") + '\x1a';
+    QByteArray memos(512, '\0');
+    memos[0] = 2; // the next free block
+    memos += QByteArray("a memo of the older format") + "\x1a\x1a";
+    return fuzz::joined({table, memos});
+}
+
 void tables(Corpus corpus, const QString& scratch)
 {
     const Layout layout{Field::character("kod", 6), Field::numeric("summa", 12, 2), Field::integer("kol"),
@@ -69,6 +96,7 @@ void tables(Corpus corpus, const QString& scratch)
     corpus.add(fuzz::joined({contentOf(path), contentOf(scratch + "/t.fpt")}));
     Table::create(path, Layout{Field::character("name", 10)});
     corpus.add(contentOf(path));
+    corpus.add(olderTableWithMemos());
 }
 
 void archives(Corpus zip, Corpus archive, const QString& scratch)
@@ -179,6 +207,9 @@ int main(int argc, char** argv)
                        "N,16.2,.T.,Сред.ариф.,Последнее,2,.T.,.F.,12,ГМЗ,+999.90,Первое,7,", "+999.90", "9900",
                        "Р01,3,12", "РАСП,4,2", "БД,summa", "БДУ,{211},{01}", "вБДУ,{},{2}", "УСЛ,KOD,*",
                        "gspedizm.name", "*", "#"});
+        Corpus(folder, "links")
+            .addTexts({"T,3,1\nT,4,2\nРАСП,3,1\nБД,summa", "A,5,3\nУСЛ,KOD,*\nРАБ,IM,0202\ngspedizm.name",
+                       "БДУ,{211},{01}\nБДУк,{},{2}\nвБДУ,{212},{}\n*\n#", "T,,1\nGONE,3,1\nt, 3 , 4 ,5\n,"});
         Corpus(folder, "expression")
             .addTexts({"summa * 2 + kol", "IIF(pr, 'да', \"нет\")", "ALLTRIM(kod) $ 'x0102' .AND. dv >= {^2026-01-01}",
                        "SUBSTR(prim, 2, 3) + STR(m.year, 4)", "NOT .F. OR kol % 2 == 1", "2 ^ 10 ** 0.5",

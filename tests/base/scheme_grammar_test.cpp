@@ -118,6 +118,7 @@ TEST(CellLinks, AreToldApartAndWrittenBack)
         {"вБДУ,{ПЛАН},{01}", {.kind = WriteBack, .source = "вБДУ", .account = "ПЛАН", .operation = "01"}},
         {"УСЛ,KOD,*", {.kind = Service, .source = "УСЛ", .field = "KOD", .code = "*"}},
         {"РАБ,IM,07013", {.kind = Work, .source = "РАБ", .field = "IM", .code = "07013"}},
+        {"РАБ,KOD", {.kind = Work, .source = "РАБ", .field = "KOD"}},
         {"gspedizm.im", {.kind = Unit, .source = "gspedizm.im", .field = "im"}}};
     for (const auto& [text, link] : complete) {
         EXPECT_TRUE(CellLink::parse(text + "  ") == link) << text.toStdString();

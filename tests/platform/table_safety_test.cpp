@@ -90,6 +90,35 @@ TEST_P(TableSafety, PackingLeavesTheOldTableOrTheNewWithItsOwnMemos)
 
 INSTANTIATE_TEST_SUITE_P(, TableSafety, testing::Values(Fault::FailsOnce, Fault::DiskFull, Fault::Killed));
 
+TEST(TableRewrite, ReplacesATableOnlyWhenNobodyHasWrittenItSinceItWasRead)
+{
+    const TemporaryFolder folder;
+    const QString path = folder.path("rewritten.dbf");
+    build(path);
+    const auto rewrite = [&](const std::function<void()>& meanwhile) {
+        TableBuilder builder(path, accounts);
+        builder.requireUnchanged(File(path, File::Mode::Read).stamp());
+        builder.append(builder.blankRow().set("kod", "new"));
+        meanwhile();
+        builder.commit();
+    };
+    const auto writeElsewhere = [&] {
+        Table other = open(path);
+        Transaction transaction(other);
+        other.modify(8, [](Row& row) { row.set("note", "another workstation's"); });
+        transaction.commit();
+    };
+    try {
+        rewrite(writeElsewhere);
+        ADD_FAILURE() << "the rewrite replaced a table written meanwhile";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.kind(), FileError::Kind::Changed);
+    }
+    EXPECT_EQ(summary(path), "300 another workstation's 0");
+    rewrite([] {});
+    EXPECT_EQ(summary(path), "1 - 1");
+}
+
 TEST(TableSharing, EightWorkstationsLoseAndDuplicateNothing)
 {
     constexpr int stations = 8;

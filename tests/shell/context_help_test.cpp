@@ -2,8 +2,12 @@
 #include "support/program/grids.h"
 #include "support/program/running_program.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QSplitter>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kelmgz::test {
@@ -67,6 +71,25 @@ TEST_F(ContextHelpTest, ARegisterOfTheFirstPadHasAHelpWindowOfItsOwn)
     EXPECT_FALSE(find<QToolButton>(panel, "Optiongroup1").isVisible());
     click("Bcchelpbuttont1");
     EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(ContextHelpTest, ThePrintDialogOfTheHelpLeavesTheRunFreeToEnd)
+{
+    HelpPanel& panel = pressHelp(screen());
+    // A dialog with a loop of its own would hold the click until this timer closes it.
+    QTimer::singleShot(3000, &panel, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    test::click(panel, "Command4");
+    QPointer<QDialog> dialog = panel.findChild<QDialog*>("printDialog");
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    // Closed, it stays for the next print: deleted, it would pull the ground from under a dialog that it runs.
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::click(panel, "Command4");
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    dialog->reject();
 }
 
 TEST_F(ContextHelpTest, TheFilterDialogIsEnlargedWhileItsHelpIsShown)

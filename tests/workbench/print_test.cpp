@@ -213,6 +213,48 @@ TEST_F(Printing, TheCancelClearsTheActAndErasesItsWorkbook)
                 Contains("ЗАДАНИЕ|Постановление № 12/1 от " + formatDate(QDate::currentDate())));
 }
 
+TEST_F(Printing, AnActThatAnotherWorkstationWroteAfterTheListWasReadStays)
+{
+    const auto actOfColleague = [&] {
+        for (const char* table : {"gz_gu", "gu_tab"}) {
+            change(table, where("dv", inSampleYear(1, 7)), [](Row& row) {
+                if (row.text("kod_org").trimmed() == school)
+                    row.set("npu", "7/7").set("dpu", inSampleYear(2, 7)).set("gotov", inSampleYear(1, 7));
+            });
+        }
+    };
+    const auto julyActs = [&](const QString& table) {
+        const QStringList acts = saved(table, school, {"kod_org", "dv", "npu"}).filter('|' + primaryDate + '|');
+        EXPECT_FALSE(acts.isEmpty());
+        return acts;
+    };
+    const QString colleagues = school + '|' + primaryDate + "|7/7";
+
+    user.choose(school);
+    prepareApproval(inSampleYear(1, 7));
+    actOfColleague();
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    EXPECT_THAT(run.desktop.takeMessages(), Contains(HasText("постановление № 7/7")));
+    EXPECT_THAT(julyActs("gz_gu"), testing::Each(colleagues));
+    EXPECT_THAT(julyActs("gu_tab"), testing::Each(colleagues));
+    EXPECT_FALSE(fileExists(storedPath()));
+
+    // The list shows the act 12/1 when the colleague replaces it; cancelling 12/1 leaves the colleague's act.
+    for (const char* table : {"gz_gu", "gu_tab"})
+        change(table, where("dv", inSampleYear(1, 7)), [](Row& row) { row.set("npu", "").set("dpu", QDate()); });
+    user.click("Bcexi");
+    prepareApproval(inSampleYear(1, 7));
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    ASSERT_THAT(julyActs("gz_gu"), testing::Each(school + '|' + primaryDate + "|12/1"));
+    actOfColleague();
+    run.desktop.answer("Отменить для", Answer::Yes);
+    user.click("Command1");
+    EXPECT_THAT(julyActs("gz_gu"), testing::Each(colleagues));
+    EXPECT_THAT(julyActs("gu_tab"), testing::Each(colleagues));
+}
+
 TEST_F(Printing, CancellingAPlanTableKeepsTheWorkbookOfTheServicesOfTheSameAct)
 {
     user.choose(school);

@@ -99,7 +99,8 @@ QString CellLink::text() const
         return word + ",{" + account + "},{" + operation + '}';
     case Kind::Service:
     case Kind::Work:
-        return word + ',' + field + ',' + code;
+        // A trailing comma would leave an empty part, which makes the link incomplete.
+        return word + ',' + field + (code.isEmpty() ? QString() : ',' + code);
     case Kind::Unit:
         return unitPrefix + field;
     case Kind::DifferenceMark:

@@ -130,12 +130,19 @@ void HelpPanel::save()
 
 void HelpPanel::print()
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_text->moveCursor(QTextCursor::Start);
-    m_text->print(&printer);
+    // Shown without a loop of its own, which the end of the run could not unwind, and kept rather than deleted on
+    // closing: the dialogs that it opens in turn run loops of their own inside it.
+    if (!m_printDialog) {
+        auto* printer = new QPrinter;
+        m_printDialog = new QPrintDialog(printer, this);
+        m_printDialog->setObjectName("printDialog");
+        connect(m_printDialog, &QObject::destroyed, m_printDialog, [printer] { delete printer; });
+        connect(m_printDialog, &QDialog::accepted, this, [this, printer] {
+            m_text->moveCursor(QTextCursor::Start);
+            m_text->print(printer);
+        });
+    }
+    m_printDialog->open();
 }
 
 void HelpPanel::showToolbarHelp(bool shown)

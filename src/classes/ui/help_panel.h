@@ -6,6 +6,8 @@
 
 #include <QFrame>
 
+class QDialog;
+
 class QLineEdit;
 class QTextEdit;
 class QToolButton;
@@ -58,6 +60,7 @@ private:
     QToolButton* m_save;
     QToolButton* m_toolbarHelp;
     QWidget* m_grip;
+    QDialog* m_printDialog = nullptr;   ///< made at the first print, kept for the next
     std::optional<QPoint> m_dragOffset; ///< `znak_move` with `start_x` and `start_y`
 };
 

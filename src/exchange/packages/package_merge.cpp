@@ -310,31 +310,39 @@ void mergeData(const Session& session, Table& target, const std::function<void(c
 }
 
 /// The same merge for a table that nobody else has open: the table is written anew beside its place, without the
-/// replaced rows and the rows marked deleted, with the package's rows at its end, and swapped in. That needs no memory
-/// for the rows. False, with the table as it was, when somebody opened it meanwhile.
-bool rebuildData(const Session& session, const QString& path, const std::function<void(const RowSink&)>& rows,
-                 const MergeOptions& options)
+/// replaced rows and the rows marked deleted, with the package's rows at its end. That needs no memory for the rows.
+/// Nothing, with the table as it was, when somebody has it open; the caller swaps the result in.
+std::unique_ptr<TableBuilder> rebuildData(const Session& session, const QString& path,
+                                          const std::function<void(const RowSink&)>& rows, const MergeOptions& options)
 {
     const Replaced replaced(fileNameOf(withExtension(path, "")).toLower(), rows, options);
-    std::optional<TableBuilder> builder;
+    std::unique_ptr<TableBuilder> builder;
     try {
         const Table old = Table::open(path, Access::Exclusive);
-        builder.emplace(path, Layout(old.layout().fields()));
+        builder = std::make_unique<TableBuilder>(path, Layout(old.layout().fields()));
+        // Whatever another workstation writes before the swap would be lost with the old table.
+        builder->requireUnchanged(File(resolvePath(path), File::Mode::Read).stamp());
         old.scan([&](const Row& row) {
             if (!replaced.contains(row))
                 builder->append(row);
         });
     } catch (const FileError& error) {
         if (error.kind() == FileError::Kind::InUse)
-            return false;
+            return nullptr;
         throw;
     }
     const QString stamp = session.stamp();
     rows([&](const Row& package) { builder->append(received(package, builder->blankRow(), options, stamp)); });
+    return builder;
+}
+
+/// False, with the table as it was, when somebody has it open or has written it since it was read.
+bool swapIn(TableBuilder& builder)
+{
     try {
-        builder->commit();
+        builder.commit();
     } catch (const FileError& error) {
-        if (error.kind() == FileError::Kind::InUse)
+        if (error.kind() == FileError::Kind::InUse || error.kind() == FileError::Kind::Changed)
             return false;
         throw;
     }
@@ -544,13 +552,20 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
     }
     std::vector<Row> schemes;
     const auto progress = session.desktop.progress("Запись данных");
-    progress->setText("Запись справочников");
-    mergeTogether(session, changed, choice, options, schemes);
+    // The data tables are written anew before anything of the base changes, and swapped in right after the registers:
+    // a crash during the long writing leaves the base as it was.
+    std::vector<std::pair<const Taken*, std::unique_ptr<TableBuilder>>> builders;
     qint64 done = 0;
     for (const Taken* member : rebuilt) {
         progress->setText("Запись таблицы " + member->target);
         progress->advance(++done, qint64(rebuilt.size()) + 1);
-        if (!rebuildData(session, session.tablePath(member->target), rowsOf(choice, *member), options))
+        builders.emplace_back(member, rebuildData(session, session.tablePath(member->target),
+                                                  rowsOf(choice, *member), options));
+    }
+    progress->setText("Запись справочников");
+    mergeTogether(session, changed, choice, options, schemes);
+    for (auto& [member, builder] : builders) {
+        if (!builder || !swapIn(*builder))
             mergeTogether(session, {member}, choice, options, schemes);
     }
     for (const Taken& member : members)

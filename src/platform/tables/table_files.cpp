@@ -70,6 +70,7 @@ struct TableBuilder::State {
     std::optional<MemoFile> memoFile;
     qint64 written = 0;
     int count = 0;
+    std::optional<FileStamp> expected; ///< of the old table
 
     /// How the rows of the last source layout are taken over; no copier when the layouts are equal.
     Layout sourceLayout;
@@ -106,9 +107,16 @@ void TableBuilder::append(const Row& row)
     state.append(copy, row.isDeleted());
 }
 
+void TableBuilder::requireUnchanged(const FileStamp& stamp)
+{
+    m_state->expected = stamp;
+}
+
 void TableBuilder::commit()
 {
     const auto old = claimIfPresent(m_state->path);
+    if (m_state->expected && (!old || old->stamp() != *m_state->expected))
+        throw FileError(FileError::Kind::Changed, m_state->path);
     finish();
 }
 

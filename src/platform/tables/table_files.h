@@ -16,7 +16,10 @@ public:
     Row blankRow() const;
     /// A row of another layout is copied by field name; the deletion mark is kept.
     void append(const Row& row);
-    /// Throws FileError::Kind::InUse when the old table is open somewhere.
+    /// Makes commit() refuse to replace a table that has been written since it had this stamp, as a rewrite from its
+    /// rows read then would lose the write.
+    void requireUnchanged(const FileStamp& stamp);
+    /// Throws FileError::Kind::InUse when the old table is open somewhere, and Changed as above; the old table stays.
     void commit();
 
 private:

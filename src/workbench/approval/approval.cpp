@@ -52,6 +52,26 @@ void clearApproval(Row& row)
         row.set("zadanie", QString());
 }
 
+/// The list that a user chose from may be older than the base: another workstation may have approved a document since.
+/// Its act stays; the approval stops before anything is written.
+void requireOpenOrSame(const Table& table, RecordNumber number, const ApprovalAct& act, const Row& document)
+{
+    const QString held = table.read(number).text("npu").trimmed();
+    if (!held.isEmpty() && held != act.npu.trimmed())
+        throw Error("Документ " + document.text("kod").trimmed() + " на " + formatDate(document.date("dv"))
+                        + " уже утвержден: постановление № " + held + ".\nОбновите список документов.",
+                    "Прерывание");
+}
+
+/// Clears the act from the row unless the row holds another one.
+void clearActFrom(Table& table, RecordNumber number, const QString& npu)
+{
+    table.modify(number, [&](Row& row) {
+        if (row.text("npu").trimmed() == npu)
+            clearApproval(row);
+    });
+}
+
 } // namespace
 
 QString ApprovalAct::journalText() const
@@ -113,16 +133,23 @@ QDate approveDocuments(Workbench& bench, QChar part, const std::vector<Row>& cho
     }
     Transaction transaction(stored.gu_tab, stored.gz_gu);
     for (const Row& document : chosen) {
+        const std::vector<RecordNumber> records =
+            listsServices(part) ? stored.gz_gu.seek({kod_org, document.text("kod").trimmed(), document.date("dv")})
+                                : std::vector<RecordNumber>();
+        const std::vector<RecordNumber> rows = tableRowsOf(bench, part, document);
+        for (const RecordNumber number : records)
+            requireOpenOrSame(stored.gz_gu, number, act, document);
+        for (const RecordNumber number : rows)
+            requireOpenOrSame(stored.gu_tab, number, act, document);
         if (listsServices(part)) {
-            for (const RecordNumber number :
-                 stored.gz_gu.seek({kod_org, document.text("kod").trimmed(), document.date("dv")})) {
+            for (const RecordNumber number : records) {
                 stored.gz_gu.modify(number, [&](Row& row) {
                     setApproval(row, act);
                     row.setCut("zadanie", act.workbookName(kod_org));
                 });
             }
         }
-        for (const RecordNumber number : tableRowsOf(bench, part, document))
+        for (const RecordNumber number : rows)
             stored.gu_tab.modify(number, [&](Row& row) { setApproval(row, act); });
     }
     transaction.commit();
@@ -142,10 +169,10 @@ bool cancelDocuments(Workbench& bench, QChar part, const Table& q11, const Appro
             if (listsServices(part)) {
                 for (const RecordNumber number :
                      stored.gz_gu.seek({kod_org, document.text("kod").trimmed(), document.date("dv")}))
-                    stored.gz_gu.modify(number, clearApproval);
+                    clearActFrom(stored.gz_gu, number, npu);
             }
             for (const RecordNumber number : tableRowsOf(bench, part, document))
-                stored.gu_tab.modify(number, clearApproval);
+                clearActFrom(stored.gu_tab, number, npu);
         }
         transaction.commit();
     }
