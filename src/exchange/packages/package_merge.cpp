@@ -559,8 +559,8 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
     for (const Taken* member : rebuilt) {
         progress->setText("Запись таблицы " + member->target);
         progress->advance(++done, qint64(rebuilt.size()) + 1);
-        builders.emplace_back(member, rebuildData(session, session.tablePath(member->target),
-                                                  rowsOf(choice, *member), options));
+        builders.emplace_back(
+            member, rebuildData(session, session.tablePath(member->target), rowsOf(choice, *member), options));
     }
     progress->setText("Запись справочников");
     mergeTogether(session, changed, choice, options, schemes);
