@@ -91,7 +91,7 @@ QLineEdit* FormulaPage::makeBox(const QString& name)
     return box;
 }
 
-QLayout* FormulaPage::makeBoxes(Handler save)
+QLayout* FormulaPage::makeBoxes(const Handler& save)
 {
     Desktop& desktop = m_session.desktop;
     m_constantLabel = new QLabel("Константа", this);

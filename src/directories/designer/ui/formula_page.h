@@ -32,7 +32,7 @@ protected:
 
 private:
     QLayout* makeLists();
-    QLayout* makeBoxes(Handler save);
+    QLayout* makeBoxes(const Handler& save);
     QListWidget* makeSignList(const QString& name, const QStringList& signs,
                               void (FormulaPage::*apply)(const QString&));
     QLineEdit* makeBox(const QString& name);
