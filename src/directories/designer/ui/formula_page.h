@@ -19,7 +19,7 @@ class FormulaPage : public QWidget {
     Q_OBJECT
 
 public:
-    FormulaPage(Session& session, const Scheme& scheme, Handler save);
+    FormulaPage(Session& session, const Scheme& scheme, const Handler& save);
 
     /// Starts anew; what was composed and not saved is dropped.
     void load(const Scheme& scheme);
