@@ -9,7 +9,7 @@ namespace {
 /// Takes the first word off the line.
 QString takeWord(QString& line)
 {
-    const QString word = line.left(line.indexOf(' '));
+    QString word = line.left(line.indexOf(' '));
     line = line.mid(word.size()).trimmed();
     return word;
 }

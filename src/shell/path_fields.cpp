@@ -6,7 +6,7 @@ namespace kelmgz::shell {
 
 QString pathForTable(const QString& path)
 {
-    const QString stored = storedPath(path);
+    QString stored = storedPath(path);
     if (stored.size() > pathWidth)
         throw Error("Путь слишком длинный: " + path);
     if (decode(encode(stored)) != stored)

@@ -89,6 +89,16 @@ void transfer(Workbench& bench, const Row& service)
 
 } // namespace
 
+bool mayTransfer(const Workbench& bench)
+{
+    const auto institution = bench.session().open("gsporg", Access::ReadOnly).find({bench.selection().kod_org});
+    const QString listed = institution ? institution->text("kod_gu").trimmed() : QString();
+    const QString own = bench.version().kod_gu.trimmed();
+    // The service record as stored: the open table's own approval says nothing of a sent service.
+    const Approval service = bench.stored().approvalOf(bench.version().record());
+    return listed != own && !service.isApproved() && !service.isSent();
+}
+
 RowFilter offeredServices(const Workbench& bench)
 {
     if (!bench.edit.transfers)

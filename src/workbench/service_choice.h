@@ -5,6 +5,10 @@
 
 namespace kelmgz::workbench {
 
+/// Whether the open service's data may move to another service: not for the institution's only service, nor for one
+/// that is approved or sent.
+bool mayTransfer(const Workbench& bench);
+
 /// The services that the choice offers: the open one, or in transfer mode the institution's others of the same part.
 RowFilter offeredServices(const Workbench& bench);
 

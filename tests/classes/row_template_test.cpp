@@ -213,7 +213,8 @@ TEST_F(TemplateCalculation, TheStarterPlanAddsUp)
     Table table = Table::open(ownerOf(scheme).path());
     for (const auto& [record, amount] :
          {std::pair{1, 50}, {4, 1000}, {6, 200}, {9, 600}, {11, 180}, {12, 20}, {15, 300}})
-        table.modify(record, [&](Row& row) { row.set(record == 6 ? "n_7" : "n_9", amount); });
+        table.modify(record,
+                     [field = record == 6 ? "n_7" : "n_9", amount = amount](Row& row) { row.set(field, amount); });
     calculateTemplate(ownerOf(scheme), table);
     const QStringList lines = cellsOf(table, {"c_3", "n_5", "n_9"});
     EXPECT_THAT((QStringList{lines[1], lines[6], lines[19]}),

@@ -28,7 +28,7 @@ Row BrowserTest::addScheme(const FieldValues& values, const QString& templateRow
 {
     const FieldValues columns{
         {"c_1", "№"}, {"c_2", "Наименование"}, {"c_3", "Сумма"}, {"t_3", "N,16.2,"}, {"c_kol", 3}};
-    const Row scheme = table(name).read(add(name, columns + values));
+    Row scheme = table(name).read(add(name, columns + values));
     if (!templateRow.isEmpty()) {
         const QString path = templatePath(session.folders.puth, scheme, schemeRegisterKind(name));
         makeFolder(folderOf(path));

@@ -11,7 +11,6 @@ namespace {
 
 using namespace directories;
 using testing::ElementsAre;
-using testing::UnorderedElementsAre;
 
 QStringList rowsOf(const Table& table, const QStringList& fields, Deleted deleted = Deleted::Shown)
 {

@@ -47,7 +47,7 @@ protected:
 
     QString list(const QString& folder, int year) const
     {
-        const QString container = folders.programFolder + folder + "/gz_data.dbc";
+        QString container = folders.programFolder + folder + "/gz_data.dbc";
         addBase(session.folders.fplanbas(), folders.programFolder, container, year);
         return container;
     }

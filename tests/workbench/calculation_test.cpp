@@ -1,6 +1,7 @@
 #include "base/schemes/table_layout.h"
 #include "support/basics.h"
 #include "support/program/made_scheme.h"
+#include "workbench/calculation/linked_values.h"
 #include "workbench/calculation/recalculation.h"
 
 namespace kelmgz::test {
@@ -92,6 +93,15 @@ TEST_F(Calculating, ConditionsMasksTotalsAndRatiosComeInTheirOrder)
     EXPECT_THAT(calculated({"n_3", "n_5", "n_6"}),
                 ElementsAre("12.5|1300|6.25", "1|7|0", "3|300|3", "10.5|1007|10.5", "21|2014|10.5"));
     EXPECT_EQ(rows[1].text("t_5"), "#");
+}
+
+TEST_F(Calculating, AChosenUnitFillsOnlyTheCellsThatLinkToIt)
+{
+    describe({"", ""}, {"i_1=1 t_2=gspedizm.im t_3=gspedizm.obozn t_4=УСЛ,KOD,*"});
+    Row unit = rowWith({Field::character("kod", 3), Field::character("obozn", 20), Field::character("im", 40)},
+                       "kod=7 obozn=12.5м im=Метр");
+    takeUnit(Scheme(scheme), rows[0], unit);
+    EXPECT_THAT(cellsOf(rows, {"c_2", "n_3", "n_4"}), ElementsAre("Метр|12.5|0"));
 }
 
 TEST_F(Calculating, DistributionIsFollowedByFormulasAndTotalsAgain)

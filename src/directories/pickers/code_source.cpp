@@ -25,7 +25,7 @@ RowFilter ofOwnerOrNone(const QString& field, const QString& owner, const QStrin
 
 RowFilter both(RowFilter first, RowFilter second)
 {
-    return [=](const Row& row) { return first(row) && second(row); };
+    return [first = std::move(first), second = std::move(second)](const Row& row) { return first(row) && second(row); };
 }
 
 Source offering(Source source, RowFilter rows)

@@ -117,6 +117,21 @@ bool zipcopy(const Session& session, const QString& archive)
     return true;
 }
 
+std::optional<QString> writeDatedBackup(const Session& session, const QString& prefix, const QString& consequence,
+                                        const QString& title)
+{
+    const QString backup = datedBackupPath(session, prefix);
+    if (fileExists(backup))
+        return backup;
+    bool written = false;
+    try {
+        written = zipcopy(session, backup);
+    } catch (const Error& error) {
+        throw Error(QString("Резервная копия %1 не записана:\n%2\n%3").arg(backup, error.what(), consequence), title);
+    }
+    return written ? std::optional(backup) : std::nullopt;
+}
+
 bool zipcopy(const Session& session)
 {
     if (!isFree(session.folders.basebdg()))

@@ -25,6 +25,12 @@ bool dirall(Desktop& desktop, const QString& folder, const PackingLists& lists =
 /// `zipcopy` with an archive: copies the base into it. False when dirall refused; throws like add_zip.
 [[nodiscard]] bool zipcopy(const Session& session, const QString& archive);
 
+/// The dated backup that a maintenance run writes before it changes the base; one of today is kept. Gives its path, or
+/// nothing when dirall refused. A failure to write throws Error, under `title`, naming the backup and then
+/// `consequence`.
+std::optional<QString> writeDatedBackup(const Session& session, const QString& prefix, const QString& consequence,
+                                        const QString& title);
+
 /// `zipcopy` without an archive: the daily backup, unless there is one of today or somebody is working in the base.
 /// Returns whether one was written, in which case the daily check may follow; throws like add_zip.
 bool zipcopy(const Session& session);

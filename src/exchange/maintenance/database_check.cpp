@@ -260,20 +260,10 @@ private:
     /// Nothing is removed for good without a copy to go back to.
     bool writeBackup() const
     {
-        const QString backup = datedBackupPath(m_session, "fp");
-        if (fileExists(backup))
+        if (writeDatedBackup(m_session, "fp", "Проверка не выполнена.", accessDenied))
             return true;
-        bool written = false;
-        try {
-            written = zipcopy(m_session, backup);
-        } catch (const Error& error) {
-            throw Error(
-                QString("Резервная копия %1 не записана:\n%2\nПроверка не выполнена.").arg(backup, error.what()),
-                accessDenied);
-        }
-        if (!written)
-            refuse();
-        return written;
+        refuse();
+        return false;
     }
 
     void reorganise()

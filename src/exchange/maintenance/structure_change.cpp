@@ -49,21 +49,9 @@ void bringPackage(const Session& session, const QString& name)
 /// A base is changed only with a copy to go back to.
 std::optional<QString> writeBackup(const Session& session)
 {
-    const QString backup = datedBackupPath(session, "bs");
-    if (fileExists(backup))
-        return backup;
-    bool written = false;
-    try {
-        written = zipcopy(session, backup);
-    } catch (const Error& error) {
-        throw Error(QString("Резервная копия %1 не записана:\n%2\nСтруктура базы данных не изменена.")
-                        .arg(backup, error.what()),
-                    accessDenied);
-    }
-    if (!written) {
+    std::optional<QString> backup = writeDatedBackup(session, "bs", "Структура базы данных не изменена.", accessDenied);
+    if (!backup)
         session.desktop.stop(notAvailable, accessDenied);
-        return std::nullopt;
-    }
     return backup;
 }
 

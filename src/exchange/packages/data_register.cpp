@@ -326,6 +326,7 @@ std::vector<Row> serviceLines(const Session& session, const std::vector<Row>& ta
             serviceRow.set("dv", line.date("dv"));
     }
     std::vector<Row> lines;
+    lines.reserve(services.size());
     for (auto& [key, row] : services)
         lines.push_back(row);
     return lines;

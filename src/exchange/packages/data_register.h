@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <array>
+
 namespace kelmgz::exchange {
 
 /// One row of the institution tree `qto`: a department, a group or an institution.
@@ -36,10 +38,10 @@ struct SchemeEntry {
     QString kod_gu;  ///< the service; "Я" for lists of institutions and departments
     QString pole_ku; ///< the list field, in upper case ("KOD_KUO")
     QString kod_ku;
-    QString kod_org; ///< the institution or department of the list; empty for services
-    QString kod_gz;  ///< the part: "1" service, "2" work, "3" appendix, "4" the plan
-    QString ur[9];   ///< the outline code of the entry's node; empty when the outline has none
-    QString kim;     ///< the scheme's name
+    QString kod_org;           ///< the institution or department of the list; empty for services
+    QString kod_gz;            ///< the part: "1" service, "2" work, "3" appendix, "4" the plan
+    std::array<QString, 9> ur; ///< the outline code of the entry's node; empty when the outline has none
+    QString kim;               ///< the scheme's name
 };
 
 QList<SchemeEntry> schemeList(const Session& session);

@@ -149,7 +149,7 @@ private:
         return {};
     }
 
-    static QDate dateLiteral(QString text)
+    static QDate dateLiteral(const QString& text)
     {
         const QDate date = text.startsWith('^')
                                ? QDate::fromString(text.mid(1).replace('/', '-').replace('.', '-'), u"yyyy-M-d")

@@ -14,7 +14,7 @@ TableStore::TableStore(const QString& path, Access access, QStringList key)
     reopen();
 }
 
-TableStore::TableStore(Layout layout, QStringList key, QString name)
+TableStore::TableStore(const Layout& layout, QStringList key, QString name)
     : m_name(std::move(name))
     , m_key(std::move(key))
 {

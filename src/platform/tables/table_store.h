@@ -9,7 +9,7 @@ namespace kelmgz {
 class TableStore {
 public:
     TableStore(const QString& path, Access access, QStringList key);
-    TableStore(Layout layout, QStringList key, QString name);
+    TableStore(const Layout& layout, QStringList key, QString name);
 
     const QString& path() const { return m_path; }
     const QString& name() const { return m_name; }

@@ -14,6 +14,7 @@ constexpr int rowsPerStoredSheet = 65536;
 struct Address {
     int row = 1;
     int column = 1;
+    // NOLINTNEXTLINE(modernize-use-nullptr): the checker takes the defaulted comparison for a literal 0
     auto operator<=>(const Address&) const = default;
 };
 

@@ -116,4 +116,18 @@ LinkReport drugie_tab(const Scheme& scheme, std::vector<Row>& rows, LinkSources&
     return report;
 }
 
+void takeUnit(const Scheme& scheme, Row& row, const Row& unit)
+{
+    for (const ValueColumn& column : valueColumns(scheme, row.layout())) {
+        const CellLink link = CellLink::parse(row.text(column.link));
+        if (link.kind != CellLink::Kind::Unit || !unit.has(link.field))
+            continue;
+        const QString text = unit.value(link.field).toText();
+        if (column.isNumber())
+            row.set(column.value, Decimal::leadingNumber(text));
+        else
+            row.setCut(column.value, text);
+    }
+}
+
 } // namespace kelmgz::workbench

@@ -19,6 +19,10 @@ struct LinkReport {
     QStringList deadLinks; ///< those that name a table or a column that does not exist
 };
 
+/// Writes the fields of the chosen unit of measure into the cells of the row that link to the unit: a number cell
+/// takes the leading number of its text.
+void takeUnit(const Scheme& scheme, Row& row, const Row& unit);
+
 /// Expands the table per service when its scheme says so, then treats every linked cell.
 LinkReport drugie_tab(const Scheme& scheme, std::vector<Row>& rows, LinkSources& sources, const TableContext& context,
                       LinkMode mode);

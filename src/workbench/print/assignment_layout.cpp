@@ -307,6 +307,7 @@ private:
             }
         }
         std::vector<Row> ordered;
+        ordered.reserve(rows.size());
         for (auto& [key, row] : rows)
             ordered.push_back(std::move(row));
         readTextCells(ordered, m_layout.texts);

@@ -5,7 +5,7 @@
 #include "classes/ui/table_view.h"
 #include "directories/registers/ui/register_browser.h"
 #include "platform/files/file_system.h"
-#include "workbench/calculation/value_columns.h"
+#include "workbench/calculation/linked_values.h"
 #include "workbench/service_choice.h"
 #include "workbench/table/drill_down.h"
 #include "workbench/table_commands.h"
@@ -149,16 +149,7 @@ private:
                                   .title = titleStart + " 000ЕДИНИЦЫ ИЗМЕРЕНИЯ " + m_words.gmuz_u + " УСЛУГ."});
         if (!unit)
             return;
-        for (const ValueColumn& column : valueColumns(m_bench.table()->scheme(), row.layout())) {
-            const CellLink link = CellLink::parse(row.text(column.link));
-            if (link.kind != CellLink::Kind::Unit || !unit->has(link.field))
-                continue;
-            const QString text = unit->value(link.field).toText();
-            if (column.isNumber())
-                row.set(column.value, Decimal::leadingNumber(text));
-            else
-                row.setCut(column.value, text);
-        }
+        takeUnit(m_bench.table()->scheme(), row, *unit);
         m_bench.table()->table().update(row);
         m_bench.edit.tableChanged = true;
         m_area.tableGrid().model().refresh();

@@ -30,13 +30,13 @@ void setColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour)
 
 } // namespace
 
-FormulaPage::FormulaPage(Session& session, const Scheme& scheme, Handler save)
+FormulaPage::FormulaPage(Session& session, const Scheme& scheme, const Handler& save)
     : m_session(session)
     , m_composer(scheme)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(makeLists(), 1);
-    layout->addLayout(makeBoxes(std::move(save)));
+    layout->addLayout(makeBoxes(save));
     setFocusProxy(m_operands);
     load(scheme);
 }
@@ -91,7 +91,7 @@ QLineEdit* FormulaPage::makeBox(const QString& name)
     return box;
 }
 
-QLayout* FormulaPage::makeBoxes(Handler save)
+QLayout* FormulaPage::makeBoxes(const Handler& save)
 {
     Desktop& desktop = m_session.desktop;
     m_constantLabel = new QLabel("Константа", this);

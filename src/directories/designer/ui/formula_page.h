@@ -19,7 +19,7 @@ class FormulaPage : public QWidget {
     Q_OBJECT
 
 public:
-    FormulaPage(Session& session, const Scheme& scheme, Handler save);
+    FormulaPage(Session& session, const Scheme& scheme, const Handler& save);
 
     /// Starts anew; what was composed and not saved is dropped.
     void load(const Scheme& scheme);
@@ -32,7 +32,7 @@ protected:
 
 private:
     QLayout* makeLists();
-    QLayout* makeBoxes(Handler save);
+    QLayout* makeBoxes(const Handler& save);
     QListWidget* makeSignList(const QString& name, const QStringList& signs,
                               void (FormulaPage::*apply)(const QString&));
     QLineEdit* makeBox(const QString& name);

@@ -7,6 +7,7 @@
 #include "platform/files/variable_file.h"
 #include "platform/values/dates.h"
 #include "workbench/print/assignment_print.h"
+#include "workbench/service_choice.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -38,16 +39,10 @@ void setDateIn(DateBox& box, QDate date)
     box.setDate(date.isValid() ? date : QDate::currentDate());
 }
 
-/// Refused for the institution's only service, and for one that is approved or sent.
 void armTransfer(const Form& form)
 {
     Workbench& bench = form.bench;
-    const auto institution = form.session.open("gsporg").find({bench.selection().kod_org});
-    const QString listed = institution ? institution->text("kod_gu").trimmed() : QString();
-    const QString own = bench.version().kod_gu.trimmed();
-    // The service record as stored: the open table's own approval says nothing of a sent service.
-    const Approval service = bench.stored().approvalOf(bench.version().record());
-    if (listed == own || service.isApproved() || service.isSent())
+    if (!mayTransfer(bench))
         return;
     bench.edit.transfers = true;
     form.session.desktop.show({.text = "Выполните ДвЩелМыши по коду услуги.\nВыберите из реестра услугу для замены.\n"
