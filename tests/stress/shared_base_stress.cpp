@@ -184,6 +184,7 @@ struct StressedBase : testing::Test {
         QElapsedTimer clock;
         clock.start();
         std::vector<pid_t> children;
+        children.reserve(stations);
         for (int station = 0; station < stations; ++station)
             children.push_back(start(station, random(), milliseconds));
         int killed = 0;
