@@ -177,6 +177,31 @@ TEST_F(Printing, NoToTheQuestionChangesNothingAndJournalsNothing)
     EXPECT_FALSE(fileExists(storedPath()));
 }
 
+TEST_F(Printing, NothingIsApprovedUnderAnActDateThatWasNeverGiven)
+{
+    user.choose(school);
+    user.click("Oput");
+    auto& actDate = find<DateBox>(panel(), "rdpu");
+    EXPECT_EQ(actDate.text().trimmed(), "");
+    EXPECT_FALSE(actDate.given().isValid());
+    EXPECT_EQ(find<DateBox>(panel(), "rgotov").given(), QDate::currentDate());
+    fill(panel(), "rnpu", "12/1");
+    EXPECT_FALSE(isAvailable(panel(), "bcsave"));
+
+    // Typed over a blank box, the digits give the whole date.
+    actDate.setFocus();
+    type(actDate, "15012026");
+    EXPECT_EQ(actDate.given(), QDate(2026, 1, 15));
+    EXPECT_TRUE(isAvailable(panel(), "bcsave"));
+
+    // Opened again, the panel starts blank; the right click gives today.
+    user.click("Oput");
+    user.click("Oput");
+    EXPECT_FALSE(find<DateBox>(panel(), "rdpu").given().isValid());
+    rightClick(panel(), "rdpu");
+    EXPECT_EQ(find<DateBox>(panel(), "rdpu").given(), QDate::currentDate());
+}
+
 TEST_F(Printing, AColleaguesEditLockRefusesTheWholeApproval)
 {
     change("gz_gu", where("kod_org", school), [](Row&) {});

@@ -27,17 +27,6 @@ bool isTransferMode(const Form& form)
     return form.bench.isEditing() && form.bench.record() && form.bench.table();
 }
 
-// A date box cannot be empty: an act that is still to be typed shows today's date.
-QDate dateIn(const DateBox& box)
-{
-    return box.date();
-}
-
-void setDateIn(DateBox& box, QDate date)
-{
-    box.setDate(date.isValid() ? date : QDate::currentDate());
-}
-
 /// Refused for the institution's only service, and for one that is approved or sent.
 void armTransfer(const Form& form)
 {
@@ -118,10 +107,13 @@ ApprovalPanel::ApprovalPanel(const Form& form)
     m_actDate->setToolTip("Дата постановления. ПрКнМыши -текущая дата.");
     m_inputDate->setObjectName("rgotov");
     m_inputDate->setToolTip("Дата ввода. ПрКнМыши -текущая дата.");
+    // A date still to be given stands blank, so that nothing is approved under a date the user never gave.
     for (DateBox* box : {m_actDate, m_inputDate}) {
+        box->allowBlank();
         connect(box, &DateBox::entered, this, [this] { refreshButtons(); });
+        connect(box, &QDateEdit::dateChanged, this, [this] { refreshButtons(); });
     }
-    connect(m_number, &QLineEdit::textEdited, this, [this] { refreshButtons(); });
+    connect(m_number, &QLineEdit::textChanged, this, [this] { refreshButtons(); });
     m_filter->setObjectName("bcspisok");
     m_filter->setToolTip("Список документов");
     m_filter->addItems({"Все", "Принятые", "Не принятые"});
@@ -133,9 +125,7 @@ ApprovalPanel::ApprovalPanel(const Form& form)
     column->setContentsMargins(1, 1, 1, 3);
     column->addLayout(makeTopRow());
     column->addWidget(m_grid, 1);
-    setDateIn(*m_actDate, {});
-    setDateIn(*m_inputDate, QDate::currentDate());
-    refreshButtons();
+    showAct({{}, {}, QDate::currentDate()});
 }
 
 ApprovalPanel::~ApprovalPanel()
@@ -172,19 +162,21 @@ QLayout* ApprovalPanel::makeTopRow()
 
 ApprovalAct ApprovalPanel::act() const
 {
-    return {m_number->text().trimmed(), dateIn(*m_actDate), dateIn(*m_inputDate)};
+    return {m_number->text().trimmed(), m_actDate->given(), m_inputDate->given()};
 }
 
 void ApprovalPanel::showAct(const ApprovalAct& act)
 {
     m_number->setText(act.npu);
-    setDateIn(*m_actDate, act.dpu);
-    setDateIn(*m_inputDate, act.gotov);
+    m_actDate->give(act.dpu);
+    m_inputDate->give(act.gotov);
     refreshButtons();
 }
 
 void ApprovalPanel::refreshButtons()
 {
+    if (!m_save)
+        return;
     const bool mayWrite = m_form.session.rights().write;
     m_save->setEnabled(mayWrite && act().isComplete());
     m_cancel->setEnabled(mayWrite);
