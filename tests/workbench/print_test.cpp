@@ -1,5 +1,6 @@
 #include "base/stored_workbook.h"
 #include "classes/ui/date_box.h"
+#include "classes/ui/grid_panes.h"
 #include "platform/files/file_system.h"
 #include "platform/values/dates.h"
 #include "support/program/grids.h"
@@ -200,6 +201,32 @@ TEST_F(Printing, NothingIsApprovedUnderAnActDateThatWasNeverGiven)
     EXPECT_FALSE(find<DateBox>(panel(), "rdpu").given().isValid());
     rightClick(panel(), "rdpu");
     EXPECT_EQ(find<DateBox>(panel(), "rdpu").given(), QDate::currentDate());
+}
+
+TEST_F(Printing, TheDocumentListKeepsThePlacesAndWidthsOfItsColumnsUntilTheyAreErased)
+{
+    user.choose(school);
+    user.click("Oput");
+    const QList<int> designed = documents().panes().order();
+    QList<int> order = designed;
+    std::swap(order[1], order[2]);
+    QList<int> widths;
+    for (int column = 0; column < order.size(); ++column)
+        widths << documents().panes().columnWidth(column);
+    widths[2] = 333;
+    documents().panes().setColumns(order, widths);
+    click(panel(), "Bcust");
+
+    user.click("Oput");
+    user.click("Oput");
+    EXPECT_EQ(documents().panes().order(), order);
+    EXPECT_EQ(documents().panes().columnWidth(2), 333);
+
+    rightClick(panel(), "Bcust");
+    EXPECT_THAT(run.desktop.takeNotices(), Contains(HasText("Удалены текущие установки из ")));
+    user.click("Oput");
+    user.click("Oput");
+    EXPECT_EQ(documents().panes().order(), designed);
 }
 
 TEST_F(Printing, AColleaguesEditLockRefusesTheWholeApproval)

@@ -204,15 +204,8 @@ void ApprovalPanel::rebuildList()
         {.field = "gotov", .caption = "Дата ввода документа", .characters = 10}};
     m_grid->setSource(*m_documents, columns);
     m_grid->panes().setHeaderLines(2);
-    const Variables saved = Variables::load(layoutFile());
-    if (saved.integer(QString(layoutPrefix) + "headerheight") > 0) {
-        m_grid->panes().setHeaderHeight(saved.integer(QString(layoutPrefix) + "headerheight"));
-        QList<int> widths;
-        for (int column = 0; column < columns.size(); ++column)
-            widths << saved.integer(QString(layoutPrefix) + "width" + QString::number(column),
-                                    m_grid->panes().columnWidth(column));
-        m_grid->panes().setColumns(m_grid->panes().order(), widths);
-    }
+    if (fileExists(layoutFile()))
+        m_grid->restoreLayout(Variables::load(layoutFile()), layoutPrefix);
     showAct(typed);
 }
 
@@ -299,10 +292,9 @@ void ApprovalPanel::cancel()
 
 void ApprovalPanel::saveLayout() const
 {
+    // The place of each column too, as the user may have moved it.
     Variables variables;
-    variables.set(QString(layoutPrefix) + "headerheight", m_grid->panes().headerHeight());
-    for (int column = 0; column < 7; ++column)
-        variables.set(QString(layoutPrefix) + "width" + QString::number(column), m_grid->panes().columnWidth(column));
+    m_grid->saveLayout(variables, layoutPrefix);
     variables.save(layoutFile());
 }
 
