@@ -71,6 +71,21 @@ TEST_F(ImportDialog, EscInTheResultPreviewImportsNothing)
     EXPECT_THAT(desktop.takeMessages(), ElementsAre("Импорт не выполнен."));
 }
 
+TEST_F(ImportDialog, AFileOfTheOtherTypeIsNotReadWhenTheFileDialogIsClosedWithoutAChoice)
+{
+    // The type says Excel; the dialog that offers a workbook instead is closed with Esc.
+    path = folder.write("letter.docx", "not read");
+    desktop.choose({});
+    held.next([this](QWidget& dialog) {
+        importing({})(dialog);
+        if (!dialog.isHidden())
+            dialog.close();
+    });
+    EXPECT_FALSE(importDocument(session, workspace, ImportForm::Mapped, &target));
+    EXPECT_THAT(desktop.takeMessages(), ElementsAre("Импорт не выполнен."));
+    EXPECT_EQ(desktop.fileRequests.size(), 1);
+}
+
 TEST_F(ImportDialog, ADialogClosedWithoutAnImportLeavesARowTemplateAsItWas)
 {
     Table rows = Table::create(session.folders.puth + "tab_k1.dbf",

@@ -1,7 +1,9 @@
+#include "platform/desktop/ui/window_desktop.h"
 #include "platform/values/error.h"
 #include "support/windows.h"
 
 #include <QDialog>
+#include <QTimer>
 
 namespace kelmgz::test {
 
@@ -127,5 +129,30 @@ TEST_F(WorkspaceTest, AWindowThatOnlyClosesItsOwnWayHasNoCloseButton)
 }
 
 } // namespace
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST(WaitingNotice, OnlyEscRefusesAndAModifierKeyAloneIsNoAnswer)
+{
+    QMainWindow mainWindow;
+    showActive(mainWindow);
+    WindowDesktop desktop(mainWindow);
+    const auto answeredWith = [&](const QList<Qt::Key>& keys) {
+        QTimer::singleShot(0, [keys] {
+            for (const Qt::Key key : keys) {
+                QWidget* notice = QApplication::activePopupWidget();
+                if (!notice)
+                    return;
+                QTest::keyClick(notice, key);
+            }
+        });
+        return desktop.noticeAndWait("Внесение изменений в структуру базы");
+    };
+    EXPECT_TRUE(answeredWith({Qt::Key_Return}));
+    EXPECT_FALSE(answeredWith({Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Escape}));
+    EXPECT_TRUE(answeredWith({Qt::Key_Shift, Qt::Key_Space}));
+}
 
 } // namespace kelmgz::test

@@ -1,5 +1,6 @@
 #include "base/stored_workbook.h"
 #include "classes/ui/date_box.h"
+#include "classes/ui/grid_panes.h"
 #include "platform/files/file_system.h"
 #include "platform/values/dates.h"
 #include "support/program/grids.h"
@@ -175,6 +176,57 @@ TEST_F(Printing, NoToTheQuestionChangesNothingAndJournalsNothing)
     EXPECT_THAT(schoolActs("gz_gu"), testing::Each(""));
     EXPECT_THAT(saved("protokol", "", {"kod_gu"}), testing::Not(Contains("ЗАДАНИЕ")));
     EXPECT_FALSE(fileExists(storedPath()));
+}
+
+TEST_F(Printing, NothingIsApprovedUnderAnActDateThatWasNeverGiven)
+{
+    user.choose(school);
+    user.click("Oput");
+    auto& actDate = find<DateBox>(panel(), "rdpu");
+    EXPECT_EQ(actDate.text().trimmed(), "");
+    EXPECT_FALSE(actDate.given().isValid());
+    EXPECT_EQ(find<DateBox>(panel(), "rgotov").given(), QDate::currentDate());
+    fill(panel(), "rnpu", "12/1");
+    EXPECT_FALSE(isAvailable(panel(), "bcsave"));
+
+    // Typed over a blank box, the digits give the whole date.
+    actDate.setFocus();
+    type(actDate, "15012026");
+    EXPECT_EQ(actDate.given(), QDate(2026, 1, 15));
+    EXPECT_TRUE(isAvailable(panel(), "bcsave"));
+
+    // Opened again, the panel starts blank; the right click gives today.
+    user.click("Oput");
+    user.click("Oput");
+    EXPECT_FALSE(find<DateBox>(panel(), "rdpu").given().isValid());
+    rightClick(panel(), "rdpu");
+    EXPECT_EQ(find<DateBox>(panel(), "rdpu").given(), QDate::currentDate());
+}
+
+TEST_F(Printing, TheDocumentListKeepsThePlacesAndWidthsOfItsColumnsUntilTheyAreErased)
+{
+    user.choose(school);
+    user.click("Oput");
+    const QList<int> designed = documents().panes().order();
+    QList<int> order = designed;
+    std::swap(order[1], order[2]);
+    QList<int> widths;
+    for (int column = 0; column < order.size(); ++column)
+        widths << documents().panes().columnWidth(column);
+    widths[2] = 333;
+    documents().panes().setColumns(order, widths);
+    click(panel(), "Bcust");
+
+    user.click("Oput");
+    user.click("Oput");
+    EXPECT_EQ(documents().panes().order(), order);
+    EXPECT_EQ(documents().panes().columnWidth(2), 333);
+
+    rightClick(panel(), "Bcust");
+    EXPECT_THAT(run.desktop.takeNotices(), Contains(HasText("Удалены текущие установки из ")));
+    user.click("Oput");
+    user.click("Oput");
+    EXPECT_EQ(documents().panes().order(), designed);
 }
 
 TEST_F(Printing, AColleaguesEditLockRefusesTheWholeApproval)

@@ -323,13 +323,14 @@ QString for_impv::typeFilter() const
     return "Файлы казначейства (" + masks.join(' ') + ")";
 }
 
-void for_impv::chooseFile()
+bool for_impv::chooseFile()
 {
     const QString folder = folderOf(resolvePath(m_path->text()));
     const QString start = !folder.isEmpty() && folderExists(folder) ? folder : m_session.folders.dfoxus;
     const QString chosen = m_session.desktop.chooseFile({"Файлы казначейства", start, typeFilter()});
     if (!chosen.isEmpty())
         m_path->setText(storedPath(chosen));
+    return !chosen.isEmpty();
 }
 
 std::optional<RawRows> for_impv::readRaw(const Description& description, bool& closesDialog)
@@ -338,7 +339,9 @@ std::optional<RawRows> for_impv::readRaw(const Description& description, bool& c
     QString path = m_path->text().trimmed();
     if ((type == "Word" && !endsWithOneOf(path, wordExtensions))
         || (type == "Excel" && !endsWithOneOf(path, excelExtensions))) {
-        chooseFile();
+        // The file that does not fit the type is not read once the user has refused to choose another.
+        if (!chooseFile())
+            throw Error("Импорт не выполнен.", "Прерывание");
         path = m_path->text().trimmed();
     }
     const auto progress = m_session.desktop.progress("Импорт", Stoppable::ByEscape);

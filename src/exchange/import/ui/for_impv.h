@@ -47,7 +47,8 @@ private:
     void showType();
     int chosenIdent() const;
     QString typeFilter() const;
-    void chooseFile();
+    /// False when the user closed the file dialog without a choice.
+    bool chooseFile();
     void runImport();
     /// False when the user refused in a preview or nothing came of the document.
     std::optional<RawRows> readRaw(const Description& description, bool& closesDialog);

@@ -49,7 +49,7 @@ QPoint noticePlace(const QMainWindow& window, QSize size)
     return {area.right() - size.width() - 16, area.top() + 40};
 }
 
-/// Any key or click accepts it, Esc rejects it.
+/// Any key or click accepts it, Esc rejects it; a modifier key alone does neither.
 class WaitingNotice : public QDialog {
 public:
     WaitingNotice(const QString& text, QMainWindow& window)
@@ -74,7 +74,15 @@ public:
     }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override { done(event->key() == Qt::Key_Escape ? Rejected : Accepted); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Shift, Ctrl or Alt alone, on the way to a layout switch or another window, is no answer: some of these
+        // notices start a change of the whole base on any key but Esc.
+        const int key = event->key();
+        if ((key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_AltGr || key == Qt::Key_unknown)
+            return;
+        done(key == Qt::Key_Escape ? Rejected : Accepted);
+    }
     void mousePressEvent(QMouseEvent*) override { accept(); }
 };
 

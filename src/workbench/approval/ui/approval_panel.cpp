@@ -28,17 +28,7 @@ bool isTransferMode(const Form& form)
     return form.bench.isEditing() && form.bench.record() && form.bench.table();
 }
 
-// A date box cannot be empty: an act that is still to be typed shows today's date.
-QDate dateIn(const DateBox& box)
-{
-    return box.date();
-}
-
-void setDateIn(DateBox& box, QDate date)
-{
-    box.setDate(date.isValid() ? date : QDate::currentDate());
-}
-
+/// Refused for the institution's only service, and for one that is approved or sent.
 void armTransfer(const Form& form)
 {
     Workbench& bench = form.bench;
@@ -113,10 +103,13 @@ ApprovalPanel::ApprovalPanel(const Form& form)
     m_actDate->setToolTip("Дата постановления. ПрКнМыши -текущая дата.");
     m_inputDate->setObjectName("rgotov");
     m_inputDate->setToolTip("Дата ввода. ПрКнМыши -текущая дата.");
+    // A date still to be given stands blank, so that nothing is approved under a date the user never gave.
     for (DateBox* box : {m_actDate, m_inputDate}) {
+        box->allowBlank();
         connect(box, &DateBox::entered, this, [this] { refreshButtons(); });
+        connect(box, &QDateEdit::dateChanged, this, [this] { refreshButtons(); });
     }
-    connect(m_number, &QLineEdit::textEdited, this, [this] { refreshButtons(); });
+    connect(m_number, &QLineEdit::textChanged, this, [this] { refreshButtons(); });
     m_filter->setObjectName("bcspisok");
     m_filter->setToolTip("Список документов");
     m_filter->addItems({"Все", "Принятые", "Не принятые"});
@@ -128,9 +121,7 @@ ApprovalPanel::ApprovalPanel(const Form& form)
     column->setContentsMargins(1, 1, 1, 3);
     column->addLayout(makeTopRow());
     column->addWidget(m_grid, 1);
-    setDateIn(*m_actDate, {});
-    setDateIn(*m_inputDate, QDate::currentDate());
-    refreshButtons();
+    showAct({{}, {}, QDate::currentDate()});
 }
 
 ApprovalPanel::~ApprovalPanel()
@@ -167,19 +158,21 @@ QLayout* ApprovalPanel::makeTopRow()
 
 ApprovalAct ApprovalPanel::act() const
 {
-    return {m_number->text().trimmed(), dateIn(*m_actDate), dateIn(*m_inputDate)};
+    return {m_number->text().trimmed(), m_actDate->given(), m_inputDate->given()};
 }
 
 void ApprovalPanel::showAct(const ApprovalAct& act)
 {
     m_number->setText(act.npu);
-    setDateIn(*m_actDate, act.dpu);
-    setDateIn(*m_inputDate, act.gotov);
+    m_actDate->give(act.dpu);
+    m_inputDate->give(act.gotov);
     refreshButtons();
 }
 
 void ApprovalPanel::refreshButtons()
 {
+    if (!m_save)
+        return;
     const bool mayWrite = m_form.session.rights().write;
     m_save->setEnabled(mayWrite && act().isComplete());
     m_cancel->setEnabled(mayWrite);
@@ -207,15 +200,8 @@ void ApprovalPanel::rebuildList()
         {.field = "gotov", .caption = "Дата ввода документа", .characters = 10}};
     m_grid->setSource(*m_documents, columns);
     m_grid->panes().setHeaderLines(2);
-    const Variables saved = Variables::load(layoutFile());
-    if (saved.integer(QString(layoutPrefix) + "headerheight") > 0) {
-        m_grid->panes().setHeaderHeight(saved.integer(QString(layoutPrefix) + "headerheight"));
-        QList<int> widths;
-        for (int column = 0; column < columns.size(); ++column)
-            widths << saved.integer(QString(layoutPrefix) + "width" + QString::number(column),
-                                    m_grid->panes().columnWidth(column));
-        m_grid->panes().setColumns(m_grid->panes().order(), widths);
-    }
+    if (fileExists(layoutFile()))
+        m_grid->restoreLayout(Variables::load(layoutFile()), layoutPrefix);
     showAct(typed);
 }
 
@@ -302,10 +288,9 @@ void ApprovalPanel::cancel()
 
 void ApprovalPanel::saveLayout() const
 {
+    // The place of each column too, as the user may have moved it.
     Variables variables;
-    variables.set(QString(layoutPrefix) + "headerheight", m_grid->panes().headerHeight());
-    for (int column = 0; column < 7; ++column)
-        variables.set(QString(layoutPrefix) + "width" + QString::number(column), m_grid->panes().columnWidth(column));
+    m_grid->saveLayout(variables, layoutPrefix);
     variables.save(layoutFile());
 }
 
