@@ -103,6 +103,31 @@ TEST_F(WorkbenchTools, ATotalThatChangesWhenATableIsOpenedIsTold)
     EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
 }
 
+TEST_F(WorkbenchTools, RightClicksShowTheWiringAndTakeTodaysDate)
+{
+    user.choose(school);
+    user.open(primary, "N_OT", inSampleYear(1, 1));
+    const QStringList plain = shownFields(user.table());
+    rightClick(user.window(), "Bcdo");
+    const QStringList wired = shownFields(user.table());
+    ASSERT_GT(wired.size(), plain.size());
+    EXPECT_THAT(wired.mid(plain.size()), Contains("scst"));
+    EXPECT_THAT(wired.mid(plain.size()), Contains("it1"));
+    const GridColumns& columns = user.table().model().columns();
+    const auto caption = [&](const QString& field) {
+        return std::ranges::find(columns, field, &GridColumn::field)->caption;
+    };
+    EXPECT_EQ(caption("scst"), "Код строки");
+    EXPECT_EQ(caption("it2"), "Ит.2");
+    EXPECT_EQ(caption("itd3"), "Ф.3");
+    rightClick(user.window(), "Bcdo");
+    EXPECT_EQ(shownFields(user.table()), plain);
+
+    rightClick(user.window(), "rdv");
+    EXPECT_EQ(user.bench().rdv(), QDate::currentDate());
+    EXPECT_EQ(find<QDateEdit>(user.window(), "rdv").date(), QDate::currentDate());
+}
+
 TEST_F(WorkbenchTools, ADoubleClickShowsWhereAFigureComesFrom)
 {
     user.choose(school);
