@@ -116,6 +116,15 @@ TEST_F(InWorkbench, TheTreesShowEveryStoredDateUnderExactKeysAndTexts)
 
     user.click("Bcclea");
     EXPECT_THAT(user.outline().filter(july), IsEmpty());
+
+    // A double click on the institution tree leaves every institution.
+    user.open("07011", "U_K", inSampleYear(1, 1));
+    auto& treeorg = find<NodeTree>(user.window(), "treeorg");
+    const QRect place = treeorg.visualItemRect(treeorg.currentItem());
+    QTest::mouseDClick(treeorg.viewport(), Qt::LeftButton, {}, {place.left() + 30, place.center().y()});
+    settle();
+    EXPECT_TRUE(user.bench().selection() == Selection{});
+    EXPECT_EQ(user.bench().node(), nullptr);
 }
 
 TEST(NodeToolTip, ALongTextIsBrokenBetweenWordsAndNothingIsLost)
