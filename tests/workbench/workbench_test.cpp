@@ -415,6 +415,29 @@ TEST_F(InWorkbench, BudgetSumsAreThoseOfTheChosenInstitutionOrNone)
     EXPECT_EQ(createdSums(gymnasium), "0");
 }
 
+TEST(WorkbenchStart, AnOutdatedStructureKeepsItClosedAndAnEmptyBudgetFolderIsLeftOut)
+{
+    {
+        RunningProgram run;
+        removeFile(run.session.tablePath("gspnpa"));
+        run.click("fgz");
+        EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("Выполните корректировку структуры БД"));
+        EXPECT_TRUE(run.window.findChildren<workbench::fgz*>().isEmpty());
+        EXPECT_EQ(run.session.blokirovka.level(), LockLevel::Free);
+        EXPECT_TRUE(run.isAvailable("fgz"));
+    }
+    RunningProgram run;
+    const QString folder = run.session.settings.vvvbot;
+    ASSERT_FALSE(folder.isEmpty());
+    removeFile(run.folders.budgetFolder + "bd01.dbf");
+    WorkbenchUser user(run);
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Нет данных в папке " + folder + "\nСм. ст. установки"));
+    EXPECT_TRUE(run.session.settings.vvvbot.isEmpty());
+    user.choose(school);
+    user.open(primary, "N_OT");
+    EXPECT_EQ(user.column("n_3").size(), 4);
+}
+
 TEST(WorkbenchRights, TheReadOnlyCodeLooksButCannotEdit)
 {
     RunningProgram run(StartingBase::Sample, InstallationSettings().readOnlyCode);
