@@ -123,6 +123,21 @@ TEST_F(WorkbenchTools, RightClicksShowTheWiringAndTakeTodaysDate)
     rightClick(user.window(), "Bcdo");
     EXPECT_EQ(shownFields(user.table()), plain);
 
+    // The cell menu needs no mouse, and only in edit mode.
+    auto& menu = find<QMenu>(user.window(), "grid_menu");
+    clickCell(user.table(), 0, "n_3");
+    QTest::keyClick(&user.table(), Qt::Key_Menu);
+    EXPECT_FALSE(menu.isVisible());
+    user.click("Op_edit");
+    clickCell(user.table(), 0, "n_3");
+    QTest::keyClick(&user.table(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(menu.isVisible());
+    menu.close();
+    QTest::keyClick(&user.table(), Qt::Key_Menu);
+    EXPECT_TRUE(menu.isVisible());
+    menu.close();
+    user.click("Op_edit");
+
     rightClick(user.window(), "rdv");
     EXPECT_EQ(user.bench().rdv(), QDate::currentDate());
     EXPECT_EQ(find<QDateEdit>(user.window(), "rdv").date(), QDate::currentDate());
