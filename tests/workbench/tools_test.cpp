@@ -143,6 +143,28 @@ TEST_F(WorkbenchTools, RightClicksShowTheWiringAndTakeTodaysDate)
     EXPECT_EQ(find<QDateEdit>(user.window(), "rdv").date(), QDate::currentDate());
 }
 
+TEST_F(WorkbenchTools, ASchemeChangedAfterTheSaveAsksForASaveOnlyWhenMarkedCorrected)
+{
+    const auto stampScheme = [&](bool corrected) {
+        change("gspku", where("kod", "N_OT"), [&](Row& row) {
+            row.set("klient", formatDate(QDate::currentDate().addDays(1)) + " 10:00:00 ДРУГАЯ")
+                .set("korr_sxem", corrected);
+        });
+    };
+    stampScheme(false);
+    user.choose(school);
+    user.open(primary, "N_OT");
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Схема обновлена. Итоги пересчитаны."));
+
+    stampScheme(true);
+    user.open(primary, "N_KU");
+    user.open(primary, "N_OT");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("\n\nСхема была изменена. Выполните запись данных."));
+    user.click("Bcdo");
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+}
+
 TEST_F(WorkbenchTools, ADoubleClickShowsWhereAFigureComesFrom)
 {
     user.choose(school);
