@@ -118,6 +118,22 @@ TEST_F(Printing, WithoutADateOrAnInstitutionNothingIsPrinted)
     EXPECT_TRUE(user.isAvailable("Bcprintbutton1"));
 }
 
+TEST_F(Printing, APrintThatCannotReplaceTheLastOneSaysSoAndOpensNothing)
+{
+    // A folder in place of the last printed workbook cannot be erased.
+    const QString last = run.session.folders.dfoxus + "zadanie3.xls";
+    makeFolder(last + "/held");
+    user.choose(school);
+    user.click("Bcprintbutton1");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText(last)));
+    EXPECT_TRUE(run.desktop.documents.isEmpty());
+
+    removeFolder(last);
+    user.click("Bcprintbutton1");
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+    EXPECT_THAT(printed(), Contains("МУНИЦИПАЛЬНОЕ ЗАДАНИЕ"));
+}
+
 TEST_F(Printing, AnApprovalStoresTheProtectedWorkbookAndTheNextPrintOpensIt)
 {
     user.choose(school);
