@@ -1,6 +1,7 @@
 #include "base/stored_workbook.h"
 #include "classes/ui/date_box.h"
 #include "platform/files/file_system.h"
+#include "platform/files/variable_file.h"
 #include "platform/values/dates.h"
 #include "support/program/grids.h"
 #include "support/program/workbench_test.h"
@@ -272,6 +273,21 @@ TEST(PrintingReadOnly, TheReadOnlyCodeCanNeitherApproveNorChangeSettings)
 } // namespace kelmgz::test
 
 namespace kelmgz::test {
+
+TEST_F(Printing, TheLeftOutTablesOfTheForm640AreRememberedForTheNextOpening)
+{
+    const auto ticked = [&](const QString& name) { return find<QAction>(user.window(), name).isChecked(); };
+    EXPECT_TRUE(ticked("U_CEN") && ticked("U_INF"));
+    find<QAction>(user.window(), "U_CEN").trigger();
+    EXPECT_TRUE(user.window().close());
+    settle();
+
+    WorkbenchUser again(run);
+    EXPECT_FALSE(find<QAction>(again.window(), "U_CEN").isChecked());
+    EXPECT_TRUE(find<QAction>(again.window(), "U_INF").isChecked());
+    const Variables saved = Variables::load(run.session.folders.dfoxus + "ainf.mem");
+    EXPECT_EQ(saved.integer("asoscen", 1), 0);
+}
 
 TEST_F(Printing, TheForm640TakesTheIndicatorsFromTheDepartmentalList)
 {
