@@ -2,6 +2,7 @@
 #include "classes/ui/date_box.h"
 #include "classes/ui/grid_panes.h"
 #include "platform/files/file_system.h"
+#include "platform/files/variable_file.h"
 #include "platform/values/dates.h"
 #include "support/program/grids.h"
 #include "support/program/workbench_test.h"
@@ -117,6 +118,22 @@ TEST_F(Printing, WithoutADateOrAnInstitutionNothingIsPrinted)
     EXPECT_FALSE(user.isAvailable("Bcprintbutton1"));
     user.choose(school);
     EXPECT_TRUE(user.isAvailable("Bcprintbutton1"));
+}
+
+TEST_F(Printing, APrintThatCannotReplaceTheLastOneSaysSoAndOpensNothing)
+{
+    // A folder in place of the last printed workbook cannot be erased.
+    const QString last = run.session.folders.dfoxus + "zadanie3.xls";
+    makeFolder(last + "/held");
+    user.choose(school);
+    user.click("Bcprintbutton1");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre(HasText(last)));
+    EXPECT_TRUE(run.desktop.documents.isEmpty());
+
+    removeFolder(last);
+    user.click("Bcprintbutton1");
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+    EXPECT_THAT(printed(), Contains("МУНИЦИПАЛЬНОЕ ЗАДАНИЕ"));
 }
 
 TEST_F(Printing, AnApprovalStoresTheProtectedWorkbookAndTheNextPrintOpensIt)
@@ -350,6 +367,21 @@ TEST(PrintingReadOnly, TheReadOnlyCodeCanNeitherApproveNorChangeSettings)
 } // namespace kelmgz::test
 
 namespace kelmgz::test {
+
+TEST_F(Printing, TheLeftOutTablesOfTheForm640AreRememberedForTheNextOpening)
+{
+    const auto ticked = [&](const QString& name) { return find<QAction>(user.window(), name).isChecked(); };
+    EXPECT_TRUE(ticked("U_CEN") && ticked("U_INF"));
+    find<QAction>(user.window(), "U_CEN").trigger();
+    EXPECT_TRUE(user.window().close());
+    settle();
+
+    WorkbenchUser again(run);
+    EXPECT_FALSE(find<QAction>(again.window(), "U_CEN").isChecked());
+    EXPECT_TRUE(find<QAction>(again.window(), "U_INF").isChecked());
+    const Variables saved = Variables::load(run.session.folders.dfoxus + "ainf.mem");
+    EXPECT_EQ(saved.integer("asoscen", 1), 0);
+}
 
 TEST_F(Printing, TheForm640TakesTheIndicatorsFromTheDepartmentalList)
 {

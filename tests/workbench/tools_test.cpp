@@ -108,6 +108,68 @@ TEST_F(WorkbenchTools, ATotalThatChangesWhenATableIsOpenedIsTold)
     EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
 }
 
+TEST_F(WorkbenchTools, RightClicksShowTheWiringAndTakeTodaysDate)
+{
+    user.choose(school);
+    user.open(primary, "N_OT", inSampleYear(1, 1));
+    const QStringList plain = shownFields(user.table());
+    rightClick(user.window(), "Bcdo");
+    const QStringList wired = shownFields(user.table());
+    ASSERT_GT(wired.size(), plain.size());
+    EXPECT_THAT(wired.mid(plain.size()), Contains("scst"));
+    EXPECT_THAT(wired.mid(plain.size()), Contains("it1"));
+    const GridColumns& columns = user.table().model().columns();
+    const auto caption = [&](const QString& field) {
+        return std::ranges::find(columns, field, &GridColumn::field)->caption;
+    };
+    EXPECT_EQ(caption("scst"), "Код строки");
+    EXPECT_EQ(caption("it2"), "Ит.2");
+    EXPECT_EQ(caption("itd3"), "Ф.3");
+    rightClick(user.window(), "Bcdo");
+    EXPECT_EQ(shownFields(user.table()), plain);
+
+    // The cell menu needs no mouse, and only in edit mode.
+    auto& menu = find<QMenu>(user.window(), "grid_menu");
+    clickCell(user.table(), 0, "n_3");
+    QTest::keyClick(&user.table(), Qt::Key_Menu);
+    EXPECT_FALSE(menu.isVisible());
+    user.click("Op_edit");
+    clickCell(user.table(), 0, "n_3");
+    QTest::keyClick(&user.table(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(menu.isVisible());
+    menu.close();
+    QTest::keyClick(&user.table(), Qt::Key_Menu);
+    EXPECT_TRUE(menu.isVisible());
+    menu.close();
+    user.click("Op_edit");
+
+    rightClick(user.window(), "rdv");
+    EXPECT_EQ(user.bench().rdv(), QDate::currentDate());
+    EXPECT_EQ(find<QDateEdit>(user.window(), "rdv").date(), QDate::currentDate());
+}
+
+TEST_F(WorkbenchTools, ASchemeChangedAfterTheSaveAsksForASaveOnlyWhenMarkedCorrected)
+{
+    const auto stampScheme = [&](bool corrected) {
+        change("gspku", where("kod", "N_OT"), [&](Row& row) {
+            row.set("klient", formatDate(QDate::currentDate().addDays(1)) + " 10:00:00 ДРУГАЯ")
+                .set("korr_sxem", corrected);
+        });
+    };
+    stampScheme(false);
+    user.choose(school);
+    user.open(primary, "N_OT");
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Схема обновлена. Итоги пересчитаны."));
+
+    stampScheme(true);
+    user.open(primary, "N_KU");
+    user.open(primary, "N_OT");
+    EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("\n\nСхема была изменена. Выполните запись данных."));
+    user.click("Bcdo");
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+}
+
 TEST_F(WorkbenchTools, ADoubleClickShowsWhereAFigureComesFrom)
 {
     user.choose(school);

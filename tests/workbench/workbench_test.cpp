@@ -116,6 +116,15 @@ TEST_F(InWorkbench, TheTreesShowEveryStoredDateUnderExactKeysAndTexts)
 
     user.click("Bcclea");
     EXPECT_THAT(user.outline().filter(july), IsEmpty());
+
+    // A double click on the institution tree leaves every institution.
+    user.open("07011", "U_K", inSampleYear(1, 1));
+    auto& treeorg = find<NodeTree>(user.window(), "treeorg");
+    const QRect place = treeorg.visualItemRect(treeorg.currentItem());
+    QTest::mouseDClick(treeorg.viewport(), Qt::LeftButton, {}, {place.left() + 30, place.center().y()});
+    settle();
+    EXPECT_TRUE(user.bench().selection() == Selection{});
+    EXPECT_EQ(user.bench().node(), nullptr);
 }
 
 TEST(NodeToolTip, ALongTextIsBrokenBetweenWordsAndNothingIsLost)
@@ -404,6 +413,29 @@ TEST_F(InWorkbench, BudgetSumsAreThoseOfTheChosenInstitutionOrNone)
     EXPECT_NE(createdSums(school), "0");
     removeFolder(run.folders.budgetFolder);
     EXPECT_EQ(createdSums(gymnasium), "0");
+}
+
+TEST(WorkbenchStart, AnOutdatedStructureKeepsItClosedAndAnEmptyBudgetFolderIsLeftOut)
+{
+    {
+        RunningProgram run;
+        removeFile(run.session.tablePath("gspnpa"));
+        run.click("fgz");
+        EXPECT_THAT(run.desktop.takeMessages(), ElementsAre("Выполните корректировку структуры БД"));
+        EXPECT_TRUE(run.window.findChildren<workbench::fgz*>().isEmpty());
+        EXPECT_EQ(run.session.blokirovka.level(), LockLevel::Free);
+        EXPECT_TRUE(run.isAvailable("fgz"));
+    }
+    RunningProgram run;
+    const QString folder = run.session.settings.vvvbot;
+    ASSERT_FALSE(folder.isEmpty());
+    removeFile(run.folders.budgetFolder + "bd01.dbf");
+    WorkbenchUser user(run);
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Нет данных в папке " + folder + "\nСм. ст. установки"));
+    EXPECT_TRUE(run.session.settings.vvvbot.isEmpty());
+    user.choose(school);
+    user.open(primary, "N_OT");
+    EXPECT_EQ(user.column("n_3").size(), 4);
 }
 
 TEST(WorkbenchRights, TheReadOnlyCodeLooksButCannotEdit)

@@ -396,6 +396,17 @@ bool formgrid::runBoundKey(const QKeyEvent& key)
     return action != nullptr;
 }
 
+namespace {
+
+/// The menu key, or Shift+F10 where a keyboard has none.
+bool isMenuKey(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Menu && key.modifiers() == Qt::NoModifier)
+           || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+}
+
+} // namespace
+
 bool formgrid::typeIntoCell(const QKeyEvent& key)
 {
     if (!isPrintable(key) || !m_current.isValid())
@@ -430,11 +441,16 @@ void formgrid::keyPressEvent(QKeyEvent* event)
         paste();
     else if (event->key() == Qt::Key_Delete)
         clearCell();
-    else if ((event->key() == Qt::Key_Menu || keyCode(*event) == (Qt::SHIFT | Qt::Key_F10).toCombined())
-             && m_current.isValid())
-        // What a right click on the current cell does, for the keyboard.
-        emit cellRightClicked(m_panes->viewportOf(m_current)->mapToGlobal(m_panes->rectOf(m_current).center()));
+    else if (isMenuKey(*event) && m_current.isValid())
+        press(Cell(m_current), Qt::RightButton, false);
     else
+        event->ignore();
+}
+
+void formgrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A platform that turns the menu key into this event sends the key as well, which keyPressEvent answers.
+    if (event->reason() != QContextMenuEvent::Keyboard)
         event->ignore();
 }
 

@@ -164,7 +164,7 @@ QAction* leaveOutSwitch(const Form& form, QMenu* menu, const QString& name, cons
     leaveOut->setToolTip("Не формировать в задание ");
     leaveOut->setCheckable(true);
     const QString file = form.session.folders.dfoxus + "ainf.mem";
-    const QString variable = "ainf_" + name.toLower();
+    const QString variable = name == "U_INF" ? "asosinf" : "asoscen";
     leaveOut->setChecked(Variables::load(file).integer(variable, 1) != 0);
     QObject::connect(leaveOut, &QAction::toggled, leaveOut, [file, variable](bool on) {
         Variables variables = Variables::load(file);
