@@ -14,19 +14,11 @@ namespace {
 using namespace workbench;
 
 /// Nobody is there to ask: whatever the rules would say is a fault of the sample.
-class NoDesktop : public Desktop {
+class NoDesktop : public UnattendedDesktop {
 public:
     Answer show(const Message& message) override { throw Error(message.text); }
-    void notice(const QString&, int) override {}
     bool noticeAndWait(const QString& text) override { throw Error(text); }
-    void setStatus(const QString&) override {}
     std::unique_ptr<Progress> progress(const QString& title, Stoppable) override { throw Error(title); }
-    QString chooseFile(const FileRequest&) override { return {}; }
-    QString chooseFileToSave(const FileRequest&) override { return {}; }
-    QString chooseFolder(const FileRequest&) override { return {}; }
-    std::optional<QColor> chooseColour(const QColor&) override { return {}; }
-    bool openDocument(const QString&) override { return false; }
-    bool startProgram(const QString&, const QStringList&, const QString&) override { return false; }
 };
 
 class AssignmentMaker {

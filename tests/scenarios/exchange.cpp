@@ -6,7 +6,6 @@ namespace kelmgz::test {
 
 using testing::Contains;
 using testing::ElementsAre;
-using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 
 namespace {

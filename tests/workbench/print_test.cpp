@@ -293,7 +293,7 @@ TEST_F(Printing, AnActThatAnotherWorkstationWroteAfterTheListWasReadStays)
         }
     };
     const auto julyActs = [&](const QString& table) {
-        const QStringList acts = saved(table, school, {"kod_org", "dv", "npu"}).filter('|' + primaryDate + '|');
+        QStringList acts = saved(table, school, {"kod_org", "dv", "npu"}).filter('|' + primaryDate + '|');
         EXPECT_FALSE(acts.isEmpty());
         return acts;
     };

@@ -24,6 +24,21 @@ bool Desktop::confirm(const QString& text, const QString& title, Answer preset)
     return show({text, title, Message::Icon::Question, {Answer::Yes, Answer::No}, preset}) == Answer::Yes;
 }
 
+namespace {
+
+class SilentProgress : public Progress {
+public:
+    void setText(const QString&) override {}
+    void advance(qint64, qint64) override {}
+};
+
+} // namespace
+
+std::unique_ptr<Progress> UnattendedDesktop::progress(const QString&, Stoppable)
+{
+    return std::make_unique<SilentProgress>();
+}
+
 bool guarded(Desktop& desktop, const std::function<void()>& operation, const QString& title)
 {
     try {

@@ -74,6 +74,22 @@ public:
     virtual bool startProgram(const QString& program, const QStringList& arguments, const QString& folder = {}) = 0;
 };
 
+/// Work that runs with nobody at the screen: every question gets its default, nothing is shown, chosen or opened.
+class UnattendedDesktop : public Desktop {
+public:
+    Answer show(const Message& message) override { return message.preset; }
+    void notice(const QString&, int) override {}
+    bool noticeAndWait(const QString&) override { return true; }
+    void setStatus(const QString&) override {}
+    std::unique_ptr<Progress> progress(const QString& title, Stoppable stoppable) override;
+    QString chooseFile(const FileRequest&) override { return {}; }
+    QString chooseFileToSave(const FileRequest&) override { return {}; }
+    QString chooseFolder(const FileRequest&) override { return {}; }
+    std::optional<QColor> chooseColour(const QColor&) override { return {}; }
+    bool openDocument(const QString&) override { return false; }
+    bool startProgram(const QString&, const QStringList&, const QString&) override { return false; }
+};
+
 /// Runs an operation that the user started. An Error ends it with a message, Cancelled ends it silently.
 /// Returns whether it ran to its end.
 bool guarded(Desktop& desktop, const std::function<void()>& operation, const QString& title = "Прерывание");
