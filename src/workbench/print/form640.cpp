@@ -181,6 +181,22 @@ void setHeaderTexts(output::CExportTableToExcel& engine, const Workbench& bench,
         engine.SetText(slot, outlineConst(bench, kodur));
 }
 
+/// The code, name and consumer category of a service or work.
+struct KindTexts {
+    QString code;
+    QString name;
+    QString category;
+};
+
+/// The first kind's slots run downwards from `first`, the others' upwards.
+void setKindTexts(output::CExportTableToExcel& engine, int first, bool descending, const KindTexts& texts)
+{
+    const int step = descending ? -1 : 1;
+    engine.SetText(first, texts.code);
+    engine.SetText(first + step, texts.name);
+    engine.SetText(first + 2 * step, texts.category);
+}
+
 /// The texts and tables of each service, up to the most the form has room for; the tables to fill go into `tables`.
 void addServices(output::CExportTableToExcel& engine, Workbench& bench, const std::vector<Row>& listed,
                  const Form640Options& options, QStringList& tables)
@@ -189,13 +205,11 @@ void addServices(output::CExportTableToExcel& engine, Workbench& bench, const st
     const QList<Kind> services = kindsOf(listed, isService, true);
     for (int k = 1; k <= std::min<int>(services.size(), mostServices); ++k) {
         const Kind& service = services[k - 1];
-        const int first = k == 1 ? 950 : 700 + 3 * (k - 2);
-        const bool descending = k == 1;
-        engine.SetText(first, service.head ? text(*service.head, "c_4") : service.code);
-        engine.SetText(descending ? first - 1 : first + 1,
-                       service.head ? longText(*service.head, "c_5_mem", "c_5") : QString());
-        engine.SetText(descending ? first - 2 : first + 2,
-                       service.head ? longText(*service.head, "c_17_mem", "c_17") : QString());
+        const KindTexts texts = service.head
+                                    ? KindTexts{text(*service.head, "c_4"), longText(*service.head, "c_5_mem", "c_5"),
+                                                longText(*service.head, "c_17_mem", "c_17")}
+                                    : KindTexts{service.code};
+        setKindTexts(engine, k == 1 ? 950 : 700 + 3 * (k - 2), k == 1, texts);
         const QString n = QString::number(k);
         engine.addTable("U_K" + n, columnsCursor({"kodd", "c_6", "c_7", "c_8", "c_9", "c_10", "c_19", "imed_19",
                                                   "koded_19", "sumk", "", "sumk1", "", "sumk2"},
@@ -223,11 +237,11 @@ void addWorks(output::CExportTableToExcel& engine, const std::vector<Row>& liste
     const QList<Kind> works = kindsOf(listed, isWork, false);
     for (int k = 1; k <= std::min<int>(works.size(), mostWorks); ++k) {
         const Kind& work = works[k - 1];
-        const int first = k == 1 ? 947 : 600 + 3 * (k - 2);
-        const bool descending = k == 1;
-        engine.SetText(first, work.head ? text(*work.head, "c_4") : work.code);
-        engine.SetText(descending ? first - 1 : first + 1, work.head ? text(*work.head, "c_5_mem") : QString());
-        engine.SetText(descending ? first - 2 : first + 2, work.head ? text(*work.head, "c_17_mem") : QString());
+        // A work's texts are its long texts alone.
+        const KindTexts texts =
+            work.head ? KindTexts{text(*work.head, "c_4"), text(*work.head, "c_5_mem"), text(*work.head, "c_17_mem")}
+                      : KindTexts{work.code};
+        setKindTexts(engine, k == 1 ? 947 : 600 + 3 * (k - 2), k == 1, texts);
         const QString n = QString::number(k);
         engine.addTable("U_R" + n, columnsCursor({"kodd", "c_6", "c_7", "c_8", "c_9", "c_10", "c_19", "imed_19",
                                                   "koded_19", "sumk", "", "sumk1", "", "sumk2"},
