@@ -596,8 +596,23 @@ TEST_F(Printing, ActsAreTheWholeCodesOfTheList)
     user.click("Bcprintbutton1");
     const QStringList rows = printed();
     EXPECT_THAT(rows,
-                Contains("  № 31/4 от 24.12.2021 «О плате за присмотр и уход за детьми в дошкольных учреждениях»"));
+                Contains("  № 31/4 от 24.12.2021 «О плате за присмотр и уход за детьми в дошкольных учреждениях» "));
     EXPECT_EQ(rows.filter("№ 412 от 14.09.2020").size(), 1); // the other service's
+}
+
+TEST_F(Printing, AnActsNameIsFollowedByABlankUnlessItFillsItsField)
+{
+    const QString fullName = QString(254, u'ж');
+    change("gspnpa", where("kod", "004"), [&](Row& row) { row.set("im", fullName).set("im1", "(продолжение)"); });
+    change("gz_gu", where("kod_gu", primary), [](Row& row) {
+        if (row.text("kod_org").trimmed() == school && row.date("dv") == inSampleYear(1, 7))
+            row.set("kup_npa", "003,004");
+    });
+    user.choose(school);
+    user.click("Bcprintbutton1");
+    const QStringList rows = printed();
+    EXPECT_EQ(rows.filter("«Об утверждении стандартов качества муниципальных услуг в сфере образования» ;").size(), 1);
+    EXPECT_EQ(rows.filter(fullName + "(продолжение)").size(), 1);
 }
 
 } // namespace kelmgz::test

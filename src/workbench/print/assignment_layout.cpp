@@ -398,9 +398,12 @@ private:
             text += ' ';
             if (!fieldText(act, "nnpa").isEmpty())
                 text += "№ " + fieldText(act, "nnpa") + " от " + act.date("dnpa").toString("dd.MM.yyyy") + ' ';
-            text += fieldText(act, "im");
-            if (!fieldText(act, "im1").isEmpty())
-                text += ' ' + fieldText(act, "im1");
+            // The name and its continuation are one text: a name that fills its field runs straight on.
+            const QString name = fieldText(act, "im");
+            text += name;
+            if (!act.has("im") || name.size() < act.layout().field("im").width)
+                text += ' ';
+            text += fieldText(act, "im1");
             if (i + 1 < acts.size())
                 text += ';';
             text.remove('\r');
