@@ -18,6 +18,15 @@ void scanCatalogue(const QString& path, const std::function<void(const Row&)>& v
         Table::open(path, Access::ReadOnly).scan(visit);
 }
 
+/// The columns of a catalogue that the user edits in the directory browser.
+const std::array<const char*, 7> userSettings{"disp_iskl", "vkl", "npp", "vkl_str", "im_print", "zg_print", "sh_print"};
+
+bool holdsUserSettings(const Row& row)
+{
+    return std::ranges::any_of(userSettings,
+                               [&](const char* setting) { return row.has(setting) && !row.value(setting).isEmpty(); });
+}
+
 /// Writes a catalogue anew; a row that the old one had keeps the user's settings.
 class CatalogueWriter {
 public:
@@ -27,7 +36,7 @@ public:
     {
         scanCatalogue(dataFolder + schema.name + ".dbf", [&](const Row& row) {
             if (row.has("vkl_str"))
-                m_old.emplace(identityOf(row), row);
+                keepOld(row);
         });
     }
 
@@ -36,7 +45,7 @@ public:
     void add(Row row)
     {
         if (const auto old = m_old.find(identityOf(row)); old != m_old.end()) {
-            for (const char* setting : {"disp_iskl", "vkl", "npp", "vkl_str", "im_print", "zg_print", "sh_print"}) {
+            for (const char* setting : userSettings) {
                 if (old->second.has(setting))
                     row.set(setting, old->second.value(setting));
             }
@@ -47,6 +56,16 @@ public:
     void commit() { m_builder.commit(); }
 
 private:
+    /// After a structure change the catalogue holds the package's rows, at their defaults, and then the base's own
+    /// rows of the same tables and fields. The user's settings must win over the defaults whichever comes first; of
+    /// two rows that both hold settings the later one counts, being the base's own.
+    void keepOld(const Row& row)
+    {
+        const auto [kept, added] = m_old.try_emplace(identityOf(row), row);
+        if (!added && (holdsUserSettings(row) || !holdsUserSettings(kept->second)))
+            kept->second = row;
+    }
+
     QString identityOf(const Row& row) const
     {
         QString identity;

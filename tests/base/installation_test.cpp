@@ -94,6 +94,8 @@ TEST_F(Container, RebuiltCataloguesKeepTheUsersSettings)
     {
         Table imft = Table::open(data + "imft.dbf", Access::Shared, {"tname", "oname"});
         imft.update(imft.find({"gsporg", "kpp"})->set("disp_iskl", true).set("im_print", "К.П.П.").set("im", "старое"));
+        // A row of the same field at its defaults, as a package's catalogue brings it, does not undo them.
+        imft.append(imft.blankRow().set("tname", "gsporg").set("oname", "kpp"));
     }
     changeEntry("Field", "gsporg", "kpp", "caption=#КПП (9 знаков)");
     prnaim(data, "государственн");

@@ -6,6 +6,7 @@
 #include "platform/tables/table_files.h"
 #include "support/basics.h"
 #include "support/faults.h"
+#include "support/project_folders.h"
 #include "support/scripted_desktop.h"
 
 namespace kelmgz::test {
@@ -243,6 +244,37 @@ TEST_F(StructureChangeTest, AFailureAtAnyFileOperationLeavesABaseWithAllItsLiveR
     folder.write("base/Copy", "a file where the folder should be");
     EXPECT_THAT(errorOf([&] { gzpstruc(session, false); }), HasText("не записана"));
     EXPECT_TRUE(fieldNames(session.tablePath("gsporg")).contains("kpp"));
+}
+
+TEST_F(StructureChangeTest, TheCataloguesKeepTheUsersSettingsThroughThePackageThatTheBuildMakes)
+{
+    // That package carries catalogues of its own, every setting at its default.
+    copyFile(buildFolder() + "clean/g0000.exe", folder.path("g0000.exe"));
+    {
+        Table imft = Table::open(session.tablePath("imft"), Access::Exclusive, {"tname", "oname"});
+        imft.update(imft.find({"gsporg", "inn"})
+                        ->set("disp_iskl", true)
+                        .set("vkl", true)
+                        .set("npp", 3)
+                        .set("vkl_str", true)
+                        .set("im_print", "ИНН учреждения")
+                        .set("zg_print", "Учреждения города")
+                        .set("sh_print", "org.xlt"));
+        imft.update(imft.find({"gsporg", "org"})->set("npp", 1));
+        Table imff = Table::open(session.tablePath("imff"), Access::Exclusive, {"kod"});
+        imff.update(imff.find({"gspkuk"})->set("vkl", true).set("im_print", "Качество"));
+    }
+    const QStringList settings{"tname",   "oname",    "disp_iskl", "vkl",     "npp",
+                               "vkl_str", "im_print", "zg_print",  "sh_print"};
+
+    ASSERT_EQ(gzpstruc(session, false), StructureChange::Changed);
+    const QStringList fields = live("imft", settings);
+    EXPECT_THAT(fields.filter(QRegularExpression("^gsporg\\|(inn|org)\\|")),
+                ElementsAre("gsporg|org|False|False|1|False|||", // the one setting that a user gave
+                            "gsporg|inn|True|True|3|True|ИНН учреждения|Учреждения города|org.xlt"));
+    EXPECT_EQ(fields.filter("|kpp|").size(), 1);
+    EXPECT_THAT(live("imff", {"kod", "vkl", "im_print"}).filter(QRegularExpression("^gspkuk\\|")),
+                ElementsAre("gspkuk|True|Качество"));
 }
 
 } // namespace
