@@ -158,13 +158,28 @@ TEST(DocumentImport, ASheetIsReadFromItsBeginWithARowOfLabelsAndEndsWhereTheDesc
     RawRows plain = read({});
     EXPECT_THAT(firstColumns(plain.toTable()), ElementsAre("|", "Шапка|", "Начало|", "один|0.13", "два|1234"));
     EXPECT_EQ(plain.unread, 2);
-    // A begin and an end by key word; the end row counts rows of the prepared sheet.
+    // A begin and an end by key word; the end row counts rows of the prepared sheet. What lies below an end that
+    // the description sets is left out on purpose and counts as nothing unread.
     RawRows keyed = read({.begin = {0, 1, "НАЧАЛО"}, .end = {0, 1, "конец"}});
     EXPECT_THAT(firstColumns(keyed.toTable()), ElementsAre("|", "Начало|", "один|0.13", "два|1234", "Конец|"));
-    EXPECT_EQ(keyed.unread, 1);
+    EXPECT_EQ(keyed.unread, 0);
     RawRows numbered = read({.begin = {4}, .end = {3}});
     EXPECT_THAT(firstColumns(numbered.toTable()), ElementsAre("|", "один|0.13", "два|1234"));
-    EXPECT_EQ(numbered.unread, 2);
+    EXPECT_EQ(numbered.unread, 0);
+    // An end key that the sheet lacks leaves the guessed end, and what lies below it is told.
+    EXPECT_EQ(read({.end = {0, 1, "нет такого"}}).unread, 2);
+}
+
+TEST(DocumentImport, TheWarningAboutUnreadRowsCountsThemInRussian)
+{
+    const std::vector<std::pair<int, QString>> cases{
+        {1, "1 строка ниже конца чтения не импортирована."},   {3, "3 строки ниже конца чтения не импортированы."},
+        {5, "5 строк ниже конца чтения не импортированы."},    {11, "11 строк ниже конца чтения не импортированы."},
+        {21, "21 строка ниже конца чтения не импортирована."}, {112, "112 строк ниже конца чтения не импортированы."},
+    };
+    for (const auto& [count, told] : cases)
+        EXPECT_EQ(unreadRowsWarning(count),
+                  "Прочитаны не все строки листа: ещё " + told + "\nУкажите конец таблицы в описании формы.");
 }
 
 TEST(DocumentImport, ADocumentSkipsTablesOfFourRowsAndIsCutByItsKeyWords)

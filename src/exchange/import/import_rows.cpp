@@ -1,5 +1,7 @@
 #include "exchange/import/import_rows.h"
 
+#include "output/amount_in_words.h"
+
 namespace kelmgz::exchange {
 namespace {
 
@@ -98,7 +100,9 @@ RawRows readSheetRows(const SheetTable& sheet, const Description& description, i
     } else if (const int found = findRow(sheet, description.end, shift + 2)) {
         end = found - shift;
     }
-    if (end <= 0)
+    // Rows below an end that the user set are left out on purpose; below the guessed one they may be missed.
+    const bool guessedEnd = end <= 0;
+    if (guessedEnd)
         end = defaultLength + begin;
     const int last = std::max(0, sheet.rowCount() - shift);
 
@@ -119,7 +123,7 @@ RawRows readSheetRows(const SheetTable& sheet, const Description& description, i
         }
         result.append(std::move(texts));
     }
-    for (int row = end + 1; row <= last; ++row) {
+    for (int row = end + 1; guessedEnd && row <= last; ++row) {
         for (int column = 1; column <= sheetColumns; ++column) {
             if (sheet.cell(sourceRow(row), column).kind != CellKind::Empty) {
                 ++result.unread;
@@ -128,6 +132,15 @@ RawRows readSheetRows(const SheetTable& sheet, const Description& description, i
         }
     }
     return result;
+}
+
+QString unreadRowsWarning(int unread)
+{
+    static const output::WordForms rows{"строка ниже конца чтения не импортирована",
+                                        "строки ниже конца чтения не импортированы",
+                                        "строк ниже конца чтения не импортированы"};
+    return "Прочитаны не все строки листа: ещё " + QString::number(unread) + ' ' + output::formAfter(unread, rows)
+           + ".\nУкажите конец таблицы в описании формы.";
 }
 
 RawRows readDocumentRows(const std::vector<documents::TextTable>& tables, const Description& description,

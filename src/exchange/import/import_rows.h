@@ -14,7 +14,7 @@ Layout rawLayout();
 struct RawRows {
     Layout layout;                 ///< `n1` to `n100`, or the layout of a list of services
     std::vector<QStringList> rows; ///< a row may be shorter than the layout: the rest is empty
-    int unread = 0;                ///< rows of the sheet with anything in them below the end of the read
+    int unread = 0;                ///< rows of the sheet with anything in them below a guessed end of the read
 
     explicit RawRows(Layout columns = rawLayout())
         : layout(std::move(columns))
@@ -34,6 +34,9 @@ struct RawRows {
 /// are read.
 RawRows readSheetRows(const documents::SheetTable& sheet, const Description& description, int defaultLength,
                       const Layout& layout = rawLayout());
+
+/// Tells that `unread` rows below a guessed end were left out.
+QString unreadRowsWarning(int unread);
 
 /// A cell by the rule of every spreadsheet read: a number with two decimals, right-aligned in 20 characters, unless
 /// the text is cleaned right away, which takes the blanks off again. In the first row read a text gives one blank.

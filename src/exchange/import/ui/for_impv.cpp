@@ -384,10 +384,7 @@ std::optional<RawRows> for_impv::readRaw(const Description& description, bool& c
     const int defaultLength = (m_target ? m_target->recordCount() : 0) + 10;
     RawRows raw = readSheetRows(sheet, description, defaultLength);
     if (raw.unread > 0)
-        m_session.desktop.warn("Прочитаны не все строки листа: ещё " + QString::number(raw.unread)
-                                   + " строк ниже конца чтения не импортированы.\n"
-                                     "Укажите конец таблицы в описании формы.",
-                               "Импорт");
+        m_session.desktop.warn(unreadRowsWarning(raw.unread), "Импорт");
     return raw;
 }
 
