@@ -1,4 +1,5 @@
 #include "directories/registers/register_updates.h"
+#include "directories/registers/scheme_transfer.h"
 
 #include "base/schema.h"
 #include "platform/files/file_system.h"
@@ -94,6 +95,45 @@ TEST_F(RegisterUpdates, AFailedSchemeUpdateKeepsTheDistributionOfTheRowsNotAppli
     EXPECT_THAT(rowsOf(schemes, {"kod"}), ElementsAre("A"));
     EXPECT_FALSE(fileExists(distribution + "tab_A.dbf"));
     EXPECT_TRUE(fileExists(distribution + "GSPKUv.dbf"));
+}
+
+TEST_F(RegisterUpdates, RowTemplatesTravelAsTheyAreThereAndBack)
+{
+    // A template of another program: its header bytes and memo file must arrive unchanged.
+    session.workplace.grgod = 2030;
+    const QString distribution = folder.path("vers2030/");
+    makeFolder(session.folders.puth + "01");
+    runPython(R"(
+import sys, dbf
+t = dbf.Table(sys.argv[1], 'c_2 C(10); t_2 M', dbf_type='vfp', codepage='cp1251')
+t.open(dbf.READ_WRITE)
+t.append(('строка', 'ссылка'))
+t.close())",
+              {session.folders.puth + "01/tab_D.dbf"});
+    const auto bytesOf = [](const QString& path) {
+        return std::pair{readFile(path), readFile(withExtension(path, ".fpt"))};
+    };
+    const auto original = bytesOf(session.folders.puth + "01/tab_D.dbf");
+
+    Register schemes{"gspku",
+                     {"kod"},
+                     makeTable(session.folders.puth + "gspku.dbf", fieldsOf("gspku"), {{"", "kod=D", "kod_ved=01"}})};
+    SchemeTransfer transfer(session, schemes, {});
+    EXPECT_EQ(transfer.writeTo(distribution), resolveFolder(distribution));
+    EXPECT_EQ(bytesOf(distribution + "01/tab_D.dbf"), original);
+
+    removeFile(session.folders.puth + "01/tab_D.dbf");
+    removeFile(session.folders.puth + "01/tab_D.fpt");
+    updateSchemes(session, schemes.table, SchemeRegisterKind::Schemes, distribution);
+    EXPECT_EQ(bytesOf(session.folders.puth + "01/tab_D.dbf"), original);
+
+    // The base schemes' templates lie directly in the distribution folder and go to "basa".
+    copyFile(session.folders.puth + "01/tab_D.dbf", distribution + "tab_B.dbf");
+    copyFile(session.folders.puth + "01/tab_D.fpt", distribution + "tab_B.fpt");
+    makeTable(distribution + "GSPBASv.dbf", fieldsOf("gspbas"), {{"", "kod=B"}});
+    Table baseSchemes = makeTable(session.folders.puth + "gspbas.dbf", fieldsOf("gspbas"), {});
+    updateSchemes(session, baseSchemes, SchemeRegisterKind::BaseSchemes, distribution);
+    EXPECT_EQ(bytesOf(session.folders.puth + "basa/tab_B.dbf"), original);
 }
 
 TEST_F(RegisterUpdates, ActsFollowTheirDocumentsByWholeFileNames)

@@ -89,6 +89,43 @@ t.close())",
     EXPECT_EQ(readWithDbfread(old.path(), {"name", "m"}).value(1), "Второе|Ещё");
 }
 
+TEST_F(Tables, AFileCopyKeepsEveryByteAndTheMemoFileOfItsFormat)
+{
+    // Tables of another program, with their own header bytes and memo files, over older copies of ours.
+    runPython(R"(
+import sys, dbf
+for name, kind in (('fox', 'vfp'), ('old', 'db3')):
+    t = dbf.Table(sys.argv[1] + name + '.dbf', 'name C(10); m M', dbf_type=kind, codepage='cp1251')
+    t.open(dbf.READ_WRITE)
+    t.append(('Имя', 'Текст ' + name))
+    t.close())",
+              {folder.path()});
+    makeFolder(folder.path("copies"));
+    for (const QString name : {"fox", "old"}) {
+        Table older = Table::create(folder.path("copies/" + name + ".dbf"), people);
+        add(older, "1", {}, "прежний");
+    }
+    copyTableFiles(folder.path("fox.dbf"), folder.path("copies/fox.dbf"));
+    copyTableFiles(folder.path("old.dbf"), folder.path("copies/old.dbf"));
+
+    EXPECT_EQ(folder.read("copies/fox.dbf"), folder.read("fox.dbf"));
+    EXPECT_EQ(folder.read("copies/fox.fpt"), folder.read("fox.fpt"));
+    EXPECT_EQ(folder.read("copies/old.dbf"), folder.read("old.dbf"));
+    EXPECT_EQ(folder.read("copies/old.dbt"), folder.read("old.dbt"));
+    EXPECT_FALSE(fileExists(folder.path("copies/old.fpt")));
+    EXPECT_EQ(QFileInfo(folder.path("copies/fox.dbf")).lastModified(),
+              QFileInfo(folder.path("fox.dbf")).lastModified());
+    EXPECT_THAT(readWithDbfread(folder.path("copies/old.dbf"), {"name", "m"}), ElementsAre("Имя|Текст old"));
+    EXPECT_EQ(Table::open(folder.path("copies/fox.dbf")).read(1).text("m"), "Текст fox");
+
+    // A table without memos leaves none behind; the target must be free.
+    Table plain = Table::create(folder.path("plain.dbf"), {Field::character("kod", 3)});
+    copyTableFiles(plain.path(), folder.path("copies/fox.dbf"));
+    EXPECT_FALSE(fileExists(folder.path("copies/fox.fpt")));
+    const Table busy = Table::open(folder.path("copies/old.dbf"));
+    EXPECT_EQ(kindOf([&] { copyTableFiles(folder.path("fox.dbf"), busy.path()); }), FileError::Kind::InUse);
+}
+
 TEST_F(Tables, HoldsTheWidestRecords)
 {
     Fields fields;

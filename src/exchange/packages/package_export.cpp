@@ -277,7 +277,7 @@ std::vector<Row> schemeRows(const Package& package, const std::vector<Row>& tick
             continue;
         const QString target = templatePath(package.folder, scheme);
         makeFolder(folderOf(target));
-        copyFile(source, target);
+        copyTableFiles(source, target);
     }
     return schemes;
 }

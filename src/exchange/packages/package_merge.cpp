@@ -366,8 +366,7 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
             continue;
         const QString target = templatePath(session.folders.puth, placed);
         makeFolder(folderOf(target));
-        copyFile(source, target);
-        discardIndex(target);
+        copyTableFiles(source, target);
     }
     for (const QString& department : std::as_const(departments)) {
         const QString target = makeFolder(session.folders.puth + nameFromCode(department) + '/');

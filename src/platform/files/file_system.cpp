@@ -84,18 +84,21 @@ void writeFile(const QString& path, QByteArrayView bytes)
     replacement.commit();
 }
 
-void copyFile(const QString& source, const QString& target)
+void copyBytes(const File& source, const QString& target)
 {
     constexpr qint64 blockSize = 1 << 20;
-    const File from(resolvePath(source), File::Mode::Read);
-    const FileStamp stamp = from.stamp();
+    const FileStamp stamp = source.stamp();
+    File to(target, File::Mode::Truncate);
+    for (qint64 offset = 0; offset < stamp.size; offset += blockSize)
+        to.write(offset, source.read(offset, std::min(blockSize, stamp.size - offset)));
+    to.setModified(stamp.modified);
+    to.sync();
+}
+
+void copyFile(const QString& source, const QString& target)
+{
     Replacement replacement(target);
-    {
-        File to(replacement.path(), File::Mode::Truncate);
-        for (qint64 offset = 0; offset < stamp.size; offset += blockSize)
-            to.write(offset, from.read(offset, std::min(blockSize, stamp.size - offset)));
-        to.setModified(stamp.modified);
-    }
+    copyBytes(File(resolvePath(source), File::Mode::Read), replacement.path());
     replacement.commit();
 }
 

@@ -7,6 +7,8 @@
 
 namespace kelmgz {
 
+class File;
+
 bool fileExists(const QString& path);
 bool folderExists(const QString& path);
 
@@ -25,6 +27,8 @@ void writeFile(const QString& path, QByteArrayView bytes);
 
 /// Copies aside and swaps; the copy keeps the time of its source.
 void copyFile(const QString& source, const QString& target);
+/// Writes the source's bytes into a new file at the real path `target`, durably and with the source's time.
+void copyBytes(const File& source, const QString& target);
 
 /// Renames a file or a folder. An existing target file is replaced, unless it is open somewhere.
 void movePath(const QString& source, const QString& target);

@@ -21,6 +21,13 @@ std::optional<File> claimIfPresent(const QString& path)
     return file;
 }
 
+/// The memo file that the table's format names, whether or not it is there.
+QString memoFileOf(const QString& table, const File& records)
+{
+    return HeaderStart(records.read(0, HeaderStart::size)).isDbase3() ? resolvePath(withExtension(table, ".dbt"))
+                                                                      : memoPathOf(table);
+}
+
 } // namespace
 
 struct TableBuilder::State {
@@ -145,6 +152,38 @@ void copyTable(const QString& source, const QString& target, Deleted deleted)
     builder.commit();
 }
 
+void copyTableFiles(const QString& source, const QString& target)
+{
+    const QString from = resolvePath(source);
+    const QString to = resolvePath(target);
+    if (from == to)
+        return;
+    if (!isInUse(from))
+        claimIfPresent(from); // finishes or undoes what a crash left half done
+    const File records = holdAgainstWrites(from);
+    const QString memos = memoFileOf(from, records);
+    const bool hasMemos = pathExists(memos);
+    const bool isDbt = memos.endsWith(".dbt", Qt::CaseInsensitive);
+
+    Replacement newRecords(to);
+    Replacement newMemos(isDbt ? withExtension(to, ".dbt") : to);
+    copyBytes(records, newRecords.path());
+    if (hasMemos)
+        copyBytes(File(memos, File::Mode::Read), newMemos.path());
+    const auto old = claimIfPresent(to); // held until the new files are in place
+    if (old) {
+        // In a shared folder the new files must stay as open to colleagues as the old ones were.
+        QFile::setPermissions(newRecords.path(), QFile::permissions(to));
+        QFile::setPermissions(newMemos.path(), QFile::permissions(to));
+    }
+    if (isDbt && hasMemos)
+        newMemos.commit(); // the swap knows memo files of our own format only: a dBASE III one goes first
+    swapTable(to, newRecords.path(), hasMemos && !isDbt ? newMemos.path() : QString());
+    // No memo file of the other format may stay behind to be taken for the table's.
+    if (!isDbt || !hasMemos)
+        unlinkFile(resolvePath(withExtension(to, ".dbt")));
+}
+
 void moveTable(const QString& source, const QString& target)
 {
     if (resolvePath(source) == resolvePath(target))
@@ -152,7 +191,7 @@ void moveTable(const QString& source, const QString& target)
     if (isInUse(source))
         throw FileError(FileError::Kind::InUse, resolvePath(source));
     // Copy first, erase afterwards: a crash in between leaves two tables rather than none.
-    copyTable(source, target);
+    copyTableFiles(source, target);
     eraseTable(source);
 }
 

@@ -30,9 +30,12 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-/// Replaces the target with the source's rows and layout.
+/// Replaces the target with the source's rows and layout, in a table of our own format.
 void copyTable(const QString& source, const QString& target, Deleted deleted = Deleted::Shown);
-/// Replaces the target; throws InUse when either table is open somewhere.
+/// Replaces the target and its memo file with the source's files as they are, header bytes and format included: the
+/// copy of a table that is passed on, such as a row template. Throws InUse when the target is open somewhere.
+void copyTableFiles(const QString& source, const QString& target);
+/// Replaces the target with the source's files as they are; throws InUse when either table is open somewhere.
 void moveTable(const QString& source, const QString& target);
 /// A missing table is no error; one that is open somewhere is.
 void eraseTable(const QString& path);
