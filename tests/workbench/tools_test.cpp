@@ -328,19 +328,20 @@ TEST_F(WorkbenchTools, ViewsHideZerosSortFoldDatesAndRememberTheirLayout)
 TEST_F(WorkbenchTools, ThePrintedSheetKeepsTheRowsAndColumnsThatTheUserLeftInIt)
 {
     const QString printed = run.temporary.path("zadanie1.xls");
-    {
-        workbook::Workbook book;
-        workbook::Sheet& sheet = book.addSheet("Лист1");
-        sheet.setValue(3, 2, "Задание");
-        sheet.editRow(2).height = 30.5;
-        sheet.editColumn(1).width = 20;
-        book.save(printed);
-    }
+    workbook::Workbook book;
+    workbook::Sheet& sheet = book.addSheet("Лист1");
+    sheet.setValue(3, 2, "Задание");
+    sheet.editRow(2).height = 30.5;
+    sheet.editColumn(1).width = 20;
+    book.save(printed);
     user.choose(school);
     user.open(primary, "N_OT");
     run.desktop.takeNotices();
     EXPECT_FALSE(user.isAvailable("Bc_W_E"));
     user.bench().printed = PrintedSheet{printed, "zadanie.xlt", 2};
+    // The spreadsheet marks the workbook that it holds open.
+    const QString openMark = run.temporary.path(".~lock.zadanie1.xls#");
+    writeFile(openMark, "");
     const QString kept = run.session.folders.dfoxus + "Exl_" + school + "_zadanie.mem";
     user.click("Bcust");
     EXPECT_THAT(run.desktop.takeNotices(),
@@ -360,6 +361,15 @@ TEST_F(WorkbenchTools, ThePrintedSheetKeepsTheRowsAndColumnsThatTheUserLeftInIt)
     user.click("Bcust");
     EXPECT_FALSE(fileExists(kept));
     EXPECT_THAT(run.desktop.takeNotices() + run.desktop.takeMessages(), IsEmpty());
+
+    // Closed in the spreadsheet, the workbook is no longer what the button keeps: the screen is.
+    book.save(printed);
+    removeFile(openMark);
+    user.click("Bcust");
+    EXPECT_FALSE(fileExists(kept));
+    EXPECT_THAT(run.desktop.takeNotices(), IsEmpty());
+    EXPECT_TRUE(fileExists(run.session.folders.dfoxus + "sfgz.mem"));
+    EXPECT_TRUE(fileExists(run.session.folders.dfoxus + "stab_N_OT.mem"));
 }
 
 TEST_F(WorkbenchTools, ASchemeChangedInTheDesignerIsAppliedToWhatWasTyped)
