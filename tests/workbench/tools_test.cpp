@@ -455,6 +455,33 @@ TEST_F(WorkbenchTools, OrphanTablesGoByTheInstitutionOrByTheTable)
     EXPECT_THAT(run.desktop.takeNotices(), Contains("Для завершения корректировки\nвыполните проверку БД."));
 }
 
+TEST_F(WorkbenchTools, StoredTablesThatNoSchemeDescribesAreListedAndRemoved)
+{
+    // R_K is listed for the school's services and stored, and no scope has a scheme of it any more.
+    const auto stored = [&] {
+        return saved("gu_tab", "", {"kod_ku", "kod_org"}).filter(QRegularExpression("^R_K\\|"));
+    };
+    ASSERT_FALSE(stored().isEmpty());
+    change("gspku", where("kod", "R_K"), [](Row& row) { row.setDeleted(true); });
+    user.click("Bcclea");
+    run.desktop.takeMessages();
+    run.held.next([&](QWidget& view) {
+        formgrid& list = gridOf(view);
+        const int entry = static_cast<int>(columnTexts(list, "kod_ku").indexOf("R_K"));
+        ASSERT_GE(entry, 0);
+        EXPECT_EQ(columnTexts(list, "im").at(entry), " Нет описания в НСИ <Схемы таблиц>");
+        clickCell(list, entry, "kod_ku");
+        click(*view.window(), "Bcctrlwbutton1");
+    });
+    run.held.next([](QWidget& view) {
+        EXPECT_EQ(columnTexts(gridOf(view), "kod_ku").count("R_K"), 0);
+        press(view, "Esc");
+    });
+    run.desktop.answer("Выполнить удаление таблицы R_K\nдля учреждений из списка, услуг(работ)", Answer::Yes);
+    user.click("Check1");
+    EXPECT_THAT(stored(), IsEmpty());
+}
+
 TEST_F(WorkbenchTools, RowNumbersAreRepairedFromTheTemplateOnCtrlW)
 {
     const auto misnumbered = [&] { return run.open("gu_tab").rows(where("i_1", 44)).size(); };
