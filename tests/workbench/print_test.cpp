@@ -2,6 +2,7 @@
 #include "classes/ui/date_box.h"
 #include "classes/ui/grid_panes.h"
 #include "platform/files/file_system.h"
+#include "platform/files/paths.h"
 #include "platform/files/variable_file.h"
 #include "platform/values/dates.h"
 #include "support/program/grids.h"
@@ -703,7 +704,10 @@ TEST_F(Printing, TheSizesKeptFromAPrintedSheetShapeTheNextPrintUntilTheyAreErase
     }
     const QString kept = run.session.folders.dfoxus + "Exl_" + school + "_zadanie.mem";
     run.desktop.takeNotices();
+    const QString openMark = folderOf(first) + ".~lock." + fileNameOf(first) + '#';
+    writeFile(openMark, "");
     user.click("Bcust");
+    removeFile(openMark);
     EXPECT_THAT(run.desktop.takeNotices(), Contains("Сохранены параметры формы в файл\n" + kept));
     EXPECT_EQ(sizesOf(print(), heading, 1), "77.25|23.5");
 

@@ -328,19 +328,20 @@ TEST_F(WorkbenchTools, ViewsHideZerosSortFoldDatesAndRememberTheirLayout)
 TEST_F(WorkbenchTools, ThePrintedSheetKeepsTheRowsAndColumnsThatTheUserLeftInIt)
 {
     const QString printed = run.temporary.path("zadanie1.xls");
-    {
-        workbook::Workbook book;
-        workbook::Sheet& sheet = book.addSheet("Лист1");
-        sheet.setValue(3, 2, "Задание");
-        sheet.editRow(2).height = 30.5;
-        sheet.editColumn(1).width = 20;
-        book.save(printed);
-    }
+    workbook::Workbook book;
+    workbook::Sheet& sheet = book.addSheet("Лист1");
+    sheet.setValue(3, 2, "Задание");
+    sheet.editRow(2).height = 30.5;
+    sheet.editColumn(1).width = 20;
+    book.save(printed);
     user.choose(school);
     user.open(primary, "N_OT");
     run.desktop.takeNotices();
     EXPECT_FALSE(user.isAvailable("Bc_W_E"));
     user.bench().printed = PrintedSheet{printed, "zadanie.xlt", 2};
+    // The spreadsheet marks the workbook that it holds open.
+    const QString openMark = run.temporary.path(".~lock.zadanie1.xls#");
+    writeFile(openMark, "");
     const QString kept = run.session.folders.dfoxus + "Exl_" + school + "_zadanie.mem";
     user.click("Bcust");
     EXPECT_THAT(run.desktop.takeNotices(),
@@ -360,6 +361,15 @@ TEST_F(WorkbenchTools, ThePrintedSheetKeepsTheRowsAndColumnsThatTheUserLeftInIt)
     user.click("Bcust");
     EXPECT_FALSE(fileExists(kept));
     EXPECT_THAT(run.desktop.takeNotices() + run.desktop.takeMessages(), IsEmpty());
+
+    // Closed in the spreadsheet, the workbook is no longer what the button keeps: the screen is.
+    book.save(printed);
+    removeFile(openMark);
+    user.click("Bcust");
+    EXPECT_FALSE(fileExists(kept));
+    EXPECT_THAT(run.desktop.takeNotices(), IsEmpty());
+    EXPECT_TRUE(fileExists(run.session.folders.dfoxus + "sfgz.mem"));
+    EXPECT_TRUE(fileExists(run.session.folders.dfoxus + "stab_N_OT.mem"));
 }
 
 TEST_F(WorkbenchTools, ASchemeChangedInTheDesignerIsAppliedToWhatWasTyped)
@@ -443,6 +453,33 @@ TEST_F(WorkbenchTools, OrphanTablesGoByTheInstitutionOrByTheTable)
     run.desktop.answer("Выполнить удаление таблицы R_K\nдля учреждений из списка, услуг(работ)", Answer::Yes);
     user.click("Check1");
     EXPECT_THAT(run.desktop.takeNotices(), Contains("Для завершения корректировки\nвыполните проверку БД."));
+}
+
+TEST_F(WorkbenchTools, StoredTablesThatNoSchemeDescribesAreListedAndRemoved)
+{
+    // R_K is listed for the school's services and stored, and no scope has a scheme of it any more.
+    const auto stored = [&] {
+        return saved("gu_tab", "", {"kod_ku", "kod_org"}).filter(QRegularExpression("^R_K\\|"));
+    };
+    ASSERT_FALSE(stored().isEmpty());
+    change("gspku", where("kod", "R_K"), [](Row& row) { row.setDeleted(true); });
+    user.click("Bcclea");
+    run.desktop.takeMessages();
+    run.held.next([&](QWidget& view) {
+        formgrid& list = gridOf(view);
+        const int entry = static_cast<int>(columnTexts(list, "kod_ku").indexOf("R_K"));
+        ASSERT_GE(entry, 0);
+        EXPECT_EQ(columnTexts(list, "im").at(entry), " Нет описания в НСИ <Схемы таблиц>");
+        clickCell(list, entry, "kod_ku");
+        click(*view.window(), "Bcctrlwbutton1");
+    });
+    run.held.next([](QWidget& view) {
+        EXPECT_EQ(columnTexts(gridOf(view), "kod_ku").count("R_K"), 0);
+        press(view, "Esc");
+    });
+    run.desktop.answer("Выполнить удаление таблицы R_K\nдля учреждений из списка, услуг(работ)", Answer::Yes);
+    user.click("Check1");
+    EXPECT_THAT(stored(), IsEmpty());
 }
 
 TEST_F(WorkbenchTools, RowNumbersAreRepairedFromTheTemplateOnCtrlW)

@@ -38,6 +38,10 @@ std::map<std::tuple<Value, Value, Value>, Orphan> orphansOf(const ItemTable& ite
                 orphans[{version.kod_ku, version.kod_gu, version.kod_org}].lacksScheme = lacksScheme;
         }
     }
+    for (const QList<VersionKey>& ofInstitution : items.unschemed()) {
+        for (const VersionKey& version : ofInstitution)
+            orphans[{version.kod_ku, version.kod_gu, version.kod_org}].lacksScheme = true;
+    }
     for (const DroppedItem& item : items.dropped())
         orphans[{item.kod_ku, item.kod_gu, item.kod_org}] = {item.pr, !item.kod_ku.isEmpty()};
     return orphans;

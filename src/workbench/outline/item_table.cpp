@@ -208,8 +208,12 @@ void ItemTable::build(const QString& kod_org, const QList<VersionKey>& records, 
                 listed.kind);
     }
     QList<DroppedItem> unlisted;
+    QList<VersionKey>& unschemed = m_unschemed[kod_org];
+    unschemed.clear();
     for (qsizetype index = 0; index < stored.size(); ++index) {
         const VersionKey& version = stored[index];
+        if (!version.kod_ku.isEmpty() && !m_schemes.has(version.kod_ku))
+            unschemed << version;
         if (isListed[index] || m_unknownWithData.contains({kod_org, version.kod_gu}))
             continue;
         const bool isTable = !version.kod_ku.isEmpty();

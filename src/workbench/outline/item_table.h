@@ -60,6 +60,9 @@ public:
     TableTitle titleOf(const Item& item) const;
 
     const QList<DroppedItem>& dropped() const { return m_dropped; }
+    /// Stored tables, by institution, whose code no scheme of any scope describes: the tree cannot show them, the data
+    /// check lists them for removal.
+    const QMap<QString, QList<VersionKey>>& unschemed() const { return m_unschemed; }
     /// What to tell the user about listed services that the register lacks; empty when there are none.
     QString unknownServicesMessage() const;
 
@@ -99,6 +102,7 @@ private:
     QMap<QString, QList<Item>> m_items;
     mutable QHash<QStringList, TableTitle> m_titles; ///< by the scope that decides, and the table code
     QList<DroppedItem> m_dropped;
+    QMap<QString, QList<VersionKey>> m_unschemed;
     std::set<std::pair<QString, QString>> m_unknownWithData; ///< institution and service
 };
 

@@ -1,6 +1,7 @@
 // The buttons for the scheme of the open table and for the remembered screen layout.
 #include "directories/designer/ui/fgz_calc.h"
 #include "platform/files/file_system.h"
+#include "platform/workbook/workbook.h"
 #include "workbench/table_commands.h"
 #include "workbench/ui/form.h"
 
@@ -43,6 +44,12 @@ void eraseAllLayouts(const Form& form)
 QString printedLayoutFile(const Form& form)
 {
     return sheetLayoutFile(form.session, form.bench.selection().kod_org, form.bench.printed->templateName);
+}
+
+/// The user shapes a printed sheet in the spreadsheet; once it is closed there the button keeps the screen again.
+bool isPrintedSheetOpen(const Form& form)
+{
+    return form.bench.printed && workbook::isOpenInSpreadsheet(form.bench.printed->file);
 }
 
 /// The rows and columns of the printed workbook as the user has left them.
@@ -97,7 +104,7 @@ void addLayoutControls(const Form& form, const Handler& saveWindowLayout)
 
     QAction* layout =
         form.buttons.addButton(Group::Settings, {"Bcust", "layout", "Сохранить установки"}, [&form, saveWindowLayout] {
-            if (form.bench.printed) {
+            if (isPrintedSheetOpen(form)) {
                 savePrintedLayout(form);
                 return;
             }
