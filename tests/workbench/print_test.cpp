@@ -400,6 +400,66 @@ TEST_F(Printing, TheForm640TakesTheIndicatorsFromTheDepartmentalList)
     EXPECT_THAT(rows, testing::Not(Contains(HasText("<TableName"))));
 }
 
+TEST_F(Printing, TheForm640TakesItsServicesAndTheirOrderFromTheAssignment)
+{
+    // The lists lose the first service of the school and name one that its assignment lacks, with a lower code.
+    {
+        Table lists = run.open("gspervmo");
+        Transaction transaction(lists);
+        for (const RecordNumber number : lists.select({where("c_4", primary)}))
+            lists.markDeleted(number);
+        Row stray = *lists.first(where("c_4", secondary));
+        lists.append(stray.set("c_4", "11700").set("c_5_mem", "Услуга только из перечня").set("c_5", "Из перечня"));
+        transaction.commit();
+    }
+    user.choose(school);
+    user.click("Bcprintbutton2");
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+    const QStringList rows = printed();
+    // The first block is the first service of the assignment, of which the lists know nothing; the second is the
+    // second service, with its texts and indicators; the service of the lists alone is nowhere.
+    const QStringList names = rows.filter("Наименование муниципальной услуги:");
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names[0].trimmed(), "1. Наименование муниципальной услуги:");
+    EXPECT_EQ(names[1], "1. Наименование муниципальной услуги: Реализация основных общеобразовательных программ "
+                        "основного общего образования");
+    EXPECT_THAT(rows, Contains(HasText("Код по общероссийскому базовому перечню или региональному перечню: 11791")));
+    EXPECT_THAT(rows, testing::Not(Contains(HasText("только из перечня"))));
+    EXPECT_THAT(rows, testing::Not(Contains(HasText("0000000000090111787000301000101000101"))));
+    EXPECT_THAT(rows, Contains(HasText("0000000000090111791000301000101004101")));
+    // The institution's code has a slot of its own.
+    EXPECT_THAT(rows, Contains(HasText("Код учреждения " + school)));
+}
+
+TEST_F(Printing, NamesMadeOfPositionsOfTheInstitutionCodeCountTheBlanksThatFillItsField)
+{
+    // A code of seven characters in a field of twelve: characters 6 to 10 are "34" and three blanks, 4 to 8 "4534"
+    // and a blank.
+    const QString code = "1234534";
+    {
+        Table institutions = run.open("gsporg");
+        Transaction transaction(institutions);
+        Row copy = *institutions.first(where("kod", school));
+        institutions.append(copy.set("kod", code).set("kod_gru", QString()));
+        transaction.commit();
+    }
+    const QString data = resolvePath(run.session.folders.puth);
+    ASSERT_TRUE(QFile::copy(data + "pfx00101.xlt", data + "pfx3400 .xlt"));
+    ASSERT_TRUE(QFile::copy(data + "zmz10001.xlt", data + "zmz4534 .xlt"));
+    EXPECT_TRUE(user.window().close());
+    settle();
+    const QString site = makeFolder(run.temporary.path("site"));
+    run.session.settings.vvvgmu = kelmgz::storedPath(site);
+    WorkbenchUser again(run);
+    again.choose(code);
+    again.click("Bcprintbutton3");
+    again.click("Bcprintbutton2");
+    EXPECT_THAT(run.desktop.takeNotices(), IsEmpty());
+    EXPECT_EQ(std::exchange(run.desktop.documents, {}).size(), 2);
+    again.click("Ch_gmu");
+    EXPECT_THAT(run.desktop.takeNotices(), Contains("Нет файла МЗ " + site + "zmz4534 .xls"));
+}
+
 TEST_F(Printing, AfterCtrlQTheForm640ShowsTheEconomicActivityCodesInsteadOfPrinting)
 {
     user.choose(school);
@@ -465,6 +525,9 @@ TEST_F(Printing, ThePlanAddsUpTheVersionsOfSectionFour)
     const QStringList row9 = rows.filter(QRegularExpression("\\|35006400\\|"));
     ASSERT_EQ(row9.size(), 1);
     EXPECT_THAT(row9.first().toStdString(), testing::HasSubstr("|35006400||0||0||856800|"));
+    // Section 3: the name, seven blank columns, the amount.
+    const QStringList assets = rows.filter(QRegularExpression("^[^|]+\\|{8}48600000(\\||$)"));
+    EXPECT_EQ(assets.size(), 1) << rows.filter("48600000").join('\n').toStdString();
     EXPECT_THAT(rows, testing::Not(Contains(HasText("<TEXT"))));
 }
 

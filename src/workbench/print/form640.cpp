@@ -34,28 +34,31 @@ bool isWork(const Row& row)
     return text(row, "c_11").contains("абота");
 }
 
+/// A service or work of the assignment, with what the departmental lists say of it.
 struct Kind {
     QString code;
-    std::vector<Row> rows; ///< of the lists
+    std::vector<Row> rows; ///< of the lists, after the repeat rule
     std::optional<Row> head;
 };
 
-QList<Kind> kindsOf(const std::vector<Row>& rows, const std::function<bool(const Row&)>& passes, bool lastHead)
+/// The services ("1") or works ("2") that the assignment's rows at the working date belong to, in code order, each
+/// with its head row of the lists (a service's last, a work's first) and its rows there. A code that the lists lack
+/// has neither.
+QList<Kind> kindsOf(const QStringList& codes, const std::vector<Row>& listed, const std::vector<Row>& kept,
+                    const std::function<bool(const Row&)>& ofKind, bool lastHead)
 {
-    QMap<QString, Kind> kinds;
-    for (const Row& row : rows) {
-        if (!passes(row))
-            continue;
-        Kind& kind = kinds[text(row, "c_4")];
-        kind.code = text(row, "c_4");
-        if (text(row, "npp").isEmpty()) {
-            if (lastHead || !kind.head)
+    QList<Kind> kinds;
+    for (const QString& code : codes) {
+        Kind kind{code};
+        for (const Row& row : listed) {
+            if (ofKind(row) && text(row, "c_4") == code && text(row, "npp").isEmpty() && (lastHead || !kind.head))
                 kind.head = row;
-        } else {
-            kind.rows.push_back(row);
         }
+        std::ranges::copy_if(kept, std::back_inserter(kind.rows),
+                             [&](const Row& row) { return ofKind(row) && text(row, "c_4") == code; });
+        kinds << kind;
     }
-    return kinds.values();
+    return kinds;
 }
 
 std::vector<Row> withValue(const std::vector<Row>& rows, const QString& field)
@@ -65,11 +68,13 @@ std::vector<Row> withValue(const std::vector<Row>& rows, const QString& field)
     return kept;
 }
 
+/// The institution's rows of the working date that are printed, of one table (any when `kod_ku` is empty) and one
+/// service (any when `kod_gu` is empty).
 std::vector<Row> assignmentRows(const Workbench& bench, const QString& kod_ku, const QString& kod_gu = {})
 {
     std::vector<Row> rows;
     for (const VersionKey& version : bench.stored().tableVersions(bench.selection().kod_org)) {
-        if (version.dv != bench.rdv() || !sameCode(version.kod_ku, kod_ku)
+        if (version.dv != bench.rdv() || (!kod_ku.isEmpty() && !sameCode(version.kod_ku, kod_ku))
             || (!kod_gu.isEmpty() && version.kod_gu != kod_gu))
             continue;
         for (const Row& row : bench.stored().rowsOf(version)) {
@@ -78,6 +83,25 @@ std::vector<Row> assignmentRows(const Workbench& bench, const QString& kod_ku, c
         }
     }
     return rows;
+}
+
+/// The distinct services of the assignment's rows, by their part in the register of services: "1" services, "2" works;
+/// each list in code order.
+QMap<QString, QStringList> assignedCodes(const Workbench& bench, const std::vector<Row>& rows)
+{
+    QMap<QString, QStringList> codes;
+    const Table services = bench.session().open("gspgu");
+    QSet<QString> seen;
+    for (const Row& row : rows) {
+        const QString code = text(row, "kod_gu");
+        if (code.isEmpty() || std::exchange(seen, seen + QSet{code}).contains(code))
+            continue;
+        if (const auto service = services.find({code}))
+            codes[text(*service, "kod_gz")] << code;
+    }
+    for (QStringList& list : codes)
+        list.sort();
+    return codes;
 }
 
 QString outlineConst(const Workbench& bench, const QString& kodur)
@@ -119,7 +143,7 @@ QString form640Template(const Session& session, const Selection& selection)
         if (fileExists(session.folders.puth + nameFromCode(group)))
             return group;
     }
-    return "zmz" + selection.kod_org.mid(3, 5) + ".xlt";
+    return "zmz" + storedInstitutionCode(session, selection.kod_org).mid(3, 5) + ".xlt";
 }
 
 std::vector<Row> departmentalRows(const Session& session, const QString& kod_org)
@@ -163,8 +187,9 @@ Table economicActivityCodes(const Session& session, const QString& kod_org)
 
 namespace {
 
-/// The years, the institution, its founder's text and the constants of the outline.
-void setHeaderTexts(output::CExportTableToExcel& engine, const Workbench& bench, const std::vector<Row>& listed)
+/// The years, the institution and its code, its founder's text and the constants of the outline.
+void setHeaderTexts(output::CExportTableToExcel& engine, const Workbench& bench, const std::vector<Row>& listed,
+                    const std::vector<Row>& assigned)
 {
     const Session& session = bench.session();
     const int year = session.workplace.grgod;
@@ -173,6 +198,7 @@ void setHeaderTexts(output::CExportTableToExcel& engine, const Workbench& bench,
     engine.SetText(997, QString::number(year + 2));
     const auto institution = session.open("gsporg").find({bench.selection().kod_org});
     engine.SetText(996, institution ? text(*institution, "org") : QString());
+    engine.SetText(995, assigned.empty() ? QString() : text(assigned.front(), "kod_org"));
     if (!listed.empty())
         engine.SetText(994, text(listed.front(), "c_16_mem"));
     const QList<std::pair<int, QString>> nodes{{800, "31"},  {801, "32"},  {802, "341"},
@@ -198,17 +224,16 @@ void setKindTexts(output::CExportTableToExcel& engine, int first, bool descendin
 }
 
 /// The texts and tables of each service, up to the most the form has room for; the tables to fill go into `tables`.
-void addServices(output::CExportTableToExcel& engine, Workbench& bench, const std::vector<Row>& listed,
+void addServices(output::CExportTableToExcel& engine, Workbench& bench, const QList<Kind>& services,
                  const Form640Options& options, QStringList& tables)
 {
     int actSlot = 1;
-    const QList<Kind> services = kindsOf(listed, isService, true);
     for (int k = 1; k <= std::min<int>(services.size(), mostServices); ++k) {
         const Kind& service = services[k - 1];
         const KindTexts texts = service.head
                                     ? KindTexts{text(*service.head, "c_4"), longText(*service.head, "c_5_mem", "c_5"),
                                                 longText(*service.head, "c_17_mem", "c_17")}
-                                    : KindTexts{service.code};
+                                    : KindTexts{};
         setKindTexts(engine, k == 1 ? 950 : 700 + 3 * (k - 2), k == 1, texts);
         const QString n = QString::number(k);
         engine.addTable("U_K" + n, columnsCursor({"kodd", "c_6", "c_7", "c_8", "c_9", "c_10", "c_19", "imed_19",
@@ -232,15 +257,14 @@ void addServices(output::CExportTableToExcel& engine, Workbench& bench, const st
 }
 
 /// The texts and tables of each work, up to the most the form has room for; the tables to fill go into `tables`.
-void addWorks(output::CExportTableToExcel& engine, const std::vector<Row>& listed, QStringList& tables)
+void addWorks(output::CExportTableToExcel& engine, const QList<Kind>& works, QStringList& tables)
 {
-    const QList<Kind> works = kindsOf(listed, isWork, false);
     for (int k = 1; k <= std::min<int>(works.size(), mostWorks); ++k) {
         const Kind& work = works[k - 1];
         // A work's texts are its long texts alone.
         const KindTexts texts =
             work.head ? KindTexts{text(*work.head, "c_4"), text(*work.head, "c_5_mem"), text(*work.head, "c_17_mem")}
-                      : KindTexts{work.code};
+                      : KindTexts{};
         setKindTexts(engine, k == 1 ? 947 : 600 + 3 * (k - 2), k == 1, texts);
         const QString n = QString::number(k);
         engine.addTable("U_R" + n, columnsCursor({"kodd", "c_6", "c_7", "c_8", "c_9", "c_10", "c_19", "imed_19",
@@ -276,11 +300,16 @@ void printForm640(Workbench& bench, const Form640Options& options)
             }
         }
     }
+    const std::vector<Row> kept = numberedWhereRepeated(listed);
+    const std::vector<Row> assigned = assignmentRows(bench, {});
+    const QMap<QString, QStringList> codes = assignedCodes(bench, assigned);
     output::CExportTableToExcel engine(session, output::EngineVariant::ManyTexts, name, bench.rdv());
-    setHeaderTexts(engine, bench, listed);
+    setHeaderTexts(engine, bench, listed, assigned);
     QStringList tables;
-    addServices(engine, bench, listed, options, tables);
-    addWorks(engine, listed, tables);
+    addServices(engine, bench, kindsOf(codes.value("1"), listed, kept, isService, true), options, tables);
+    addWorks(engine, kindsOf(codes.value("2"), listed, kept, isWork, false), tables);
+    // Without services and works the list begins with an empty name, whose tag takes the current table: none here.
+    engine.setCurrentTable(output::DataTable::withFields({}));
     engine.addTable("Z_KONT3",
                     columnsCursor({"c_2", "", "", "", "c_3", "", "", "", "c_4"}, assignmentRows(bench, "Z_KONT")));
     engine.SetPath(session.folders.puth, session.folders.dfoxus);

@@ -13,7 +13,8 @@ struct Form640Options {
     bool withoutInforming = true;
 };
 
-/// "zmz" + group + ".xlt" when that exists, else "zmz" + characters 4 to 8 of the institution's code + ".xlt".
+/// "zmz" + group + ".xlt" when that exists, else "zmz" + characters 4 to 8 of the institution's code as stored +
+/// ".xlt".
 QString form640Template(const Session& session, const Selection& selection);
 
 /// The rows of the institution in every departmental list, in the order of the folder and of each list. A row without

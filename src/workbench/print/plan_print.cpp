@@ -53,7 +53,7 @@ output::DataTable summedSection(const std::vector<Row>& rows)
 
 std::optional<QString> existingTemplate(const Workbench& bench)
 {
-    const QString name = planTemplate(bench.selection().kod_org);
+    const QString name = planTemplate(storedInstitutionCode(bench.session(), bench.selection().kod_org));
     if (fileExists(bench.session().folders.puth + nameFromCode(name)))
         return name;
     bench.session().desktop.noticeAndWait("Нет шаблона для печати " + name);
@@ -62,9 +62,9 @@ std::optional<QString> existingTemplate(const Workbench& bench)
 
 } // namespace
 
-QString planTemplate(const QString& kod_org)
+QString planTemplate(const QString& storedCode)
 {
-    return "pfx" + kod_org.mid(5, 5).replace("  ", "00") + ".xlt";
+    return "pfx" + storedCode.mid(5, 5).replace("  ", "00") + ".xlt";
 }
 
 void printPlan(Workbench& bench)
@@ -106,7 +106,7 @@ void printPlan(Workbench& bench)
     }
     engine.SetEnableNull(false);
     engine.addTable("rasd1", section1);
-    engine.addTable("rasd3", columnsCursor({"c_2", "", "", "", "", "", "", "n_3"}, rowsOfSection(plan, "PFXD3")));
+    engine.addTable("rasd3", columnsCursor({"c_2", "", "", "", "", "", "", "", "n_3"}, rowsOfSection(plan, "PFXD3")));
     engine.addTable("rasd4", summedSection(rowsOfSection(plan, "PFXD4")));
     engine.addTable("rasd5", columnsCursor({"c_2", "", "c_3", "c_4", "n_5", "n_6", "n_7", "n_8", "", "n_9", "", "n_10",
                                             "n_11", "n_12", "n_13"},

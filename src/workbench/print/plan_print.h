@@ -6,8 +6,9 @@
 
 namespace kelmgz::workbench {
 
-/// "pfx" + characters 6 to 10 of the institution's code + ".xlt", each pair of blanks written "00".
-QString planTemplate(const QString& kod_org);
+/// "pfx" + characters 6 to 10 of the institution's code as stored, blanks filling its field, + ".xlt", each pair of
+/// blanks written "00".
+QString planTemplate(const QString& storedCode);
 
 /// Tells the user when the template is missing. The engine shows the workbook.
 void printPlan(Workbench& bench);

@@ -27,7 +27,8 @@ QStringList assignmentArguments(const Workbench& bench, const QString& folder)
         return resolvePath(folder + nameFromCode("zmz" + code + ".xls"));
     };
     const bool ofGroup = !selection.kod_gru.isEmpty() && fileExists(workbookOf(selection.kod_gru));
-    const QString workbook = workbookOf(ofGroup ? selection.kod_gru : selection.kod_org.mid(3, 5));
+    const QString workbook =
+        workbookOf(ofGroup ? selection.kod_gru : storedInstitutionCode(bench.session(), selection.kod_org).mid(3, 5));
     if (!fileExists(workbook)) {
         bench.session().desktop.noticeAndWait("Нет файла МЗ " + workbook);
         return {};

@@ -54,6 +54,15 @@ QString textOf(const Row& row, const QString& field)
     return index >= 0 ? row.text(index).trimmed() : QString();
 }
 
+QString storedInstitutionCode(const Session& session, const QString& kod_org)
+{
+    constexpr int usualWidth = 12;
+    const auto institution = session.open("gsporg").find({kod_org});
+    if (!institution || !institution->has("kod"))
+        return kod_org.trimmed().leftJustified(usualWidth);
+    return institution->text("kod").leftJustified(institution->layout().field("kod").width);
+}
+
 std::optional<QStringList> institutionsOf(const Session& session, const Selection& selection)
 {
     if (!selection.kod_org.isEmpty())
