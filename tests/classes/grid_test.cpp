@@ -7,6 +7,7 @@
 #include "support/program/empty_base.h"
 
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
 namespace kelmgz::test {
@@ -226,6 +227,7 @@ TEST_F(Grid, SortSumFindAndNavigation)
             click(mainWindow, button);
             return columnTexts(grid, "kod").join("");
         };
+        EXPECT_EQ(after("Bcsortubutton1"), "abc"); // the cell that the view starts on is no chosen column
         clickCell(grid, 0, "sum");
         EXPECT_EQ(after("Bcsortvbutton1"), "cab");
         EXPECT_EQ(after("Bcsortubutton1"), "bac");
@@ -253,6 +255,24 @@ TEST_F(Grid, SortSumFindAndNavigation)
     EXPECT_EQ(inView(steps, {.order = {{"kod"}}}), ViewExit::Accepted);
 }
 
+TEST_F(Grid, ARightPressOutsideTheCellsIsNoRightClickOnTheCurrentOne)
+{
+    formgrid& grid = open();
+    int rightClicks = 0;
+    QObject::connect(&grid, &formgrid::cellRightClicked, &grid, [&] { ++rightClicks; });
+    clickCell(grid, 1, "im");
+    const Cell last{2, grid.model().columnOf("im")};
+    QTest::mouseClick(grid.panes().viewportOf(last), Qt::RightButton, {},
+                      grid.panes().rectOf(last).center() + QPoint(0, 3 * grid.panes().rectOf(last).height()));
+    settle();
+    EXPECT_EQ(rightClicks, 0);
+    EXPECT_EQ(grid.current(), (Cell{1, last.column}));
+
+    clickCell(grid, 2, "kod", Qt::RightButton);
+    EXPECT_EQ(rightClicks, 1);
+    EXPECT_EQ(grid.current(), (Cell{2, grid.model().columnOf("kod")}));
+}
+
 TEST_F(Grid, LongTextsSortByTheirFirstHundredCharactersInARegisterAndFiftyInAForm)
 {
     Table wide = Table::create(folder.path("wide.dbf"), {Field::character("kod", 3), Field::character("im", 150)});
@@ -261,7 +281,7 @@ TEST_F(Grid, LongTextsSortByTheirFirstHundredCharactersInARegisterAndFiftyInAFor
     for (const auto& [kod, end] : {std::pair("b", "b"), {"c", "a"}, {"a", "c"}})
         appendRow(wide, {{"kod", kod}, {"im", alike + end}});
     formgrid& grid = open(wide, columnsOfFields(wide.layout()));
-    grid.moveToField("im");
+    clickCell(grid, 0, "im");
 
     toggleSort(grid, SortOrder::Ascending);
     EXPECT_EQ(columnTexts(grid, "kod").join(""), "cba");

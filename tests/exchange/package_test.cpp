@@ -32,6 +32,14 @@ struct Workplace {
 
     void openPage(int page) { exchange.openPage(page); }
     void chooseFolder(const QString& folder) { exchange.chooseFolder(folder); }
+    /// Ticks the kinds of data and lists them in the register, as a user does.
+    formgrid& listRegister(const QStringList& kinds = {"Check_12"})
+    {
+        for (const QString& kind : kinds)
+            click(*form, kind);
+        click(*form, "bcspisok");
+        return gridOf(*form, "Grid1");
+    }
     /// Exports the assignments of every institution into the folder, as a user does.
     void exportAssignments(const QString& folder) { exchange.send(folder); }
 
@@ -594,10 +602,18 @@ namespace kelmgz::test {
 TEST_F(Exchange, TheSortedColumnOfTheRegisterStandsOut)
 {
     Workplace sender(StartingBase::Sample);
-    click(*sender.form, "Check_12");
-    click(*sender.form, "bcspisok");
-    formgrid& grid = gridOf(*sender.form, "Grid1");
-    ASSERT_TRUE(grid.moveToField("kod_gu"));
+    formgrid& grid = sender.listRegister();
+    const QStringList natural = columnTexts(grid, "im");
+    // The cell that the register starts on is no column that the user chose.
+    sender.run.desktop.takeNotices();
+    for (const char* button : {"Bcsortza", "Bcsortaz"}) {
+        click(*sender.form, button);
+        EXPECT_THAT(sender.run.desktop.takeNotices(), testing::ElementsAre("Не выбрана колонка."));
+    }
+    EXPECT_FALSE(grid.model().sorting());
+    EXPECT_EQ(columnTexts(grid, "im"), natural);
+
+    clickCell(grid, 0, "kod_gu");
     click(*sender.form, "Bcsortza");
     const int sorted = grid.model().columnOf("kod_gu");
     int table = 0; // a white row

@@ -61,11 +61,13 @@ void formgrid::connectPanes()
     connect(m_panes, &GridPanes::cellPressed, this, &formgrid::press);
     connect(m_panes, &GridPanes::cellDoubleClicked, this, &formgrid::doubleClick);
     connect(m_panes, &GridPanes::marginPressed, this, [this](int position) {
+        m_columnChosen = true;
         setFocus();
         if (moveTo({position, m_current.column}) && m_deletable)
             toggleDeleted();
     });
     connect(m_panes, &GridPanes::headerClicked, this, [this](int column, Qt::MouseButton button) {
+        m_columnChosen = true;
         setFocus();
         if (moveTo({m_current.position, column}))
             emit headerClicked(column, button);
@@ -89,6 +91,7 @@ void formgrid::bindStandardKeys()
 void formgrid::setSource(Table& table, GridColumns columns, View view)
 {
     dropEntry();
+    m_columnChosen = false;
     m_model->setSource(&table, std::move(columns), std::move(view));
     setCurrent({m_model->rowCount() > 0 ? 0 : -1, m_panes->shownColumns().value(0, -1)});
 }
@@ -96,6 +99,7 @@ void formgrid::setSource(Table& table, GridColumns columns, View view)
 void formgrid::clear()
 {
     dropEntry();
+    m_columnChosen = false;
     m_model->setSource(nullptr, {}, {});
     setCurrent({});
 }
@@ -356,8 +360,13 @@ void formgrid::paste()
 
 void formgrid::press(const Cell& cell, Qt::MouseButton button, bool onControl)
 {
+    // A right button outside every cell is no right click on the current one: what a grid does on a right click
+    // (pasting, filling a column, switching the edit mode) is meant for the cell under the pointer.
+    if (button == Qt::RightButton && !cell.isValid())
+        return;
     if (!commitEntry())
         return;
+    m_columnChosen = true;
     setFocus();
     if (cell.isValid() && !moveTo(cell))
         return;
@@ -423,6 +432,7 @@ bool formgrid::typeIntoCell(const QKeyEvent& key)
 
 void formgrid::keyPressEvent(QKeyEvent* event)
 {
+    m_columnChosen = true;
     if (m_editor) {
         m_editor->take(*event);
         return;
@@ -512,6 +522,11 @@ bool formgrid::eventFilter(QObject* watched, QEvent* event)
 void formgrid::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    // Only the user's own way in chooses the column; a form that puts the focus here has chosen nothing.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason)
+        m_columnChosen = true;
     m_panes->setActive(true);
     emit focused();
 }

@@ -50,6 +50,9 @@ public:
     /// Null in a grid without columns.
     const GridColumn* currentColumn() const;
     QString currentField() const;
+    /// The current column once the user has been in the grid, by the mouse or the keyboard; null before. The cell
+    /// that a new source puts current is no column that the user chose, so that a sort or a filter has none to act on.
+    const GridColumn* chosenColumn() const { return m_columnChosen ? currentColumn() : nullptr; }
 
     /// Moves as the user does: an open entry is stored and `mayLeave` is asked. False when either refuses.
     bool moveTo(Cell target);
@@ -142,6 +145,7 @@ private:
     RecordNumber m_recordBeforeReload = 0;
     bool m_deletable = false;
     bool m_committing = false;
+    bool m_columnChosen = false;
 };
 
 } // namespace kelmgz

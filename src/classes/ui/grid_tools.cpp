@@ -171,10 +171,10 @@ void filttext(Workspace& workspace, formgrid& grid)
 
 void toggleSort(formgrid& grid, SortOrder order, int textLength)
 {
-    if (!grid.currentColumn() || !grid.commitEntry())
+    if (!grid.chosenColumn() || !grid.commitEntry())
         return;
     GridModel& model = grid.model();
-    const Field* field = grid.currentColumn()->fieldIn(model.table()->layout());
+    const Field* field = grid.chosenColumn()->fieldIn(model.table()->layout());
     if (field && field->type == FieldType::Memo)
         return;
     const GridSort sort{grid.current().column, order == SortOrder::Descending, textLength};
@@ -185,7 +185,7 @@ void toggleSort(formgrid& grid, SortOrder order, int textLength)
 void sortOrTell(Desktop& desktop, formgrid& grid, SortOrder order)
 {
     constexpr int formTextLength = 50;
-    if (grid.current().isValid())
+    if (grid.chosenColumn() && grid.current().isValid())
         toggleSort(grid, order, formTextLength);
     else
         desktop.noticeAndWait("Не выбрана колонка.");

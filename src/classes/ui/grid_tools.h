@@ -12,12 +12,12 @@ void filttext(Workspace& workspace, formgrid& grid);
 
 enum class SortOrder { Ascending, Descending };
 
-/// Sorts by the current column, or restores the usual order when it is sorted that way already. A longer text sorts
-/// by its first `textLength` characters.
+/// Sorts by the column that the user chose, or restores the usual order when it is sorted that way already; nothing
+/// before the user has chosen one. A longer text sorts by its first `textLength` characters.
 void toggleSort(formgrid& grid, SortOrder order, int textLength = 100);
 
 /// The same for the sort buttons of the working forms, which order longer texts by their first 50 characters, or a
-/// notice when the grid has no current cell.
+/// notice when the user has chosen no cell of the grid.
 void sortOrTell(Desktop& desktop, formgrid& grid, SortOrder order);
 
 /// Shows the sum of the current column until a click or a key. Does nothing for a column that is no numeric field.

@@ -24,8 +24,11 @@ void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace,
     QAction* filter =
         buttons.addButton(Group::View, {"Bcfilterbutton1", "filter", "Найти по фильтру. ПрКнМыши -отменить фильтр"},
                           [&workspace, current] {
-                              if (formgrid* grid = current())
+                              formgrid* grid = current();
+                              if (grid && grid->chosenColumn())
                                   filttext(workspace, *grid);
+                              else if (grid)
+                                  grid->model().setFilter({});
                           });
     buttons.onRightClick(filter, [current] {
         if (formgrid* grid = current())

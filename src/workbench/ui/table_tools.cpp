@@ -121,7 +121,7 @@ void filter(const Form& form)
     formgrid* grid = form.area.currentGrid();
     if (form.area.actList().isVisibleTo(&form.area))
         form.area.actList().load();
-    else if (grid && grid->currentColumn())
+    else if (grid && grid->chosenColumn())
         filttext(form.workspace, *grid);
     else if (grid)
         clearFilter(form, *grid);

@@ -205,7 +205,7 @@ QWidget* fgz_ie::bottomRow()
     buttons->addWidget(toolButton(desktop, row, "Bcclea", "undo", "Отменить параметры", [this] { reset(); }));
     QToolButton* filter =
         toolButton(desktop, row, "Bcfilter", "filter", "Найти по фильтру. ПрКнМыши -отменить фильтр", [this] {
-            if (m_q12 && m_grid->currentColumn())
+            if (m_q12 && m_grid->chosenColumn())
                 filttext(m_workspace, *m_grid);
             else if (m_q12)
                 m_grid->model().setFilter({});
@@ -246,7 +246,7 @@ void fgz_ie::sort(SortOrder order)
         return;
     // Either button on the column that is ordered already puts the usual order back.
     if (const auto& now = m_grid->model().sorting();
-        now && m_grid->currentColumn() && now->column == m_grid->current().column)
+        now && m_grid->chosenColumn() && now->column == m_grid->current().column)
         m_grid->model().setSorting(std::nullopt);
     else
         sortOrTell(m_session.desktop, *m_grid, order);

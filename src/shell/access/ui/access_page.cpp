@@ -55,15 +55,12 @@ EditablePage::EditablePage(Session& session, const QString& gridName, QString pa
                               mayEdit ? Handler([this] { toggleEditing(); }) : Handler()))
 {
     m_buttons->addWidget(m_editButton);
-    m_buttons->addWidget(
-        toolButton(session.desktop, this, gridName + "Sort", "sort-ascending", "Сортировка активной колонки", [this] {
-            if (m_columnChosen)
-                sortByCurrentColumn();
-        }));
+    m_buttons->addWidget(toolButton(session.desktop, this, gridName + "Sort", "sort-ascending",
+                                    "Сортировка активной колонки", [this] { sortByCurrentColumn(); }));
     m_buttons->addStretch();
     static_cast<QBoxLayout*>(layout())->addLayout(m_buttons);
 
-    const auto noteChoice = [this] { m_cellChosen = m_columnChosen = true; };
+    const auto noteChoice = [this] { m_cellChosen = true; };
     connect(&grid(), &formgrid::cellClicked, this, noteChoice);
     connect(&grid(), &formgrid::currentChanged, this, noteChoice);
     grid().model().setRowStyle([this](const Row& row, CellStyle& style) {
@@ -75,10 +72,7 @@ EditablePage::EditablePage(Session& session, const QString& gridName, QString pa
 void EditablePage::fill()
 {
     // Filling moves the current cell, but that is no choice of the user's.
-    const auto restore = qScopeGuard([this, chosen = m_cellChosen] {
-        m_cellChosen = chosen;
-        m_columnChosen = false;
-    });
+    const auto restore = qScopeGuard([this, chosen = m_cellChosen] { m_cellChosen = chosen; });
     AccessPage::fill();
 }
 

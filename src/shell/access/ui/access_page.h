@@ -53,7 +53,6 @@ private:
     void toggleEditing();
 
     QToolButton* m_editButton;
-    bool m_columnChosen = false;
 };
 
 } // namespace kelmgz::shell
