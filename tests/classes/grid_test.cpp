@@ -331,6 +331,20 @@ TEST(TickCascade, PassesDownTheOutlineWithinTheOwner)
     };
     EXPECT_THAT(tickedAfter(2), ElementsAre(2, 3));
     EXPECT_THAT(tickedAfter(1), ElementsAre(1));
+
+    // A service row stands over every table of its institution and service in its part, though its outline code is
+    // only the least of their levels and begins neither table's.
+    Table q12 = Table::inMemory(fields);
+    for (const QString row : {"11AS ", "12AST", "13ASU", "12ART", "12BST", "31AST"})
+        appendRow(q12, {{"vkl", true},
+                        {"ur1", row.left(1)},
+                        {"ur2", row.mid(1, 1)},
+                        {"kod_org", row.mid(2, 1)},
+                        {"kod_gu", row.mid(3, 1)},
+                        {"kod_ku", row.mid(4, 1)}});
+    q12.modify(1, [](Row& row) { row.set("vkl", false); });
+    cascadeTick(q12, 1, "vkl");
+    EXPECT_THAT(q12.select({.filter = [](const Row& row) { return !row.logical("vkl"); }}), ElementsAre(1, 2, 3));
 }
 
 } // namespace kelmgz::test

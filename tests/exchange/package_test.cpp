@@ -1,3 +1,5 @@
+#include "classes/grid/tick_cascade.h"
+#include "classes/ui/grid_painting.h"
 #include "exchange/archive/base_copy.h"
 #include "exchange/packages/data_register.h"
 #include "exchange/packages/package_export.h"
@@ -263,7 +265,8 @@ TEST_F(Exchange, TicksCascadeFromAPartRowToItsTables)
     Table q12 = buildRegister(session, request, institutionTree(session), schemeList(session), partNames(session));
     const auto part = q12.first([](const Row& row) { return textOf(row, "kod_org").isEmpty(); });
     ASSERT_TRUE(part);
-    tickCascade(q12, part->recordNumber(), false);
+    q12.modify(part->recordNumber(), [](Row& row) { row.set("vkl", false); });
+    cascadeTick(q12, part->recordNumber(), "vkl");
     EXPECT_FALSE(q12.first([&](const Row& row) { return row.logical("vkl") && row.text("ur1") == part->text("ur1"); }));
 }
 
@@ -419,12 +422,17 @@ TEST_F(Exchange, ExportingTheSameRowsAgainOffersToTakeTheMarksBack)
     sender.exportAssignments(exchange.path());
     sender.run.desktop.takeMessages();
     removeFile(exchange.path("01234567.zip"));
+    const QString work = sender.run.session.folders.dfoxus;
+    ASSERT_TRUE(fileExists(work + "01234567.zip"));
     sender.run.desktop.answer("Отменить экспорт данных?", Answer::Yes);
     click(*sender.form, "bcmail");
     EXPECT_THAT(sender.run.desktop.takeMessages(), Contains(HasText("Экспорт данных отменен.")));
     EXPECT_THAT(sender.rows("gu_tab", "r['peredan']"), IsEmpty());
     EXPECT_THAT(sender.rows("gz_gu", "r['peredan']"), IsEmpty());
     EXPECT_FALSE(fileExists(exchange.path("01234567.zip")));
+    // Nor does the work folder keep the package of the marks just taken back.
+    EXPECT_FALSE(fileExists(work + "01234567.zip"));
+    EXPECT_THAT(filesIn(work + "EXPORT/", "*"), IsEmpty());
 }
 
 } // namespace kelmgz::test
@@ -624,6 +632,65 @@ TEST_F(Exchange, TheSortedColumnOfTheRegisterStandsOut)
     click(*sender.form, "Bcsortaz"); // either button on the ordered column
     EXPECT_FALSE(grid.model().sorting());
     EXPECT_NE(grid.model().look({table, sorted}).style.background, QColor(216, 208, 200));
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, UntickingAServiceRowUnticksEveryTableOfItsServiceAndInstitutionInItsPart)
+{
+    Workplace sender(StartingBase::Sample);
+    formgrid& grid = sender.listRegister({"Check_12", "Check_10", "Check_3", "Check_4"});
+    const auto outline = [](const Row& row) {
+        return (row.text("ur1") + row.text("ur2") + row.text("ur3") + row.text("ur4")).trimmed();
+    };
+    const auto under = [](const Row& service, const Row& row) {
+        return textOf(row, "kod_org") == textOf(service, "kod_org")
+               && textOf(row, "kod_gu") == textOf(service, "kod_gu") && textOf(row, "ur1") == textOf(service, "ur1");
+    };
+    // A service whose tables lie under several nodes of its part, so that its own outline code begins not all of them.
+    int position = 0;
+    for (; position < grid.model().rowCount(); ++position) {
+        const Row service = grid.model().rowAt(position);
+        if (isTableRow(service) || textOf(service, "kod_gu").isEmpty())
+            continue;
+        if (grid.model().table()->first([&](const Row& row) {
+                return isTableRow(row) && under(service, row) && !outline(row).startsWith(outline(service));
+            }))
+            break;
+    }
+    ASSERT_LT(position, grid.model().rowCount());
+    const Row service = grid.model().rowAt(position);
+
+    clickCell(grid, position, "vkl");
+    for (const Row& row : grid.model().table()->rows())
+        EXPECT_EQ(row.logical("vkl"), !under(service, row))
+            << (textOf(row, "kod_org") + '|' + textOf(row, "kod_gu") + '|' + textOf(row, "kod_ku")).toStdString();
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, TheRegisterFitsASmallScreenWithWholeWordsInItsCaptions)
+{
+    Workplace sender(StartingBase::Sample);
+    formgrid& grid = sender.listRegister();
+    const GridPanes& panes = grid.panes();
+    const QFontMetrics metrics = panes.fontMetrics();
+    const QList<int> shown = panes.shownColumns();
+    ASSERT_EQ(shown.size(), 10);
+    for (const int column : shown) {
+        const GridColumn& described = grid.model().columns()[column];
+        for (const QString& word : described.caption.split(' ', Qt::SkipEmptyParts))
+            EXPECT_LE(metrics.horizontalAdvance(word), panes.columnWidth(column) - 2 * cellPadding)
+                << word.toStdString();
+        EXPECT_LE(captionHeight(metrics, described, panes.columnWidth(column)), panes.headerHeight())
+            << described.caption.toStdString();
+    }
+    const Cell last{0, shown.last()};
+    EXPECT_LE(panes.rectOf(last).right(), panes.viewportOf(last)->width());
 }
 
 } // namespace kelmgz::test

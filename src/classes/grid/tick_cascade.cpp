@@ -12,12 +12,19 @@ QString outlineCode(const Row& row)
     return code.trimmed();
 }
 
+/// The outline code that the rows which a row's tick reaches begin with.
+QString reachOf(const Row& row)
+{
+    const bool isServiceRow = !row.value("kod_gu").isEmpty() && row.value("kod_ku").isEmpty();
+    return isServiceRow ? row.text("ur1").trimmed() : outlineCode(row);
+}
+
 } // namespace
 
 void cascadeTick(Table& list, RecordNumber clicked, const QString& field)
 {
     const Row origin = list.read(clicked);
-    const QString prefix = outlineCode(origin);
+    const QString prefix = reachOf(origin);
     if (prefix.isEmpty())
         return;
     const auto isBelow = [&](const Row& row) {

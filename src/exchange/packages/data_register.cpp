@@ -368,20 +368,4 @@ Table buildRegister(const Session& session, const RegisterRequest& request, cons
     return q12;
 }
 
-void tickCascade(Table& q12, RecordNumber number, bool ticked)
-{
-    const Row chosen = q12.read(number);
-    const QString outline = outlineOf(chosen);
-    const auto matches = [&](const Row& row, const QString& field) {
-        return textOf(chosen, field).isEmpty() || textOf(row, field) == textOf(chosen, field);
-    };
-    Transaction transaction(q12);
-    for (Row& row : q12.rows()) {
-        if (outlineOf(row).startsWith(outline) && matches(row, "kod_org") && matches(row, "kod_gu")
-            && matches(row, "kod_ku"))
-            q12.update(row.set("vkl", ticked));
-    }
-    transaction.commit();
-}
-
 } // namespace kelmgz::exchange

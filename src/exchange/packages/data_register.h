@@ -73,10 +73,6 @@ struct RegisterRequest {
 Table buildRegister(const Session& session, const RegisterRequest& request, const QList<TreeNode>& tree,
                     const QList<SchemeEntry>& schemes, const QMap<QString, QString>& parts);
 
-/// Sets the tick of a row and of every row under it: same outline prefix, and same institution, service and table
-/// where the row has one.
-void tickCascade(Table& q12, RecordNumber number, bool ticked);
-
 /// Whether the register row has a table code, that is whether it is a table row.
 bool isTableRow(const Row& row);
 

@@ -355,16 +355,39 @@ bool passedOnAt(const Table& q12, QDate rdv)
     return q12.first([&](const Row& row) { return row.logical("vkl") && row.date("peredan") == rdv; }).has_value();
 }
 
+QString packageName(const QString& grinn)
+{
+    return grinn.mid(2, 8).trimmed() + ".zip";
+}
+
+namespace {
+
+QString packageFolder(const Session& session)
+{
+    return session.folders.dfoxus + "EXPORT/";
+}
+
+QString workArchive(const Session& session)
+{
+    return session.folders.dfoxus + packageName(session.workplace.grinn);
+}
+
+void emptyPackageFolder(const Session& session)
+{
+    removeFolder(packageFolder(session));
+    makeFolder(packageFolder(session));
+}
+
+} // namespace
+
 void cancelExport(const Session& session, Table& q12, QDate)
 {
     session.requireWriteRight();
     markPassedOn(session, tickedRows(q12), QDate());
     markRegister(q12, QDate());
-}
-
-QString packageName(const QString& grinn)
-{
-    return grinn.mid(2, 8).trimmed() + ".zip";
+    // The package of the marks just taken back must not be sent on by hand later.
+    emptyPackageFolder(session);
+    removeFile(workArchive(session));
 }
 
 namespace {
@@ -466,15 +489,14 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
     const std::vector<Row> ticked = tickedRows(q12);
     if (ticked.empty())
         throw Error("Нет подготовленных данных.", "Прерывание");
-    Package package{session, options, session.folders.dfoxus + "EXPORT/"};
+    Package package{session, options, packageFolder(session)};
     if (options.databaseMode)
         package.recoding = {options.newDepartment.trimmed(), options.newGroup.trimmed()};
     checkNewCodes(session, package.recoding);
 
     auto progress = session.desktop.progress("Экспорт данных");
     progress->setText("Подготовка пакета " + packageName(session.workplace.grinn));
-    removeFolder(package.folder);
-    makeFolder(package.folder);
+    emptyPackageFolder(session);
     if (options.databaseMode)
         copyFurtherRegisters(session, package.folder);
 
@@ -494,7 +516,7 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
     }
     writeMember(package.folder + registerFile, q12.layout(), listed);
 
-    const QString archive = session.folders.dfoxus + packageName(session.workplace.grinn);
+    const QString archive = workArchive(session);
     removeFile(archive);
     progress.reset(); // the archiver shows its own
     add_zip(session.desktop, package.folder, archive);

@@ -25,7 +25,8 @@ QDate transferDate(bool assignmentOnly, bool onDate, QDate rdv, QDate transfer);
 /// Whether a ticked row has been passed on at the working date already, so that the user may take the marks back.
 bool passedOnAt(const Table& q12, QDate rdv);
 
-/// Takes the marks of the ticked rows back, in the base and in the register; writes no package.
+/// Takes the marks of the ticked rows back, in the base and in the register, and erases the package that the work
+/// folder keeps of the last export; writes none.
 void cancelExport(const Session& session, Table& q12, QDate rdv);
 
 /// The name of the archive: characters 3 to 10 of the taxpayer number and ".zip".

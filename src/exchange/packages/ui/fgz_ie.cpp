@@ -19,22 +19,24 @@
 namespace kelmgz::exchange {
 namespace {
 
+/// Fitted as every grid is, by the characters that a cell needs and the longest word of its caption, so that no
+/// caption breaks inside a word and the whole register fits beside the options on a small screen.
 GridColumns registerColumns()
 {
-    GridColumn tick{.field = "vkl", .caption = "Включить", .kind = CellKind::Tick, .width = 76};
+    GridColumn tick{.field = "vkl", .caption = "Включить", .kind = CellKind::Tick};
     GridColumn institution{.field = "uchr", .caption = "Учреждение", .compute = [](const Row& row) {
                                return Value(textOf(row, "kod_org") + ' ' + textOf(row, "korg").left(100));
                            }};
-    institution.width = 220;
+    institution.characters = 18;
     GridColumns columns{tick, institution};
-    columns << GridColumn{.field = "dv", .caption = "Дата ввода", .width = 80};
-    columns << GridColumn{.field = "kod_gu", .caption = "Код услуги", .width = 70};
-    columns << GridColumn{.field = "kod_ku", .caption = "Код формы", .width = 70};
-    columns << GridColumn{.field = "im", .caption = "Наименование", .width = 300};
-    columns << GridColumn{.field = "npu", .caption = "№ постановления об утверждении", .width = 90};
-    columns << GridColumn{.field = "dpu", .caption = "Дата постановления об утверждении", .width = 90};
-    columns << GridColumn{.field = "peredan", .caption = "Дата передачи", .width = 80};
-    columns << GridColumn{.field = "postupil", .caption = "Дата поступления", .width = 80};
+    columns << GridColumn{.field = "dv", .caption = "Дата ввода"};
+    columns << GridColumn{.field = "kod_gu", .caption = "Код услуги", .characters = 6};
+    columns << GridColumn{.field = "kod_ku", .caption = "Код формы", .characters = 6};
+    columns << GridColumn{.field = "im", .caption = "Наименование", .characters = 20};
+    columns << GridColumn{.field = "npu", .caption = "№ постановления об утверждении", .characters = 8};
+    columns << GridColumn{.field = "dpu", .caption = "Дата постановления об утверждении"};
+    columns << GridColumn{.field = "peredan", .caption = "Дата передачи"};
+    columns << GridColumn{.field = "postupil", .caption = "Дата поступления"};
     return columns;
 }
 

@@ -2,6 +2,7 @@
 // and the row of buttons, with what each of them starts.
 #include "exchange/packages/ui/fgz_ie.h"
 
+#include "classes/grid/tick_cascade.h"
 #include "classes/ui/date_box.h"
 #include "classes/ui/formgrid.h"
 #include "output/generator/grid_staging.h"
@@ -165,7 +166,7 @@ QWidget* fgz_ie::registerSide()
     connect(m_grid, &formgrid::changed, this, [this](RecordNumber record, const QString& field) {
         if (field != "vkl" || !m_q12)
             return;
-        m_grid->attempt([&] { tickCascade(*m_q12, record, m_q12->read(record).logical("vkl")); });
+        m_grid->attempt([&] { cascadeTick(*m_q12, record, "vkl"); });
         m_grid->model().refresh();
     });
     return side;
