@@ -288,7 +288,7 @@ TEST_F(LinkPicking, BudgetCodesAreWrittenWholeOrNotAtAll)
     EXPECT_EQ(picked("rk=1", "st", "340", {"rk", "st"}), "1|340");
     EXPECT_THAT(offered.first(), HasText("211|"));
     EXPECT_EQ(picked("vo=011,02", "vo", "01", {"vo"}), "011,02,01");
-    EXPECT_EQ(picked("vo=011,02", "vo", "02", {"vo"}), "011,02");
+    EXPECT_EQ(picked("vo=011,02", "vo", "02", {"vo"}), "02"); // a code already listed cuts the list to itself
     EXPECT_THROW(picked("vo=1234567890123456789", "vo", "01", {"vo"}), Error);
 }
 

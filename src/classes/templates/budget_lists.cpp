@@ -177,8 +177,13 @@ std::optional<Row> pickBudgetCode(BudgetLists& lists, Row row, const QString& fi
     if (!choice)
         return std::nullopt;
     if (field == "chet" || field == "vo") {
+        // A choice that the list holds already leaves that one alone: choosing is also how a list is cut short.
         CodeList codes(row.text(field));
-        codes.add(choice->row.text(field));
+        const QString chosen = choice->row.text(field).trimmed();
+        if (codes.contains(chosen))
+            codes = CodeList(chosen);
+        else
+            codes.add(chosen);
         return row.set(field, codes.text());
     }
     for (const QString& code : budgetCodeFields()) {

@@ -33,7 +33,8 @@ private:
 };
 
 /// `mytextbd`: the row with the chosen codes; nothing when none was chosen. An account or an operation kind is added
-/// to the cell's list. Throws Error when a code does not fit.
+/// to the cell's list, or, when the list holds it already, becomes the list alone. Throws Error when a code does not
+/// fit.
 std::optional<Row> pickBudgetCode(BudgetLists& lists, Row row, const QString& field, const Chooser& choose);
 
 } // namespace kelmgz
