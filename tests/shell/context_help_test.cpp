@@ -1,4 +1,5 @@
 #include "classes/ui/help_panel.h"
+#include "platform/files/file_system.h"
 #include "support/program/grids.h"
 #include "support/program/running_program.h"
 
@@ -71,6 +72,33 @@ TEST_F(ContextHelpTest, ARegisterOfTheFirstPadHasAHelpWindowOfItsOwn)
     EXPECT_FALSE(find<QToolButton>(panel, "Optiongroup1").isVisible());
     click("Bcchelpbuttont1");
     EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(ContextHelpTest, WithoutAToolbarHelpInTheStoreThePanelKeepsItsOwnAndWritesNothing)
+{
+    const QString store = helpStorePath(session);
+    {
+        Table help = Table::open(store);
+        Row toolbarHelp = help.first([](const Row& row) { return row.text("link").trimmed() == "KLASSIF"; }).value();
+        help.update(toolbarHelp.set("link", "KLASSIF_OLD"));
+    }
+    const QByteArray before = readFile(store);
+    held.next([&](QWidget& browser) {
+        held.next([&](QWidget& helpWindow) {
+            HelpPanel* panel = helpPanelOf(helpWindow);
+            ASSERT_TRUE(panel && panel->isVisible());
+            auto& toolbarHelp = find<QToolButton>(*panel, "Optiongroup1");
+            test::click(*panel, "Optiongroup1");
+            EXPECT_EQ(panel->key(), "GSPGU");
+            EXPECT_THAT(panel->text().toPlainText(), HasText("В реестре перечислены услуги"));
+            EXPECT_FALSE(toolbarHelp.isChecked());
+            test::click(*panel, "Command2");
+        });
+        click("Bcchelpbuttont1");
+        browser.close();
+    });
+    click("gspgu");
+    EXPECT_EQ(readFile(store), before);
 }
 
 TEST_F(ContextHelpTest, ThePrintDialogOfTheHelpLeavesTheRunFreeToEnd)

@@ -48,6 +48,14 @@ std::optional<HelpEntry> findOrAddHelp(const QString& store, const QString& key)
     return entryOf(table.read(record));
 }
 
+std::optional<HelpEntry> findHelp(const QString& store, const QString& key)
+{
+    if (!fileExists(store))
+        return std::nullopt;
+    const std::optional<Row> row = openStore(store).find({helpKey(key)});
+    return row ? std::optional(entryOf(*row)) : std::nullopt;
+}
+
 bool saveHelp(const QString& store, const QString& key, const QByteArray& info, const QString& header)
 {
     if (!fileExists(store))

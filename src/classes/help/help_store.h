@@ -22,6 +22,9 @@ QString helpKey(const QString& key);
 /// The row of the key; a key asked for the first time gets an empty row at once. Nothing without a store.
 std::optional<HelpEntry> findOrAddHelp(const QString& store, const QString& key);
 
+/// The row of the key, without adding one. Nothing without a store or a row.
+std::optional<HelpEntry> findHelp(const QString& store, const QString& key);
+
 /// Stores a text and a title under the key; false when the store has no row of that key.
 bool saveHelp(const QString& store, const QString& key, const QByteArray& info, const QString& header);
 

@@ -35,6 +35,7 @@ QToolButton* headerButton(Session& session, QWidget* parent, const QString& name
 HelpPanel::HelpPanel(Session& session, const HelpEntry& entry, QWidget* host)
     : QFrame(host)
     , m_session(session)
+    , m_own(entry)
     , m_title(new QLineEdit(this))
     , m_text(new QTextEdit(this))
 {
@@ -78,8 +79,6 @@ HelpPanel::HelpPanel(Session& session, const HelpEntry& entry, QWidget* host)
     layout->addWidget(header);
     layout->addWidget(m_text);
     show(entry);
-    m_ownKey = m_key;
-    m_ownRecord = m_record;
 }
 
 QString HelpPanel::title() const
@@ -147,10 +146,14 @@ void HelpPanel::print()
 
 void HelpPanel::showToolbarHelp(bool shown)
 {
+    // The store is shared by every workstation: switching what the panel shows only reads it.
     const QString store = helpStorePath(m_session);
-    std::optional<HelpEntry> entry = shown ? findOrAddHelp(store, toolbarHelpKey) : findOrAddHelp(store, m_ownKey);
-    if (entry)
-        show(*entry);
+    std::optional<HelpEntry> entry = shown ? findHelp(store, toolbarHelpKey) : std::nullopt;
+    if (!entry) {
+        m_toolbarHelp->setChecked(false);
+        entry = findHelp(store, m_own.link);
+    }
+    show(entry.value_or(m_own));
 }
 
 void HelpPanel::mousePressEvent(QMouseEvent* event)

@@ -53,8 +53,7 @@ private:
     Session& m_session;
     QString m_key;
     int m_record = 0;
-    int m_ownRecord = 0;
-    QString m_ownKey;
+    HelpEntry m_own; ///< the row that the panel was opened on, to go back to from the toolbar's help
     QLineEdit* m_title;
     QTextEdit* m_text;
     QToolButton* m_save;
