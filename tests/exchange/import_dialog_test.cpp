@@ -1,5 +1,6 @@
 #include "directories/registers/ui/document_rows_import.h"
 #include "exchange/import/ui/document_import.h"
+#include "exchange/import/ui/x_setv.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/files/variable_file.h"
@@ -135,4 +136,32 @@ TEST_F(ImportDialog, TheSaveButtonKeepsTheChoicesAndItsRightClickErasesThem)
 }
 
 } // namespace
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(EmptyBaseTest, TheLetterCellOfADescriptionTakesOnlyLettersFromAToZ)
+{
+    DescriptionTables tables = DescriptionTables::open(session.folders.puth);
+    exchange::x_setv editor(session, tables, 0, "Excel", {});
+    held.next([&](QWidget& window) {
+        formgrid& grid = gridOf(window, "Grid1");
+        const auto enter = [&](int row, const QString& field, const QString& text) {
+            typeInCell(grid, row, field, text);
+            if (grid.isEntering())
+                press(grid, "Return");
+            return lookOf(grid, row, "txt_num").text + '|' + lookOf(grid, row, "col_num").text;
+        };
+        EXPECT_EQ(enter(0, "txt_num", "AB"), "AB|28");
+        EXPECT_EQ(enter(1, "txt_num", "Z"), "Z|26");
+        // None of these sorts from "A" to "Z": each is cleared and the column keeps its number.
+        const QString number = lookOf(grid, 2, "col_num").text;
+        for (const QString typed : {"ZA", "ZZ", "b", "1A"})
+            EXPECT_EQ(enter(2, "txt_num", typed), '|' + number) << typed.toStdString();
+        EXPECT_EQ(enter(2, "col_num", "677"), "|677");
+        EXPECT_THAT(desktop.messages, testing::IsEmpty());
+    });
+    workspace.hold(editor);
+}
+
 } // namespace kelmgz::test

@@ -168,6 +168,13 @@ std::optional<int> columnOfLetters(const QString& letters)
     return std::nullopt;
 }
 
+std::optional<int> columnOfTypedLetters(const QString& typed)
+{
+    if (typed < QStringLiteral("A") || typed > QStringLiteral("Z"))
+        return std::nullopt;
+    return columnOfLetters(typed);
+}
+
 int linesWithLetters(const Table& qcompare, RecordNumber record, const QString& letters)
 {
     int holders = 0;

@@ -66,6 +66,11 @@ std::vector<MappingRow> mappingOf(const Table& xl_compv, int ident);
 /// "A" is 1, "Z" 26, "AA" 27, "BA" 53; nothing for anything but one or two capital Latin letters.
 std::optional<int> columnOfLetters(const QString& letters);
 
+/// The column that letters typed into the letter cell of the editor give: only a value that sorts from "A" to "Z" as
+/// text counts, so no small letter, no digit and no two letters beginning with "Z" (such a column's number can still be
+/// typed as a number).
+std::optional<int> columnOfTypedLetters(const QString& typed);
+
 /// How many mapping lines of the working table `qcompare`, other than `record`, hold these column letters already.
 int linesWithLetters(const Table& qcompare, RecordNumber record, const QString& letters);
 

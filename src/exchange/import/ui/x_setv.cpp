@@ -78,11 +78,8 @@ void x_setv::addMappingGrid(QVBoxLayout& layout)
     GridColumn letters{.field = "txt_num", .caption = "Буквенный № столбца", .characters = 6};
     letters.store = [this](Row& row, const Value& value) {
         const QString text = value.text().trimmed();
-        if (text.isEmpty()) {
-            row.set("txt_num", "");
-            return;
-        }
-        if (!columnOfLetters(text.toUpper()) || text != text.toUpper()) {
+        const std::optional<int> column = columnOfTypedLetters(text);
+        if (!column) {
             row.set("txt_num", "");
             return;
         }
@@ -92,7 +89,7 @@ void x_setv::addMappingGrid(QVBoxLayout& layout)
                                    "Прерывание.");
             throw Cancelled();
         }
-        row.set("txt_num", text).set("col_num", *columnOfLetters(text));
+        row.set("txt_num", text).set("col_num", *column);
     };
     m_grid->setSource(m_qcompare,
                       {{.field = "f_cap", .caption = "Название", .characters = 12, .editing = Editing::Never},
