@@ -16,7 +16,15 @@ void copyFolder(const QString& from, const QString& to)
     test::runProgram("cp", {"-r", from, to});
 }
 
-/// The check of the large base of which a tenth of the table rows are marked deleted, against copying its folder.
+/// The reference writes as durably as the check does, which waits for every table it writes to reach the disk.
+void copyFolderDurably(const QString& from, const QString& to)
+{
+    copyFolder(from, to);
+    test::runProgram("sync", {"-f", to});
+}
+
+/// The check of the large base of which a tenth of the table rows are marked deleted, against copying its folder to the
+/// disk.
 Comparison checkAgainstCopy()
 {
     test::ScriptedDesktop desktop;
@@ -53,7 +61,7 @@ Comparison checkAgainstCopy()
     if (Table::open(base.session.tablePath("gu_tab"), Access::ReadOnly).recordCount() != live)
         throw Error("the check did not remove exactly the deleted rows");
     const double reference = medianTime(
-        5, [&] { copyFolder(data, copy); }, [&] { removeFolder(copy); });
+        5, [&] { copyFolderDurably(data, copy); }, [&] { removeFolder(copy); });
     return {ours, reference};
 }
 

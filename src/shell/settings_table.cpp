@@ -86,12 +86,13 @@ void findAdminFolder(const Session& session)
     if (!makeAdminFolder(folder))
         return;
     changeSettings(programFolder, [&](Row& tgmem) {
-        tgmem.set("ptadm", pathForTable(folder)).set("ustvers", 1).set("umol", 1);
-        // A configured folder may only be out of reach today; that must not make the user an administrator.
+        tgmem.set("ptadm", pathForTable(folder)).set("ustvers", 1);
+        // A configured folder may only be out of reach today; that must not make the user an administrator, nor put
+        // the workplace's own choices back to those of a new installation.
         if (configured.isEmpty() || tgmem.value("parol").isEmpty())
             giveFullRights(tgmem, session);
         if (configured.isEmpty())
-            tgmem.set("arm", "");
+            tgmem.set("arm", "").set("umol", 1);
     });
 }
 

@@ -215,11 +215,17 @@ TEST_F(StartUpTest, APathIsNeverCutToTheWidthOfAnOlderField)
 
 TEST_F(StartUpTest, AnAdminFolderOutOfReachGivesNobodyFullRights)
 {
-    changeRecord(
-        [](Row& tgmem) { tgmem.set("ptadm", "\\mnt\\нет\\adm\\").set("parol", "MIRHALR").set("arm", "Школа"); });
+    changeRecord([](Row& tgmem) {
+        tgmem.set("ptadm", "\\mnt\\нет\\adm\\").set("parol", "MIRHALR").set("arm", "Школа").set("umol", 0);
+    });
+    bool asked = false;
+    held.next([&](QWidget&) { asked = true; });
     start();
     EXPECT_EQ(session.folders.puadm, folders.adminFolder);
     EXPECT_EQ(session.workplace.grparol + session.workplace.grarm, "MIRHALRШкола");
+    // Nor does it hide the settings form that the user asked to see at every start.
+    EXPECT_TRUE(asked);
+    EXPECT_THAT(readWithDbfread(folders.programFolder + "tgmem.dbf", {"umol"}), ElementsAre("0"));
 }
 
 TEST_F(StartUpTest, TheRoleCodesComeFromTheInstallationsFile)
