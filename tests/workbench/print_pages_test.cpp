@@ -68,5 +68,99 @@ TEST(PrintedPages, AHeadingACaptionOrATableHeaderIsNeverLeftAtTheFootOfAPage)
     EXPECT_GT(splitTables, 0);
 }
 
+/// A table under one line of text: a key column, a second text column and an amount, the first two grouped.
+PrintLayout groupedTable(int gridMode, std::vector<QList<Value>> rows)
+{
+    PrintTable table{.gridMode = gridMode, .rows = std::move(rows)};
+    table.columns = {{.field = "c_2", .caption = "Код", .grouped = true},
+                     {.field = "c_3", .caption = "Содержание", .grouped = true},
+                     {.field = "n_4", .caption = "Сумма", .numeric = true}};
+    PrintLayout layout;
+    layout.lines << textLine("Таблица") << PrintLine{.kind = PrintLine::Kind::Table, .table = table};
+    return layout;
+}
+
+/// Row 3 is the header, rows 4 on the data.
+constexpr int firstDataRow = 3;
+
+std::vector<QList<Value>> twoGroups()
+{
+    return {{Value("А"), Value("первый"), Value(Decimal(1))},
+            {Value(""), Value("второй"), Value(Decimal(2))},
+            {Value(""), Value(""), Value(Decimal(3))},
+            {Value("Б"), Value("третий"), Value(Decimal(4))}};
+}
+
+/// The merges of the table's data rows that span several rows, as "row:column-row:column".
+QStringList downMerges(const workbook::Sheet& sheet)
+{
+    QStringList merges;
+    for (const workbook::Range& range : sheet.merges()) {
+        if (range.top >= firstDataRow && range.bottom > range.top)
+            merges << QString("%1:%2-%3:%4").arg(range.top).arg(range.left).arg(range.bottom).arg(range.right);
+    }
+    merges.sort();
+    return merges;
+}
+
+TEST(PrintedGroups, ModesOneAndTwoMergeEveryGroupedColumnWithItsTextsAndModeThreeTheFirst)
+{
+    for (const int mode : {1, 2}) {
+        workbook::Workbook book;
+        workbook::Sheet& sheet = book.addSheet("1");
+        renderLayout(sheet, groupedTable(mode, twoGroups()), 1, QDate(2026, 3, 5), std::nullopt);
+        const QStringList merges = downMerges(sheet);
+        // Two columns merged over the first group's three rows; the amounts stay one per row.
+        ASSERT_EQ(merges.size(), 2) << mode << merges.join(' ').toStdString();
+        const auto top = merges[0].section(':', 0, 0).toInt();
+        EXPECT_EQ(merges[0].section('-', 1).section(':', 0, 0).toInt(), top + 2);
+        const int code = merges[0].section(':', 1, 1).section('-', 0, 0).toInt();
+        const int content = merges[1].section(':', 1, 1).section('-', 0, 0).toInt();
+        EXPECT_EQ(sheet.text(top, code), "А \n");
+        EXPECT_EQ(sheet.text(top, content), "первый \nвторой \n");
+        EXPECT_EQ(sheet.text(top + 1, content), "");
+        EXPECT_EQ(sheet.text(top + 3, content), "третий");
+    }
+    workbook::Workbook book;
+    workbook::Sheet& sheet = book.addSheet("3");
+    renderLayout(sheet, groupedTable(3, twoGroups()), 1, QDate(2026, 3, 5), std::nullopt);
+    const QStringList merges = downMerges(sheet);
+    ASSERT_EQ(merges.size(), 1) << merges.join(' ').toStdString();
+    const int top = merges[0].section(':', 0, 0).toInt();
+    const auto columnOf = [&](const QString& text) {
+        for (int column = 1; column <= sheet.lastColumn(); ++column) {
+            if (sheet.value(top, column).toText() == text)
+                return column;
+        }
+        return 0;
+    };
+    // The lines between the group's rows are gone in the grouped columns and stay under the amounts.
+    EXPECT_EQ(sheet.style(top, columnOf("первый")).bottom.line, workbook::Line::None);
+    EXPECT_EQ(sheet.style(top + 1, columnOf("первый")).top.line, workbook::Line::None);
+    EXPECT_EQ(sheet.style(top, columnOf("1")).bottom.line, workbook::Line::Thin);
+}
+
+TEST(PrintedGroups, ContinuationRowsFoldIntoTheirKeyRowUpTo300Characters)
+{
+    const QString long1(200, u'а');
+    const QString long2(120, u'б');
+    PrintTable table = groupedTable(2, {{Value("1"), Value("Имя"), Value("начало"), Value(Decimal(1))},
+                                        {Value(""), Value(""), Value("продолжение"), Value(Decimal(2))},
+                                        {Value(""), Value(""), Value(long1), Value(Decimal(3))},
+                                        {Value(""), Value(""), Value(long2), Value(Decimal(4))},
+                                        {Value("2"), Value("Другое"), Value("конец"), Value(Decimal(5))}})
+                           .lines[1]
+                           .table;
+    table.columns.prepend({.field = "i_1", .caption = "№", .numeric = true});
+    foldContinuations(table);
+    // The key row takes the texts of the rows under it while its text stays within 300 characters; the text that
+    // would pass them starts a printed row of its own.
+    ASSERT_EQ(table.rows.size(), 3U);
+    EXPECT_EQ(table.rows[0][2].toText(), "начало\nпродолжение\n" + long1);
+    EXPECT_EQ(table.rows[1][2].toText(), long2);
+    EXPECT_EQ(table.rows[1][3].number(), Decimal(4));
+    EXPECT_EQ(table.rows[2][1].toText(), "Другое");
+}
+
 } // namespace
 } // namespace kelmgz::test

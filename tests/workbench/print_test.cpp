@@ -8,6 +8,7 @@
 #include "support/program/grids.h"
 #include "support/program/workbench_test.h"
 #include "support/spreadsheets.h"
+#include "workbench/print/assignment_layout.h"
 
 #include <QComboBox>
 
@@ -112,6 +113,37 @@ TEST_F(Printing, TheWholeAssignmentPrintsEveryLineWholeAndItsDataLiterally)
     cells = total.first().split('|');
     cells.removeAll("");
     EXPECT_THAT(cells, ElementsAre("Итого", "28032196.6", "428480", "28460676.6"));
+}
+
+TEST_F(Printing, WithZeroRowsShownEveryRowOfATablePrintsABlankOneToo)
+{
+    // The second quality indicator of the first service loses every value.
+    change("gu_tab", where("kod_ku", "U_K"), [](Row& row) {
+        if (row.text("kod_gu").trimmed() != primary || row.integer("i_1") != 2)
+            return;
+        for (const Field& field : row.layout().fields()) {
+            if (field.name.startsWith("c_") || field.name.startsWith("n_"))
+                row.set(field.name, Value());
+        }
+    });
+    user.choose(school);
+    const auto qualityRows = [&] {
+        const PrintLayout layout = assignmentLayout(user.bench(), {keyPrefix + part::general, "zadanie.xlt"},
+                                                    [](const QString&, const QString&) { return true; });
+        for (const PrintLine& line : layout.lines) {
+            if (line.kind == PrintLine::Kind::Table && !line.table.rows.empty()
+                && line.table.rows.front().contains(Value("Доля обучающихся, освоивших программу")))
+                return line.table.rows.size();
+        }
+        return size_t(0);
+    };
+    const auto stored = user.bench().stored().rowsOf({school, primary, user.bench().rdv(), "U_K"}).size();
+    ASSERT_GT(stored, 1U);
+    ASSERT_TRUE(user.bench().showsZeroRows);
+    EXPECT_EQ(qualityRows(), stored);
+    user.click("Optiongroup1");
+    ASSERT_FALSE(user.bench().showsZeroRows);
+    EXPECT_LT(qualityRows(), stored);
 }
 
 TEST_F(Printing, WithoutADateOrAnInstitutionNothingIsPrinted)

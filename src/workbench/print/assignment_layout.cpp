@@ -79,32 +79,6 @@ void splitCaptions(PrintTable& table)
     }
 }
 
-/// Grid mode 2: a row whose first column after the number is empty continues the row above; its texts join in.
-void foldContinuations(PrintTable& table)
-{
-    int key = 0;
-    if (key < table.columns.size() && table.columns[key].field == "i_1")
-        ++key;
-    if (key >= table.columns.size())
-        return;
-    std::vector<QList<Value>> folded;
-    for (QList<Value>& row : table.rows) {
-        if (folded.empty() || !row[key].text().trimmed().isEmpty()) {
-            folded.push_back(row);
-            continue;
-        }
-        QList<Value>& owner = folded.back();
-        for (qsizetype column = key + 1; column < row.size(); ++column) {
-            const QString more = row[column].text().trimmed();
-            if (table.columns[column].numeric || more.isEmpty())
-                continue;
-            const QString joined = owner[column].text().trimmed();
-            owner[column] = joined.isEmpty() ? more : joined + '\n' + more;
-        }
-    }
-    table.rows = std::move(folded);
-}
-
 class LayoutBuilder {
 public:
     LayoutBuilder(const Workbench& bench, const PrintRequest& request,
@@ -437,33 +411,33 @@ private:
             const SchemeColumn column = scheme.column(number == 1 ? 1 : number);
             if (!isValue || number == 0 || column.caption.isEmpty() || column.descriptor.iskl_exl)
                 continue;
+            const bool numeric = field.type == FieldType::Numeric || field.type == FieldType::Integer;
+            const bool text = field.name.startsWith("c_") && !numeric;
             table.columns << PrintColumn{
                 .field = field.name,
                 .caption = column.caption.simplified(),
-                .span = field.name.startsWith("c_") ? std::clamp(column.descriptor.kol_exl, 1, 9) : 1,
-                .numeric = field.type == FieldType::Numeric || field.type == FieldType::Integer,
+                .span = text ? std::clamp(column.descriptor.kol_exl, 1, 9) : 1,
+                .grouped = text && (column.descriptor.kol_exl != 0 || table.gridMode == 1 || table.gridMode == 2),
+                .numeric = numeric,
                 .decimals = field.decimals};
         }
         if (table.columns.isEmpty())
             return;
+        // With "0.00" on every row prints, a blank one too.
         for (const Row& row : printedRows(m_bench, node.version, scheme, m_request.yearToDate)) {
             if (!m_bench.showsZeroRows && !hasEditableValue(row, scheme))
                 continue;
             QList<Value> values;
-            bool isBlank = true;
-            for (const PrintColumn& column : std::as_const(table.columns)) {
+            for (const PrintColumn& column : std::as_const(table.columns))
                 values << (row.has(column.field) ? row.value(column.field) : Value());
-                isBlank = isBlank && values.last().isEmpty();
-            }
-            if (!isBlank)
-                table.rows.push_back(values);
+            table.rows.push_back(values);
         }
         if (table.rows.empty()) {
             if (!scheme.im().isEmpty() && !m_ask(scheme.im() + "\n\nТаблица не создана.", "Продолжить?"))
                 throw Cancelled();
             return;
         }
-        if (table.gridMode == 2)
+        if (table.gridMode == 2 && std::ranges::any_of(table.columns, &PrintColumn::grouped))
             foldContinuations(table);
         splitCaptions(table);
         add({.kind = PrintLine::Kind::Table, .table = std::move(table)});
@@ -525,6 +499,50 @@ int PrintLayout::columnCount() const
         widest = std::max(widest, width);
     }
     return widest;
+}
+
+void foldContinuations(PrintTable& table)
+{
+    constexpr qsizetype longestJoined = 300;
+    int key = 0;
+    if (key < table.columns.size() && table.columns[key].field == "i_1")
+        ++key;
+    if (key >= table.columns.size() || table.rows.empty())
+        return;
+    std::vector<bool> starts;
+    for (const QList<Value>& row : table.rows)
+        starts.push_back(starts.empty() || !row.value(key).toText().trimmed().isEmpty());
+    for (qsizetype column = key + 1; column < table.columns.size(); ++column) {
+        if (table.columns[column].numeric || !table.columns[column].field.startsWith("c_"))
+            continue;
+        size_t owner = 0;
+        for (size_t row = 0; row < table.rows.size(); ++row) {
+            Value& cell = table.rows[row][column];
+            const QString text = cell.toText().trimmed();
+            if (starts[row]) {
+                owner = row;
+                continue;
+            }
+            if (text.isEmpty())
+                continue;
+            Value& joined = table.rows[owner][column];
+            const QString before = joined.toText().trimmed();
+            if (before.size() + 1 + text.size() > longestJoined) {
+                // This row starts a printed row of its own, for this column and those after it.
+                starts[row] = true;
+                owner = row;
+                continue;
+            }
+            joined = Value(before.isEmpty() ? text : before + '\n' + text);
+            cell = Value(QString());
+        }
+    }
+    std::vector<QList<Value>> kept;
+    for (size_t row = 0; row < table.rows.size(); ++row) {
+        if (starts[row])
+            kept.push_back(std::move(table.rows[row]));
+    }
+    table.rows = std::move(kept);
 }
 
 void readTextCells(const std::vector<Row>& rows, QMap<int, QString>& texts)

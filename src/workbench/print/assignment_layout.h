@@ -17,6 +17,9 @@ struct PrintColumn {
     QString top;     ///< of a two-row header: the phrase over a group of columns; else the caption
     QString sub;     ///< of a two-row header: the rest under it; empty where the column spans both rows
     int span = 1;    ///< descriptor word 6 of a text column
+    /// Merged down over a group of rows in the grid modes: a text column that spans sheet columns of its own
+    /// (descriptor word 6 not 0), and in modes 1 and 2 every text column.
+    bool grouped = false;
     bool numeric = false;
     int decimals = 2;
 };
@@ -67,6 +70,11 @@ PrintLayout assignmentLayout(const Workbench& bench, const PrintRequest& request
 /// Reads "TEXT" + n + "=" + expression cells: the expression, in capitals, evaluated over the fields of its row. A
 /// bad expression leaves its slot empty. Later rows override earlier ones.
 void readTextCells(const std::vector<Row>& rows, QMap<int, QString>& texts);
+
+/// Grid mode 2: a row whose key column (the first after the row number) is empty continues the row above, and its
+/// texts of the later text columns join those of the row that it continues, one per line; a text that would take
+/// the joined text past 300 characters starts a new printed row instead.
+void foldContinuations(PrintTable& table);
 
 /// "РАЗДЕЛ  1" … "РАЗДЕЛ  9", "РАЗДЕЛ  A": the section of the n-th service of a part, from 1.
 QString sectionText(int position);

@@ -318,27 +318,47 @@ private:
             ++m_row;
         }
         if (table.gridMode > 0)
-            mergeGroups(table, first, starts[0], starts[0] + spans[0] - 1, right);
+            mergeGroups(table, first, starts, spans);
         m_sheet.editRow(m_row++).height = 8;
     }
 
-    /// A group begins at a row whose first column is filled; the rows below it that leave it empty belong to it.
-    void mergeGroups(const PrintTable& table, int first, int left, int right, int tableRight)
+    /// A group begins at a row whose first column is filled; the rows below it that leave it empty belong to it. In
+    /// modes 1 and 2 every grouped column is merged down over the group, holding the texts of its rows one per line;
+    /// in mode 3 the grouped columns lose the lines between the group's rows and only the first is merged.
+    void mergeGroups(const PrintTable& table, int first, const QList<int>& starts, const QList<int>& spans)
     {
+        QList<qsizetype> grouped;
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            if (table.columns[i].grouped)
+                grouped << i;
+        }
         const int count = static_cast<int>(table.rows.size());
         for (int start = 0; start < count;) {
             int end = start + 1;
             while (end < count && table.rows[end].value(0).toText().trimmed().isEmpty())
                 ++end;
-            if (end - start > 1) {
-                const Range group{first + start, left, first + end - 1, right};
+            for (const qsizetype i : grouped) {
+                if (end - start < 2)
+                    break;
+                const Range range{first + start, starts[i], first + end - 1, starts[i] + spans[i] - 1};
                 if (table.gridMode == 3) {
-                    m_sheet.restyle({group.top + 1, 1, group.bottom, tableRight}, [](Style& style) { style.top = {}; });
-                    m_sheet.restyle({group.top, 1, group.bottom - 1, tableRight},
+                    m_sheet.restyle({range.top + 1, range.left, range.bottom, range.right},
+                                    [](Style& style) { style.top = {}; });
+                    m_sheet.restyle({range.top, range.left, range.bottom - 1, range.right},
                                     [](Style& style) { style.bottom = {}; });
-                } else {
-                    m_sheet.merge(group);
+                    if (i == grouped.first())
+                        m_sheet.merge(range);
+                    continue;
                 }
+                QString joined;
+                for (int row = start; row < end; ++row) {
+                    const Value value = table.rows[row].value(i);
+                    if (value.type() == Value::Type::Text && !value.text().trimmed().isEmpty())
+                        joined += value.text().trimmed() + " \n";
+                    m_sheet.setValue(first + row, range.left, Value());
+                }
+                output::writeData(m_sheet, {range.top, range.left}, joined);
+                m_sheet.merge(range);
             }
             start = end;
         }
