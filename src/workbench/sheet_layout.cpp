@@ -58,7 +58,7 @@ bool saveSheetLayout(const PrintedSheet& printed, const QString& layoutFile,
 
 void applySheetLayout(workbook::Sheet& sheet, const Variables& layout, int columns)
 {
-    const auto kept = [&layout](const QString& name) { return layout.value(name).number().toDouble(); };
+    const auto kept = [&layout](const QString& name) { return layout.number(name).toDouble(); };
     columns = std::min(columns, workbook::maxColumns);
     const int last = sheet.lastRow();
     for (int row = 1; row <= last; ++row) {

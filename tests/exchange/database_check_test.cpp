@@ -1,4 +1,5 @@
 #include "base/container.h"
+#include "exchange/import/descriptions.h"
 #include "exchange/maintenance/database_check.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
@@ -138,6 +139,25 @@ TEST_F(DatabaseCheckTest, PlaceholderRowsLeaveTheRegistersAndEmptyFoldersGo)
     removeFile(session.folders.puth + "01/G1/.hidden");
     check(CheckMode::Silent);
     EXPECT_FALSE(folderExists(session.folders.puth + "01"));
+}
+
+TEST_F(DatabaseCheckTest, TheMappingOfARemovedImportDescriptionGoesWithIt)
+{
+    {
+        DescriptionTables tables = DescriptionTables::open(session.folders.puth);
+        tables.xl_setv.append(tables.xl_setv.blankRow().set("ident", 2).set("vid", "Вторая"));
+        tables.xl_setv.markDeleted(tables.xl_setv.append(tables.xl_setv.blankRow().set("ident", 3)));
+        for (const int set_id : {2, 3, 4})
+            tables.xl_compv.append(tables.xl_compv.blankRow().set("set_id", set_id).set("f_num", 1));
+    }
+    check(CheckMode::Silent);
+    // The default description 1 keeps its 20 rows and description 2 its one; 3 was deleted and 4 never was.
+    const QString compv = session.folders.puth + "nvers/xl_compv.dbf";
+    QStringList kept = readWithDbfread(compv, {"set_id"});
+    kept.removeDuplicates();
+    EXPECT_THAT(kept, UnorderedElementsAre("1", "2"));
+    EXPECT_EQ(Table::open(compv, Access::ReadOnly).recordCount(), 21);
+    EXPECT_EQ(Table::open(session.folders.puth + "nvers/xl_setv.dbf", Access::ReadOnly).recordCount(), 2);
 }
 
 TEST_F(DatabaseCheckTest, ABusyBaseIsLeftAsItWasWithTheRefusal)

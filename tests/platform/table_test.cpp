@@ -151,6 +151,35 @@ TEST_F(Tables, NeverCutsAValueSilently)
     EXPECT_THROW(row.copyFrom(other.set("summa", "много")), Error);
 }
 
+TEST_F(Tables, AReadByAnotherTypeNamesTheTableTheFieldAndBothTypes)
+{
+    Table table = Table::create(path, people);
+    add(table, "01", "12.5"_dec);
+    const Row row = table.read(1);
+    const std::vector<std::pair<std::function<void()>, QString>> reads{
+        {[&] { row.text("summa"); }, "имеет тип \"число\", а прочитано как \"текст\""},
+        {[&] { row.number("kod"); }, "имеет тип \"текст\", а прочитано как \"число\""},
+        {[&] { row.integer("dv"); }, "имеет тип \"дата\", а прочитано как \"число\""},
+        {[&] { row.date("ok"); }, "имеет тип \"логическое\", а прочитано как \"дата\""},
+        {[&] { row.logical("note"); }, "имеет тип \"текст\", а прочитано как \"логическое\""},
+    };
+    for (const auto& [read, types] : reads) {
+        const QString message = errorOf(read);
+        EXPECT_THAT(message, HasText(types));
+        EXPECT_THAT(message, HasText(QDir::toNativeSeparators(path)));
+    }
+    EXPECT_THAT(errorOf([&] { row.text("summa"); }), HasText("Поле summa таблицы"));
+    EXPECT_THAT(errorOf([] { Value("12").number(); }), HasText("Значение типа \"текст\" прочитано как \"число\""));
+    // What the field holds reads as it is, and where a base keeps a code either way it is read by a name that says so.
+    EXPECT_EQ(row.number("summa"), "12.5"_dec);
+    EXPECT_EQ(row.textOrNumberAsText("summa"), "12.5");
+    EXPECT_EQ(row.textOrNumberAsText("kod"), "01");
+    // Null reads as the empty value of the type asked for; a date and time gives its day as a date.
+    EXPECT_EQ(Value().number(), 0);
+    EXPECT_EQ(Value().text(), "");
+    EXPECT_EQ(Value(QDateTime(QDate(2026, 3, 5), QTime(10, 0))).date(), QDate(2026, 3, 5));
+}
+
 TEST_F(Tables, ViewsAndKeysBehaveAlikeInFilesAndInMemory)
 {
     Table tables[] = {Table::create(path, people, {"kod", "summa"}), Table::inMemory(people, {"kod", "summa"})};

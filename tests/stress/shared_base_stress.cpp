@@ -234,7 +234,8 @@ struct StressedBase : testing::Test {
         EXPECT_EQ(rows.at(dataRows).number("n_3"), total) << "seed " << seed;
         for (const auto& [row, values] : allowedValues(logged, initial))
             EXPECT_TRUE(values.contains(rows.at(row - 1).number("n_3").toInteger()))
-                << "row " << row << " holds " << rows.at(row - 1).text("n_3").toStdString() << "; seed " << seed;
+                << "row " << row << " holds " << rows.at(row - 1).number("n_3").toString().toStdString() << "; seed "
+                << seed;
     }
 
     void checkApproval(const QList<LoggedLine>& logged)

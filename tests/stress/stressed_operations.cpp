@@ -3,6 +3,7 @@
 #include "exchange/packages/data_register.h"
 #include "exchange/packages/package_merge.h"
 #include "platform/files/zip.h"
+#include "platform/values/dates.h"
 #include "support/program/workbench_user.h"
 #include "workbench/approval/approval.h"
 
@@ -199,7 +200,7 @@ QByteArray ApprovedDocument::storedAct(const Session& session, QString& wrong) c
         rows.push_back(row);
     QSet<QString> acts;
     for (const Row& row : rows)
-        acts << row.text("npu").trimmed() + '|' + row.text("dpu") + '|' + row.text("gotov");
+        acts << row.text("npu").trimmed() + '|' + formatDate(row.date("dpu")) + '|' + formatDate(row.date("gotov"));
     if (acts.size() != 1)
         wrong = "the service record and its table rows hold the acts " + QStringList(acts.values()).join(", ");
     return wrong.isEmpty() ? acts.values().front().section('|', 0, 0).toUtf8() : QByteArray("-");

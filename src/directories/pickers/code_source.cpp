@@ -192,7 +192,7 @@ RecordNumber startingRecord(const CodeSource& source, const View& view, const QS
         return 0;
     RecordNumber related = 0;
     for (const RecordNumber record : source.table.select(view)) {
-        const QString code = source.table.read(record).value(source.keyField).toText().trimmed();
+        const QString code = source.table.read(record).textOrNumberAsText(source.keyField).trimmed();
         if (code == present.trimmed())
             return record;
         if (related == 0 && (codes.contains(code) || code.contains(present.trimmed())))

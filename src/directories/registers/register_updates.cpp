@@ -420,7 +420,7 @@ QStringList synchroniseList(Table& departmental, const Table& basic, bool full, 
         const auto found = basicRows.find(code(current));
         if (found == basicRows.end()) {
             missing << "Не найден в базовом перечне код услуги " + code(current)
-                           + (full ? QString() : "  " + current.value("i_1").toText().trimmed());
+                           + (full ? QString() : "  " + current.textOrNumberAsText("i_1").trimmed());
             continue;
         }
         const Row& source = *found;

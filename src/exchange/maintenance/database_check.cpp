@@ -187,17 +187,17 @@ void compactImportDescriptions(const QString& dataFolder)
 {
     const QString setv = resolvePath(dataFolder + "nvers/xl_setv.dbf");
     const QString compv = resolvePath(dataFolder + "nvers/xl_compv.dbf");
-    QSet<QString> descriptions;
+    QSet<int> descriptions;
     if (fileExists(setv)) {
         Table table = Table::open(setv, Access::Exclusive);
         compact(table);
-        table.scan([&](const Row& row) { descriptions.insert(row.text("ident").trimmed()); });
+        table.scan([&](const Row& row) { descriptions.insert(row.integer("ident")); });
     }
     if (fileExists(compv)) {
         Table table = Table::open(compv, Access::Exclusive);
         Transaction transaction(table);
-        for (const RecordNumber number : table.select(
-                 {.filter = [&](const Row& row) { return !descriptions.contains(row.text("set_id").trimmed()); }}))
+        for (const RecordNumber number :
+             table.select({.filter = [&](const Row& row) { return !descriptions.contains(row.integer("set_id")); }}))
             table.markDeleted(number);
         transaction.commit();
         compact(table);

@@ -26,7 +26,7 @@ QString declaredType(const Field& field)
 
 void bind(sqlite3_stmt* statement, int place, const Value& value)
 {
-    QString text = value.text();
+    QString text = value.type() == Value::Type::Text ? value.text() : QString();
     if (value.type() == Value::Type::Date)
         text = value.date().toString(Qt::ISODate);
     else if (value.type() == Value::Type::DateTime)

@@ -51,7 +51,8 @@ void writeRow(Sheet& sheet, Address cell, const DataRow& values, int formatField
             continue;
         }
         const Value value = shownValue(values[field], options);
-        if (options.origin == Origin::Layout && value.text().startsWith("<TableName"))
+        if (options.origin == Origin::Layout && value.type() == Value::Type::Text
+            && value.text().startsWith("<TableName"))
             sheet.setValue(cell.row, cell.column, value);
         else
             writeData(sheet, cell, value);

@@ -73,7 +73,7 @@ bool TemplateTexts::SetList(int number, const Value& value, int charactersPerCel
         m_ilistsize = charactersPerCell;
     if (number < 1 || number > m_alist.size())
         return false;
-    QString text = value.type() == Value::Type::Text ? value.text() : value.number().toString(0);
+    QString text = value.type() == Value::Type::Number ? value.number().toString(0) : value.toText();
     m_alist[number - 1] = text.remove(QString("<LIST%1>").arg(number)).trimmed();
     return true;
 }
@@ -89,14 +89,27 @@ bool TemplateTexts::SetMaxTEXT(int size)
 
 bool TemplateTexts::Set_Teg_Param(const QString& name, const Value& value, const TagFormat& format)
 {
-    const std::map<Value::Type, QString> texts{{Value::Type::Text, value.text()},
-                                               {Value::Type::Number, value.number().toString(format.decimals)},
-                                               {Value::Type::Logical, value.logical() ? format.yes : format.no},
-                                               {Value::Type::Date, GetDateStr(format.dateMask, value.date())},
-                                               {Value::Type::Null, "   <Ж>__NULL__</Ж>   "}};
-    if (!texts.contains(value.type()))
+    QString text;
+    switch (value.type()) {
+    case Value::Type::Text:
+        text = value.text();
+        break;
+    case Value::Type::Number:
+        text = value.number().toString(format.decimals);
+        break;
+    case Value::Type::Logical:
+        text = value.logical() ? format.yes : format.no;
+        break;
+    case Value::Type::Date:
+        text = GetDateStr(format.dateMask, value.date());
+        break;
+    case Value::Type::Null:
+        text = "   <Ж>__NULL__</Ж>   ";
+        break;
+    case Value::Type::DateTime:
         return false;
-    m_alistteg.append({name, texts.at(value.type())});
+    }
+    m_alistteg.append({name, text});
     return true;
 }
 

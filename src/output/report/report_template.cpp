@@ -62,8 +62,8 @@ private:
     {
         Value value = m_sheet.value(row, column);
         try {
-            return value.text().contains('$') ? Expression(value.text().remove('$').trimmed()).evaluate(m_names)
-                                              : value;
+            const bool isExpression = value.type() == Value::Type::Text && value.text().contains('$');
+            return isExpression ? Expression(value.text().remove('$').trimmed()).evaluate(m_names) : value;
         } catch (const ExpressionError&) {
             return value;
         }

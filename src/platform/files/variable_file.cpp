@@ -104,6 +104,11 @@ int Variables::integer(const QString& name, int fallback) const
     return usable ? static_cast<int>(found.number().toInteger()) : fallback;
 }
 
+Decimal Variables::number(const QString& name, const Decimal& fallback) const
+{
+    return value(name).type() == Value::Type::Number ? value(name).number() : fallback;
+}
+
 bool Variables::logical(const QString& name, bool fallback) const
 {
     return value(name).type() == Value::Type::Logical ? value(name).logical() : fallback;

@@ -24,6 +24,7 @@ public:
     /// Each gives `fallback` when the variable is missing or has another type.
     QString text(const QString& name, const QString& fallback = {}) const;
     int integer(const QString& name, int fallback = 0) const;
+    Decimal number(const QString& name, const Decimal& fallback = {}) const;
     bool logical(const QString& name, bool fallback = false) const;
 
 private:

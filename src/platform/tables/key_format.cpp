@@ -132,7 +132,8 @@ std::optional<QByteArray> KeyFormat::prefix(const Key& values) const
         if (values[index].type() == m_layout.field(field).valueType() && !row.fits(field, values[index]))
             return {};
         row.set(field, values[index]);
-        if (row.number(field) != values[index].number())
+        // A number with more decimals than the field keeps matches no stored one.
+        if (m_layout.field(field).valueType() == Value::Type::Number && row.number(field) != values[index].number())
             return {};
     }
     appendKey(bytes, row, count);

@@ -4,6 +4,8 @@
 #include "platform/tables/memo_file.h"
 #include "platform/values/dates.h"
 
+#include <QDir>
+
 namespace kelmgz {
 namespace {
 
@@ -33,6 +35,8 @@ Value converted(const Value& value, Value::Type type)
         return 1;
     if (type == Value::Type::Logical && value == Value(1))
         return true;
+    if (value.type() != Value::Type::Text)
+        return value;
     if (const auto number = Decimal::parse(value.text()); number && type == Value::Type::Number)
         return *number;
     if (const QDate date = parseDate(value.text()); date.isValid())
@@ -111,10 +115,47 @@ Value Row::value(const FieldRef& field) const
     return std::move(*value);
 }
 
+TypeMismatch Row::mismatch(int index, const TypeMismatch& plain) const
+{
+    return plain.at(QDir::toNativeSeparators(m_layout.origin()), m_layout.field(index).name);
+}
+
+template <typename Result>
+Result Row::typed(const FieldRef& field, Result (Value::*read)() const) const
+{
+    const int index = field.in(m_layout);
+    const Value held = value(index);
+    try {
+        return (held.*read)();
+    } catch (const TypeMismatch& plain) {
+        throw mismatch(index, plain);
+    }
+}
+
+QString Row::text(const FieldRef& field) const
+{
+    return typed(field, &Value::text);
+}
+
+QDate Row::date(const FieldRef& field) const
+{
+    return typed(field, &Value::date);
+}
+
+bool Row::logical(const FieldRef& field) const
+{
+    return typed(field, &Value::logical);
+}
+
 Decimal Row::number(const FieldRef& field) const
 {
     const int index = field.in(m_layout);
-    const auto number = isNull(index) ? Decimal() : decodeNumber(m_layout.field(index), raw(index));
+    if (isNull(index))
+        return {};
+    const Field& described = m_layout.field(index);
+    if (described.valueType() != Value::Type::Number)
+        return typed(index, &Value::number);
+    const auto number = decodeNumber(described, raw(index));
     if (!number)
         throw garbled(*this, index);
     return *number;

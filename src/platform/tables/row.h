@@ -56,12 +56,16 @@ public:
     void setDeleted(bool deleted);
 
     Value value(const FieldRef& field) const;
-    /// A character field comes without its trailing blanks, a memo whole.
-    QString text(const FieldRef& field) const { return value(field).text(); }
+    /// The typed reads give the empty value for a null field and throw TypeMismatch, naming the table and the field,
+    /// for a field of another type. A character field comes without its trailing blanks, a memo whole.
+    QString text(const FieldRef& field) const;
     Decimal number(const FieldRef& field) const;
     int integer(const FieldRef& field) const { return static_cast<int>(number(field).toInteger()); }
-    QDate date(const FieldRef& field) const { return value(field).date(); }
-    bool logical(const FieldRef& field) const { return value(field).logical(); }
+    QDate date(const FieldRef& field) const;
+    bool logical(const FieldRef& field) const;
+    /// For a field that bases of older layouts keep as a number and newer ones as a text, or the other way round:
+    /// a number as its digits, a text as it stands.
+    QString textOrNumberAsText(const FieldRef& field) const { return value(field).toText(); }
     /// The field as the record holds it, or the bytes of a memo.
     QByteArray bytes(const FieldRef& field) const;
     /// The values of several fields, such as a key.
@@ -93,6 +97,9 @@ private:
     QByteArray memoBytes(int index) const;
     void setRaw(int index, QByteArrayView bytes);
     bool isNull(int index) const;
+    TypeMismatch mismatch(int index, const TypeMismatch& plain) const;
+    template <typename Result>
+    Result typed(const FieldRef& field, Result (Value::*read)() const) const;
 
     Layout m_layout;
     QByteArray m_bytes;

@@ -6,11 +6,15 @@
 namespace kelmgz {
 namespace {
 
+/// What the variant holds, the empty value for null; throws for a value of another type.
 template <typename Type, typename Variant>
-Type heldOrEmpty(const Variant& variant)
+Type heldOrEmpty(const Variant& variant, Value::Type asked)
 {
-    const Type* held = std::get_if<Type>(&variant);
-    return held ? *held : Type();
+    if (const Type* held = std::get_if<Type>(&variant))
+        return *held;
+    if (std::holds_alternative<std::monostate>(variant))
+        return Type();
+    throw TypeMismatch(static_cast<Value::Type>(variant.index()), asked);
 }
 
 /// By the bytes that a table would store, the shorter text padded with blanks.
@@ -80,27 +84,27 @@ bool Value::isEmpty() const
 
 QString Value::text() const
 {
-    return heldOrEmpty<QString>(m_value);
+    return heldOrEmpty<QString>(m_value, Type::Text);
 }
 
 Decimal Value::number() const
 {
-    return heldOrEmpty<Decimal>(m_value);
+    return heldOrEmpty<Decimal>(m_value, Type::Number);
 }
 
 QDate Value::date() const
 {
-    return type() == Type::DateTime ? dateTime().date() : heldOrEmpty<QDate>(m_value);
+    return type() == Type::DateTime ? dateTime().date() : heldOrEmpty<QDate>(m_value, Type::Date);
 }
 
 bool Value::logical() const
 {
-    return heldOrEmpty<bool>(m_value);
+    return heldOrEmpty<bool>(m_value, Type::Logical);
 }
 
 QDateTime Value::dateTime() const
 {
-    return heldOrEmpty<QDateTime>(m_value);
+    return heldOrEmpty<QDateTime>(m_value, Type::DateTime);
 }
 
 QString Value::toText() const
@@ -141,6 +145,46 @@ std::weak_ordering operator<=>(const Value& left, const Value& right)
         break;
     }
     return std::weak_ordering::equivalent;
+}
+
+TypeMismatch::TypeMismatch(Value::Type held, Value::Type asked)
+    : TypeMismatch(held, asked,
+                   QString("Значение типа \"%1\" прочитано как \"%2\".").arg(typeName(held), typeName(asked)))
+{
+}
+
+TypeMismatch::TypeMismatch(Value::Type held, Value::Type asked, const QString& message)
+    : Error(message)
+    , m_held(held)
+    , m_asked(asked)
+{
+}
+
+TypeMismatch TypeMismatch::at(const QString& table, const QString& field) const
+{
+    const QString place =
+        table.isEmpty() ? QString("Поле %1").arg(field) : QString("Поле %1 таблицы %2").arg(field, table);
+    return {m_held, m_asked,
+            QString("%1 имеет тип \"%2\", а прочитано как \"%3\".").arg(place, typeName(m_held), typeName(m_asked))};
+}
+
+QString typeName(Value::Type type)
+{
+    switch (type) {
+    case Value::Type::Text:
+        return "текст";
+    case Value::Type::Number:
+        return "число";
+    case Value::Type::Date:
+        return "дата";
+    case Value::Type::Logical:
+        return "логическое";
+    case Value::Type::DateTime:
+        return "дата и время";
+    case Value::Type::Null:
+        break;
+    }
+    return "пусто";
 }
 
 QString trimRight(const QString& text)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/values/decimal.h"
+#include "platform/values/error.h"
 
 #include <QDateTime>
 #include <QMetaType>
@@ -37,7 +38,8 @@ public:
     /// Null, blanks only, 0, the empty date or false.
     bool isEmpty() const;
 
-    /// Each gives the empty value of its own type when the value has another type.
+    /// Each reads null as the empty value of its own type and throws TypeMismatch for a value of another type, so
+    /// that a read by the wrong type fails instead of answering empty. date() also gives the day of a date and time.
     QString text() const;
     Decimal number() const;
     QDate date() const;
@@ -55,6 +57,27 @@ public:
 private:
     std::variant<std::monostate, QString, Decimal, QDate, bool, QDateTime> m_value;
 };
+
+/// A value read as a type that it does not hold. Value alone knows no field, so whoever read the value from a table,
+/// a variable or a column throws it again through at(), which names them.
+class TypeMismatch : public Error {
+public:
+    TypeMismatch(Value::Type held, Value::Type asked);
+
+    Value::Type held() const { return m_held; }
+    Value::Type asked() const { return m_asked; }
+    /// The same mismatch, named by its place: `table` may be empty where there is none.
+    TypeMismatch at(const QString& table, const QString& field) const;
+
+private:
+    TypeMismatch(Value::Type held, Value::Type asked, const QString& message);
+
+    Value::Type m_held;
+    Value::Type m_asked;
+};
+
+/// The name of a type in messages: "текст", "число".
+QString typeName(Value::Type type);
 
 /// The text without its trailing blanks.
 QString trimRight(const QString& text);

@@ -173,8 +173,8 @@ void Sheet::setValue(int row, int column, const Value& value)
         cell.content = value.number().toDouble();
     else if (value.type() == Value::Type::Logical)
         cell.content = value.logical();
-    else if (QString text = value.text(); !text.isEmpty())
-        cell.content = std::move(text);
+    else if (value.type() == Value::Type::Text && !value.text().isEmpty())
+        cell.content = value.text();
     else if (value.type() == Value::Type::Date && !value.isEmpty())
         setDate(row, column, QDateTime(value.date(), QTime(0, 0), Qt::UTC), "dd.mm.yyyy");
     else if (value.type() == Value::Type::DateTime && !value.isEmpty())

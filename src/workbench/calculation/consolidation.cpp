@@ -20,7 +20,8 @@ void Consolidator::add(const Row& saved)
     }
     group.last = saved;
     for (qsizetype index = 0; index < m_columns.size(); ++index) {
-        if (const int field = saved.layout().find(m_columns[index].field.name); field >= 0)
+        const int field = saved.layout().find(m_columns[index].field.name);
+        if (m_columns[index].isNumber() && field >= 0)
             group.sums[index] += saved.number(field);
     }
 }
