@@ -86,6 +86,7 @@ protected:
         fields.append(Field::character("okpo", 10));
         TableBuilder(package + "gsporg.dbf", Layout(fields)).commit();
         folder.write("package/stust8.mem", "from the package");
+        folder.write("package/basa/tab_K1.dbf", "the package's template");
         add_zip(desktop, package, folder.path("g0000.zip"));
         movePath(folder.path("g0000.zip"), folder.path("g0000.exe"));
     }
@@ -106,6 +107,7 @@ TEST_F(StructureChangeTest, AddedWidenedAndDroppedFieldsKeepEveryOtherValue)
     makePackage();
     folder.write("base/stust8.mem", "the base's own");
     folder.write("base/notes.txt", "not in the package");
+    folder.write("base/basa/tab_K1.dbf", "the users' template");
     {
         Table extra = Table::create(session.folders.puth + "extra.dbf", {Field::character("kod", 5)});
         extra.append(extra.blankRow().set("kod", "x"));
@@ -123,6 +125,7 @@ TEST_F(StructureChangeTest, AddedWidenedAndDroppedFieldsKeepEveryOtherValue)
     // What the package does not hold stays as it was.
     EXPECT_EQ(folder.read("base/stust8.mem"), "the base's own");
     EXPECT_EQ(folder.read("base/notes.txt"), "not in the package");
+    EXPECT_EQ(folder.read("base/basa/tab_K1.dbf"), "the users' template");
     EXPECT_THAT(live("extra", {"kod"}), ElementsAre("x"));
     EXPECT_THAT(desktop.takeNotices().last(), HasText("Старое состояние в архиве"));
 

@@ -102,14 +102,44 @@ TEST_F(YearBaseTest, ANewBaseKeepsTheTablesThatItsFolderHolds)
     EXPECT_EQ(installYearBase(session, folder.path("new/")), YearBase::NoPackage);
     EXPECT_THAT(desktop.takeMessages(), ElementsAre("Нет исходной базы данных\n" + folder.path("adm/2030/g2030.exe")));
     folder.write("g0000.exe", "#!/bin/sh\n");
-    EXPECT_THAT(errorOf([&] { createBase(session, folder.path("new/")); }), HasText("не является ZIP"));
+    EXPECT_THAT(errorOf([&] { createBase(session, folder.path("new/"), 2030); }), HasText("не является ZIP"));
     EXPECT_FALSE(folderExists(folder.path("new")));
 
     movePath(add_zip(desktop, session.folders.puth, folder.path("package")), folder.path("g0000.exe"));
     makeTable("new/GU_TAB.DBF", "планы");
-    createBase(session, folder.path("new/"));
+    createBase(session, folder.path("new/"), 2030);
     EXPECT_THAT(texts("new/gu_tab.dbf"), ElementsAre("планы"));
     EXPECT_EQ(texts("new/gz_data.dbc").size(), 1);
+}
+
+TEST_F(YearBaseTest, EveryNewBaseHasTheDistributedBaseTemplatesItLacks)
+{
+    // The admin folder distributes two base schemes for each year; the base of 2030 has its own template of k1.
+    for (const QString year : {"2030", "2031"}) {
+        makeFolder(folder.path("adm/vers" + year));
+        Table list = Table::create(folder.path("adm/vers" + year + "/GSPBASv.dbf"), {Field::character("kod", 20)});
+        for (const char* code : {"K1", "k2", "*"})
+            list.append(list.blankRow().set("kod", code));
+        makeTable("adm/vers" + year + "/tab_K1.dbf", "стартовый " + year);
+        makeTable("adm/vers" + year + "/tab_k2.dbf", "стартовый " + year);
+    }
+    movePath(add_zip(desktop, session.folders.puth, folder.path("package")), folder.path("g0000.exe"));
+    const QByteArray distributed = folder.read("adm/vers2030/tab_k2.dbf");
+
+    createBase(session, folder.path("new/"), 2030);
+    EXPECT_THAT(texts("new/basa/tab_K1.dbf"), ElementsAre("на 2030 и 2031, к 2030")); // the package's own
+    EXPECT_EQ(folder.read("new/basa/tab_k2.dbf"), distributed);
+    EXPECT_EQ(folder.read("new/basa/tab_k2.fpt"), folder.read("adm/vers2030/tab_k2.fpt"));
+
+    makeTable("other/basa/tab_k2.dbf", "свой");
+    copyFile(folder.path("g0000.exe"), makeFolder(folder.path("adm/2030")) + "g2030.exe");
+    ASSERT_EQ(installYearBase(session, folder.path("other/")), YearBase::Made);
+    EXPECT_THAT(texts("other/basa/tab_k2.dbf"), ElementsAre("свой"));
+
+    ASSERT_EQ(gztpsozd(session), YearBase::Made);
+    EXPECT_THAT(texts("g2031/basa/tab_k1.dbf"), ElementsAre("на 2030 и 2031, к 2030"));
+    EXPECT_THAT(texts("g2031/basa/tab_k2.dbf"), ElementsAre("стартовый 2031"));
+    EXPECT_FALSE(fileExists(folder.path("g2030/basa/tab_k2.dbf")));
 }
 
 TEST_F(YearBaseTest, AnArchiveIsInstalledWhollyOrNotAtAll)

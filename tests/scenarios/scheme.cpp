@@ -95,7 +95,8 @@ void designScheme(ProgramRun& program, const Design& design)
     click(find(program.window, "fgz_nv"), "gspku");
 }
 
-/// Picks the code from the picker of a code list cell in the first row of a register that the checklist opens.
+} // namespace
+
 void pickIntoList(ProgramRun& program, const QString& item, const QString& field, const QString& code)
 {
     program.held.next([&](QWidget& browser) {
@@ -110,8 +111,6 @@ void pickIntoList(ProgramRun& program, const QString& item, const QString& field
     });
     click(find(program.window, "fgz_nv"), item);
 }
-
-} // namespace
 
 void YearOfWork::designTheSchemes()
 {

@@ -24,6 +24,9 @@ std::unique_ptr<ProgramRun> startForTheFirstTime(TestInstallation& installation,
 /// The live rows of a table of a run's base as dbfread sees them.
 QStringList stored(const ProgramRun& run, const QString& table, const QStringList& fields);
 
+/// Picks the code from the picker of a code list cell in the first row of a register that the checklist opens.
+void pickIntoList(ProgramRun& program, const QString& item, const QString& field, const QString& code);
+
 class YearOfWork : public testing::Test {
 protected:
     ProgramRun& run() { return *m_run; }

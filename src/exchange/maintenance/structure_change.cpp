@@ -196,6 +196,12 @@ void keepOwnFiles(const QString& dataFolder, const QString& staging)
             && !path.endsWith(".dct", Qt::CaseInsensitive) && fileExists(dataFolder + fileNameOf(path)))
             removeFile(path);
     }
+    // Of the package's folders only the import descriptions go in: the base's other folders, the row templates of its
+    // schemes among them, are the users' own.
+    for (const QString& path : foldersIn(staging)) {
+        if (!samePath(fileNameOf(path.chopped(1)), "nvers"))
+            removeFolder(path);
+    }
 }
 
 /// A department's copy of the schemes follows the layout of the schemes, with the fields of its approval.

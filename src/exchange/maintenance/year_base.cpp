@@ -1,9 +1,11 @@
 #include "exchange/maintenance/year_base.h"
 
+#include "base/schemes/template_path.h"
 #include "exchange/archive/backups.h"
 #include "exchange/maintenance/unpacked_base.h"
 #include "platform/files/paths.h"
 #include "platform/files/variable_file.h"
+#include "platform/tables/table_files.h"
 
 namespace kelmgz::exchange {
 
@@ -36,6 +38,25 @@ void moveOutlineOn(const QString& path, int year)
     transaction.commit();
 }
 
+/// A new base gets the row templates of the base schemes that the admin folder distributes for its year, so that a
+/// scheme formed from a base scheme offers its rows at once. A template that the base has already stays as it is.
+void addBaseTemplates(const Session& session, const QString& dataFolder, int year)
+{
+    const QString distribution = resolveFolder(session.folders.puadm + "vers" + QString::number(year));
+    const QString list = resolvePath(distribution + "GSPBASv.dbf");
+    if (!fileExists(list))
+        return;
+    for (const Row& scheme : Table::open(list, Access::ReadOnly).rows()) {
+        const QString code = scheme.text("kod").trimmed();
+        if (code.isEmpty() || code == "*")
+            continue;
+        const QString source = templateIn(distribution, code);
+        const QString target = templateIn(makeFolder(dataFolder + "basa"), code);
+        if (fileExists(source) && !fileExists(target))
+            copyTableFiles(source, target);
+    }
+}
+
 YearBase copyToNextYear(const Session& session, const QString& target)
 {
     const QString backup = datedBackupPath(session, "bs");
@@ -50,6 +71,7 @@ YearBase copyToNextYear(const Session& session, const QString& target)
             Table::open(copy.folder() + table, Access::Exclusive).zap();
     }
     moveOutlineOn(copy.folder() + "gspfgz.dbf", session.workplace.grgod);
+    addBaseTemplates(session, copy.folder(), session.workplace.grgod + 1);
     copy.install(UnpackedBase::Existing::Replace);
     session.desktop.notice(QString("База данных на %1г. создана.").arg(session.workplace.grgod + 1), 4000);
     return YearBase::Made;
@@ -98,11 +120,13 @@ YearBase installYearBase(const Session& session, const QString& dataFolder)
         return YearBase::NoPackage;
     }
     session.desktop.notice("Выполняется установка новой структуры базы данных.");
-    UnpackedBase(session.desktop, package, dataFolder).install(UnpackedBase::Existing::Keep);
+    UnpackedBase base(session.desktop, package, dataFolder);
+    addBaseTemplates(session, base.folder(), session.workplace.grgod);
+    base.install(UnpackedBase::Existing::Keep);
     return YearBase::Made;
 }
 
-void createBase(const Session& session, const QString& dataFolder)
+void createBase(const Session& session, const QString& dataFolder, int year)
 {
     session.requireWriteRight();
     const QString package = programPackage(session);
@@ -111,6 +135,7 @@ void createBase(const Session& session, const QString& dataFolder)
     UnpackedBase base(session.desktop, package, dataFolder);
     // By this copy a later start tells whether the base lags behind the distributed package.
     copyFile(package, base.folder() + fileNameOf(package));
+    addBaseTemplates(session, base.folder(), year);
     base.install(UnpackedBase::Existing::Keep);
 }
 

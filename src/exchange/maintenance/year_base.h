@@ -23,7 +23,11 @@ YearBase gztpsozd(const Session& session);
 /// Lays down an empty base from the working year's package in the admin folder, else from the program folder's.
 YearBase installYearBase(const Session& session, const QString& dataFolder);
 
-/// Lays down an empty base from the program folder's package. Both keep the tables that the folder already holds.
-void createBase(const Session& session, const QString& dataFolder);
+/// Lays down an empty base of the year from the program folder's package. Both keep the tables that the folder already
+/// holds.
+void createBase(const Session& session, const QString& dataFolder, int year);
+
+// Every base made here also gets the row templates of the base schemes distributed for its year in the admin folder's
+// "vers" + year, those that it lacks, in its folder "basa".
 
 } // namespace kelmgz::exchange

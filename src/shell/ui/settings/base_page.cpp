@@ -197,7 +197,7 @@ bool BasePage::createOnRequest(const QString& container, const QString& question
         || !m_desktop.confirm(questionPrefix + "База данных " + container + " не существует. Создать?", "Выбор",
                               Answer::Yes))
         return false;
-    exchange::createBase(m_session, folderOf(container));
+    exchange::createBase(m_session, folderOf(container), yearOfContainer(container, m_session.workplace.grgod));
     return true;
 }
 

@@ -1,0 +1,131 @@
+// A new finance body's road from the clean program folder to an approved assignment sent in a package, taken with the
+// starter set only, as the checklist and its help lead it: no scheme is designed by hand.
+#include "year_of_work.h"
+
+#include "platform/files/file_system.h"
+#include "support/program/exchange_form.h"
+#include "support/program/made_scheme.h"
+#include "support/spreadsheets.h"
+
+namespace kelmgz::test {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+/// The starter scheme of the costs of real estate: a quantity and a price typed, their product computed, a total row.
+const QString costs = "N_NI";
+
+/// Gives the department the base schemes in the checklist's table schemes, by picking one of them into a new row, and
+/// forms one of them with the rows of its base template.
+void takeBaseScheme(ProgramRun& program, const QString& code)
+{
+    program.held.next([&](QWidget& browser) {
+        program.held.next([&](QWidget& adding) {
+            formgrid& rows = gridOf(adding);
+            typeInCell(rows, 0, "kod_ved", department);
+            program.held.next([&](QWidget& picker) {
+                formgrid& schemes = gridOf(picker);
+                doubleClickCell(schemes, static_cast<int>(columnTexts(schemes, "kod").indexOf(code)), "kod");
+            });
+            doubleClickCell(rows, 0, "im");
+            click(program.window, "Bcsavebutton1");
+        });
+        formgrid& grid = gridOf(browser);
+        press(grid, "Ctrl+E");
+        // The copy gives the department every base scheme.
+        clickCell(grid, static_cast<int>(columnTexts(grid, "kod").indexOf(code)), "im");
+        ASSERT_EQ(grid.currentRow()->text("kod").trimmed(), code);
+        program.desktop.answer("Записать данные базовой таблицы", Answer::Yes);
+        program.held.next([](QWidget&) {}); // the rows as the base template has them
+        click(program.window, "Bcbuildbutton1");
+    });
+    click(find(program.window, "fgz_nv"), "gspku");
+}
+
+} // namespace
+
+TEST_F(YearOfWork, FromTheCleanProgramFolderThroughTheStarterSetToASentAssignment)
+{
+    createTheBaseAtTheFirstStart();
+    // The department, the service, and the institution that is given the service; the outline fills itself.
+    enterTheRegistersFromTheChecklist();
+    ProgramRun& program = run();
+
+    // The base schemes fill their register from the admin folder when it is first opened. Their templates came with the
+    // base, so that forming the department's scheme from one offers its rows at once.
+    program.held.next([](QWidget&) {});
+    click(find(program.window, "fgz_nv"), "gspbas");
+    EXPECT_THAT(stored("gspbas", {"kod"}), Contains(costs));
+    takeBaseScheme(program, costs);
+    EXPECT_THAT(stored("gspku", {"kod", "kod_ved", "f_5"}), Contains(costs + '|' + department + "|3*4"));
+    EXPECT_THAT(program.desktop.takeMessages(), ElementsAre(HasText("basa/tab_N_NI.dbf в схему?")));
+    EXPECT_THAT(cellsOf(program.session.open(department + "\\tab_" + costs), {"i_1", "c_2", "it1", "calc_mark"}),
+                ElementsAre("1|Обслуживание систем охранной и пожарной сигнализации|4|Нет",
+                            "2|Текущий ремонт зданий и помещений|4|Нет", "3|Содержание прилегающей территории|4|Нет",
+                            "4|Итого|0|Да"));
+    pickIntoList(program, "gspgu", "kod_ku", costs);
+    EXPECT_THAT(stored("gspgu", {"kod", "kod_ku"}), ElementsAre(service + '|' + costs));
+    EXPECT_THAT(program.desktop.takeMessages(), IsEmpty());
+
+    // The workbench: the table of the service, filled, calculated and saved.
+    click(find(program.window, "fgz_nv"), "fgz");
+    m_user = std::make_unique<WorkbenchUser>(program, WorkbenchUser::AlreadyOpen);
+    user().choose(institution);
+    user().open(service, costs);
+    user().click("Op_edit");
+    user().click("Bcappebutton1");
+    for (const auto& [row, quantity, price] :
+         {std::tuple{0, "2", "1500,50"}, std::tuple{1, "1", "20000"}, std::tuple{2, "12", "450.25"}}) {
+        user().enter(row, "n_3", quantity);
+        user().enter(row, "n_4", price);
+    }
+    user().click("Bcdo");
+    // 2 * 1500.50 = 3001, 1 * 20000 = 20000, 12 * 450.25 = 5403; the total adds them up to 28404.
+    EXPECT_THAT(user().column("n_5"), ElementsAre("3001", "20000", "5403", "28404"));
+    user().click("Bcsavebutton1");
+    EXPECT_THAT(program.desktop.takeNotices(), Contains("Запись выполнена"));
+    const QString row = institution + '|' + service + '|' + costs + '|';
+    EXPECT_THAT(stored("gu_tab", {"kod_org", "kod_gu", "kod_ku", "i_1", "n_5"}),
+                ElementsAre(row + "1|3001.0", row + "2|20000.0", row + "3|5403.0", row + "4|28404.0"));
+
+    // The print of the whole assignment of the institution.
+    user().click("Bcclea");
+    user().choose(institution);
+    user().click("Bcprintbutton1");
+    const QStringList documents = std::exchange(program.desktop.documents, {});
+    ASSERT_EQ(documents.size(), 1);
+    const QStringList assignment = readWithXlrd(documents.last());
+    EXPECT_THAT(assignment, Contains("МУНИЦИПАЛЬНОЕ ЗАДАНИЕ"));
+    EXPECT_THAT(assignment, Contains("Муниципальное бюджетное общеобразовательное учреждение «Школа № 1»"));
+    EXPECT_THAT(assignment, Contains(HasText("Реализация программ начального общего образования")));
+    // The check that no word of the printed tables is broken at a line's end belongs here, with the widths of the
+    // printed columns.
+
+    // The approval stores the assignment in the department's folder.
+    user().open(service, {});
+    user().prepareApproval("7", QDate::currentDate());
+    program.desktop.answer("Документ № 7", Answer::Yes);
+    user().click("bcsave");
+    EXPECT_THAT(program.desktop.takeMessages(), ElementsAre(HasText("Документ № 7")));
+    EXPECT_THAT(stored("gz_gu", {"kod_org", "kod_gu", "npu"}), ElementsAre(institution + '|' + service + "|7"));
+    EXPECT_THAT(stored("gu_tab", {"npu"}), testing::Each("7"));
+    program.desktop.documents.clear();
+
+    // The approved assignment goes to the institution in a package.
+    user().window().parentWidget()->close();
+    settle();
+    m_user.reset();
+    TemporaryFolder post;
+    {
+        ExchangeForm form(program);
+        form.send(post.path(), {"Check_12", "Check_10", "Check_4"});
+    }
+    EXPECT_THAT(program.desktop.takeMessages(), Contains(HasText("01234567.zip")));
+    EXPECT_THAT(stored("gu_tab", {"peredan"}), testing::Each(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_TRUE(fileExists(post.path("01234567.zip")));
+}
+
+} // namespace kelmgz::test
