@@ -270,6 +270,27 @@ TEST_F(Exchange, TicksCascadeFromAPartRowToItsTables)
     EXPECT_FALSE(q12.first([&](const Row& row) { return row.logical("vkl") && row.text("ur1") == part->text("ur1"); }));
 }
 
+TEST_F(Exchange, ARowOutsideTheOutlineOfAPackagesRegisterTicksOnlyItself)
+{
+    Workplace receiver(StartingBase::Empty);
+    const QString archive = packageByOtherTools(exchange.path(), R"(
+table('gsp12.dbf', 'vkl L; ur1 C(1); ur2 C(1); ur3 C(1); ur4 C(1); dv D; kod_org C(12); kod_ku C(10); kod_gu C(10); im C(254)',
+      [(True, '', '', '', '', d, '7000000001', '', '', 'Вне структуры'),
+       (True, '1', '', '', '', d, '7000000001', 'U_K', 'S1', 'Качество')])
+)");
+    receiver.openPage(0);
+    receiver.chooseFolder(exchange.path());
+    receiver.run.desktop.choose(archive);
+    click(*receiver.form, "bcmail");
+    formgrid& grid = gridOf(*receiver.form, "Grid1");
+    ASSERT_EQ(columnTexts(grid, "im"), (QStringList{"Вне структуры", "Качество"}));
+    clickCell(grid, 0, "vkl");
+    QList<bool> ticks;
+    for (const Row& row : grid.model().table()->rows())
+        ticks << row.logical("vkl");
+    EXPECT_THAT(ticks, testing::ElementsAre(false, true));
+}
+
 TEST_F(Exchange, ADamagedWholeBaseCopyLeavesTheBaseAsItWas)
 {
     Workplace workplace(StartingBase::Sample);
