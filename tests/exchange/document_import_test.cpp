@@ -213,6 +213,16 @@ TEST(DocumentImport, TheMappingRefusesWhatItCannotPlace)
     EXPECT_TRUE(placed[1].isRowNumber);
 }
 
+TEST(DocumentImport, ANumberThatDoesNotFitIsRefusedNotReadAsAnother)
+{
+    EXPECT_EQ(numberOfText("1 234,56"), "1234.56"_dec);
+    EXPECT_EQ(numberOfText("12 шт."), 12);
+    EXPECT_EQ(numberOfText("2e3 руб."), 2000);
+    EXPECT_EQ(numberOfText("итого"), 0);
+    for (const QString& text : {QString(40, '7'), QString("1e40"), QString("1e40 руб.")})
+        EXPECT_EQ(errorOf([&] { numberOfText(text); }), "Слишком большое число.") << qPrintable(text);
+}
+
 TEST(DocumentImport, RowsAreKeptWhenTheyHoldAValueAndMayFollowTheTargetsOwn)
 {
     RawRows raw;

@@ -39,6 +39,32 @@ TEST(Decimal, ReadsOnlyNumbers)
     for (const QString text : {"", "-", ".", "1 2", "1.2.3", "12р", "1e", "1e99", "****"})
         EXPECT_FALSE(Decimal::parse(text)) << qPrintable(text);
     EXPECT_EQ(Decimal::leadingNumber(u" 12.5,7 руб."), "12.5"_dec);
+    EXPECT_EQ(Decimal::leadingNumber(u"-1e3 шт."), -1000);
+    EXPECT_EQ(Decimal::leadingNumber(u"руб."), 0);
+    // 36 digits fit, 37 do not; a digit beyond the last that fits rounds it.
+    EXPECT_EQ(Decimal::leadingNumber(QString(36, '9')).toString(), QString(36, '9'));
+    for (const QString& text : {QString(37, '9'), QString("1e40"), QString("2E+37 руб.")})
+        EXPECT_THAT(errorOf([&] { Decimal::leadingNumber(text); }), HasText("Слишком большое число."))
+            << qPrintable(text);
+    EXPECT_EQ(Decimal::parse(u"12345678901234567890.12345678901234565"), "12345678901234567890.1234567890123457"_dec);
+}
+
+TEST(Decimal, ADifferenceThatNeedsMoreDigitsIsRoundedOnce)
+{
+    const auto number = [](const QString& text) { return Decimal::parse(text).value(); };
+    const QString nines(35, '9');
+    const std::tuple<Decimal, Decimal, QString> cases[] = {
+        {number("1" + QString(33, '0')), "0.45"_dec, QString(33, '9') + ".55"}, // fits: exact
+        {number("1" + QString(35, '0')), "0.45"_dec, nines + ".6"},             // ...99.55, half away from zero
+        {number("1" + QString(35, '0')), "0.44"_dec, nines + ".6"},
+        {number("1" + QString(35, '0')), "0.46"_dec, nines + ".5"},
+        {number("-1" + QString(35, '0')), "-0.45"_dec, "-" + nines + ".6"},
+        {number("5" + QString(35, '0')), "0.54"_dec, "4" + nines}, // ...99.46
+        {number("5" + QString(35, '0')), "0.5"_dec, "5" + QString(35, '0')},
+        {number(QString(36, '9')), "0.05"_dec, QString(36, '9')},
+    };
+    for (const auto& [left, right, expected] : cases)
+        EXPECT_EQ((left - right).toString(), expected) << qPrintable(left.toString() + " - " + right.toString());
 }
 
 TEST(Values, DatesAndCodePages)

@@ -42,6 +42,20 @@ Units dropDigits(Units units, int count)
     return units < 0 ? -kept : kept;
 }
 
+/// `whole` + `rest` / `one`, where |rest| < `one`, rounded half away from zero to a whole number.
+Units roundedWithRest(Units whole, Units rest, Units one)
+{
+    if (rest == 0)
+        return whole;
+    const Units step = rest > 0 ? 1 : -1;
+    // Compared without doubling, which could overflow.
+    const Units size = magnitude(rest);
+    const bool sameSide = whole == 0 || (whole > 0) == (rest > 0);
+    // Against the sign of `whole` the sum keeps that sign, so half of a unit rounds back to `whole`.
+    const bool roundsUp = sameSide ? size >= one - size : size > one - size;
+    return roundsUp ? whole + step : whole;
+}
+
 bool canAddDigits(Units units, int count)
 {
     return units == 0 || (count <= maxDigits && magnitude(units) < powers[maxDigits + 1 - count]);
@@ -116,15 +130,22 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
     int scale = 0;
     bool point = false;
     bool digits = false;
+    bool full = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
             digits = true;
-            if (units < powers[maxDigits - 1]) {
+            if (!full && units < powers[maxDigits - 1]) {
                 units = units * 10 + (c - '0');
                 scale += point;
             } else if (!point) {
                 return {};
+            } else if (!full) {
+                // Decimals beyond what a number holds: the first one decides the rounding.
+                full = true;
+                units += c >= '5';
+                if (units >= powers[maxDigits])
+                    return {};
             }
         } else if ((c == '.' || c == ',') && !point) {
             point = true;
@@ -148,8 +169,14 @@ std::optional<Decimal> Decimal::parse(QStringView text)
 
 Decimal Decimal::leadingNumber(QStringView text)
 {
-    static const QRegularExpression number(R"(^\s*([-+]?(\d+\.?\d*|\.\d+)))");
-    return parse(number.match(text.toString()).captured(1)).value_or(Decimal());
+    static const QRegularExpression number(R"(^\s*([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?))");
+    const QString leading = number.match(text.toString()).captured(1);
+    if (leading.isEmpty())
+        return {};
+    const auto parsed = parse(leading);
+    if (!parsed)
+        overflow();
+    return *parsed;
 }
 
 Decimal Decimal::fromDouble(double number)
@@ -240,8 +267,18 @@ Decimal operator+(const Decimal& left, const Decimal& right)
     int scale = right.m_scale;
     while (!canAddDigits(left.m_units, scale - left.m_scale))
         --scale;
-    const Units fine = scale == right.m_scale ? right.m_units : dropDigits(right.m_units, right.m_scale - scale);
-    return Decimal::fromUnits(left.m_units * powers[scale - left.m_scale] + fine, scale);
+    // The exact sum is `whole` + `rest` / 10^`dropped` at `scale`, rounded once, so that neither the rounding of an
+    // operand nor a second rounding can move its last place.
+    int dropped = right.m_scale - scale;
+    Units whole = left.m_units * powers[scale - left.m_scale] + right.m_units / powers[dropped];
+    Units rest = right.m_units % powers[dropped];
+    for (; magnitude(whole) >= powers[maxDigits]; --scale, ++dropped) {
+        if (scale == 0 || dropped + 1 >= static_cast<int>(powers.size()))
+            overflow();
+        rest += whole % 10 * powers[dropped];
+        whole /= 10;
+    }
+    return Decimal::fromUnits(roundedWithRest(whole, rest, powers[dropped]), scale);
 }
 
 Decimal operator*(const Decimal& left, const Decimal& right)

@@ -23,10 +23,12 @@ public:
 
     /// `units` / 10^`scale`: fromUnits(1250, 2) is 12.5.
     static Decimal fromUnits(__int128 units, int scale);
-    /// Reads "-12.5", "12,5", ".5" or "1e3", with blanks around; nothing for any other text, the empty one included.
+    /// Reads "-12.5", "12,5", ".5" or "1e3", with blanks around; nothing for any other text, the empty one included,
+    /// and for a number that does not fit. Decimals beyond what fits are rounded off.
     static std::optional<Decimal> parse(QStringView text);
     static std::optional<Decimal> parse(std::string_view text);
-    /// The number that the text begins with, else 0: "12 руб." gives 12. Only a point starts the decimals.
+    /// The number that the text begins with, else 0: "12 руб." gives 12, "1e3 шт." 1000. Only a point starts the
+    /// decimals. Throws Error for a number that does not fit.
     static Decimal leadingNumber(QStringView text);
     /// The double to 15 significant digits, as a spreadsheet shows it. Throws for infinities and huge values.
     static Decimal fromDouble(double number);
