@@ -47,7 +47,8 @@ TEST(Expression, RefusesWhatItDoesNotKnowOrCannotBound)
                              QString(5000, '-') + "1",
                              "REPLICATE(SPACE(99999),99999)",
                              "9^9^9^9",
-                             "STR(12345,3)"};
+                             "STR(12345,3)",
+                             QString("'a") + QChar(0xD800) + "'"};
     for (const QString& text : cases)
         EXPECT_THROW(Expression(text).evaluate(), ExpressionError) << qPrintable(text.left(40));
     EXPECT_EQ(Expression("0" + QString("+1").repeated(3000)).evaluate(), Value(3000));

@@ -16,6 +16,9 @@ public:
     explicit Parser(QString text)
         : m_text(std::move(text))
     {
+        // A lone half of a surrogate pair, which no table or file of ours holds, cannot be matched unchecked.
+        if (!m_text.isValidUtf16())
+            throw Error("недопустимый символ");
     }
 
     Node parseAll()
@@ -37,8 +40,11 @@ private:
 
     std::optional<QString> take(const QRegularExpression& pattern)
     {
+        // The text was checked once in the constructor; checking it again at every token would make parsing
+        // quadratic in its length.
         const auto match = pattern.match(m_text, m_position, QRegularExpression::NormalMatch,
-                                         QRegularExpression::AnchorAtOffsetMatchOption);
+                                         QRegularExpression::AnchorAtOffsetMatchOption
+                                             | QRegularExpression::DontCheckSubjectStringMatchOption);
         if (!match.hasMatch())
             return {};
         m_position = match.capturedEnd();
