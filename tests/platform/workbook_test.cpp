@@ -79,12 +79,13 @@ font = book.font_list[xf.font_index]
 print(s.name, list(s.row_types(0))[:4], s.merged_cells, s.rowinfo_map[3].height, s.colinfo_map[1].width, s.colinfo_map[4].hidden)
 print(font.name, font.height, font.italic, book.colour_map[font.colour_index], book.format_map[xf.format_key].format_str,
       xf.alignment.hor_align, xf.alignment.rotation, xf.border.bottom_line_style, book.colour_map[xf.background.pattern_colour_index])
-print([(start, book.font_list[f].weight) for start, f in s.rich_text_runlist_map[1, 0]], s.horizontal_page_breaks[0][0], end='')
+print([(start, book.font_list[f].weight, book.font_list[f].bold) for start, f in s.rich_text_runlist_map[1, 0]], font.bold,
+      s.horizontal_page_breaks[0][0], end='')
 )",
                         {path})
                   .trimmed(),
               "Отчет_ 1_2 [1, 2, 3, 4] [(3, 5, 0, 3)] 600 6400 1\n"
-              "Times New Roman 280 1 (255, 0, 0) 0.000 3 90 2 (192, 192, 192)\n[(4, 700)] 5");
+              "Times New Roman 280 1 (255, 0, 0) 0.000 3 90 2 (192, 192, 192)\n[(4, 700, 1)] 0 5");
 }
 
 TEST_F(WorkbookFile, EverythingSurvivesATripThroughLibreOffice)

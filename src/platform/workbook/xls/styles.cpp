@@ -83,7 +83,8 @@ Bytes fontRecord(const Font& font)
     constexpr int cyrillic = 204;
     return Bytes()
         .u16(qRound(font.size * twipsPerPoint))
-        .u16(font.italic << 1 | font.struckOut << 3 | font.outline << 4 | font.shadow << 5)
+        // Bold is both the first flag and the weight: readers go by either.
+        .u16(font.bold | font.italic << 1 | font.struckOut << 3 | font.outline << 4 | font.shadow << 5)
         .u16(storedColour(font.colour, automaticText))
         .u16(font.bold ? 700 : 400)
         .u16(static_cast<int>(font.script))
