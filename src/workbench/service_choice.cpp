@@ -30,8 +30,8 @@ QSet<QDate> datesOf(const StoredData& stored, const QString& kod_org, const QStr
 {
     QSet<QDate> dates;
     for (const Table* table : {&stored.gz_gu, &stored.gu_tab}) {
-        for (const Key& key : table->distinctKeys(3, {kod_org, kod_gu}))
-            dates << key[2].date();
+        for (const Row& key : table->distinctKeys(3, {kod_org, kod_gu}))
+            dates << key.date("dv");
     }
     return dates;
 }

@@ -13,8 +13,8 @@ namespace {
 QDate latestDate(const StoredData& stored)
 {
     QDate latest;
-    for (const Key& key : stored.gu_tab.distinctKeys(3))
-        latest = std::max(latest, key[2].date());
+    for (const Row& key : stored.gu_tab.distinctKeys(3))
+        latest = std::max(latest, key.date("dv"));
     return latest;
 }
 

@@ -193,8 +193,14 @@ TEST_F(Tables, ViewsAndKeysBehaveAlikeInFilesAndInMemory)
         EXPECT_THAT(table.seek({"a"}, Deleted::Shown), ElementsAre(4, 5, 3));
         EXPECT_FALSE(table.find({"a", "9.001"_dec}));
         EXPECT_FALSE(table.find({"a      b"}));
-        EXPECT_THAT(table.distinctKeys(1), ElementsAre(Key{"a"}, Key{"ab"}, Key{"b"}));
-        EXPECT_THAT(table.distinctKeys(2, {"a"}), ElementsAre(Key{"a", -20}, Key{"a", 9}));
+        const auto distinct = [&](int fieldCount, const Key& prefix) {
+            QList<Key> keys;
+            for (const Row& row : table.distinctKeys(fieldCount, prefix))
+                keys << row.values(table.key().first(fieldCount));
+            return keys;
+        };
+        EXPECT_THAT(distinct(1, {}), ElementsAre(Key{"a"}, Key{"ab"}, Key{"b"}));
+        EXPECT_THAT(distinct(2, {"a"}), ElementsAre(Key{"a", -20}, Key{"a", 9}));
         const auto positive = [](const Row& row) { return row.number("summa") > 0; };
         EXPECT_THAT(table.select({positive, {{"summa", true}}}), ElementsAre(1, 3, 2));
 

@@ -52,8 +52,8 @@ QList<ForgottenService> findForgottenServices(const Table& gsporg, const Table& 
     gsporg.scan([&](const Row& row) { lists.insert(row.text("kod").trimmed(), CodeList(row.text("kod_gu"))); },
                 Deleted::Shown);
     std::set<ServiceKey> withRows;
-    for (const Key& key : gu_tab.distinctKeys(2))
-        withRows.insert({key[0].text().trimmed(), key[1].text().trimmed()});
+    for (const Row& key : gu_tab.distinctKeys(2))
+        withRows.insert({key.text("kod_org").trimmed(), key.text("kod_gu").trimmed()});
 
     std::map<ServiceKey, QDate> forgotten;
     gz_gu.scan([&](const Row& row) {
@@ -90,9 +90,10 @@ void removeRowsOfGoneInstitutions(Table& table, const QSet<QString>& institution
 {
     Transaction transaction(table);
     if (byIndex) {
-        for (const Key& key : table.distinctKeys(1)) {
-            if (!institutions.contains(key[0].text().trimmed())) {
-                for (const RecordNumber number : table.seek({key[0]}))
+        const QString institution = table.key().first();
+        for (const Row& key : table.distinctKeys(1)) {
+            if (!institutions.contains(key.text(institution).trimmed())) {
+                for (const RecordNumber number : table.seek({key.value(institution)}))
                     table.markDeleted(number);
             }
         }

@@ -209,19 +209,23 @@ std::optional<Row> Table::find(const Key& prefix, Deleted deleted) const
     return numbers.empty() ? std::nullopt : std::optional(read(numbers.front()));
 }
 
-std::vector<Key> Table::distinctKeys(int fieldCount, const Key& prefix) const
+std::vector<Row> Table::distinctKeys(int fieldCount, const Key& prefix) const
 {
     const KeyFormat& format = m_store->keyFormat();
     const auto bytes = format.prefix(prefix);
     const QByteArray entries = bytes ? m_store->entries(*bytes) : QByteArray();
     const int size = format.prefixSize(fieldCount);
-    std::vector<Key> keys;
+    const QStringList fields = key().first(fieldCount);
+    std::vector<Row> keys;
     const char* last = nullptr;
     for (qsizetype offset = 0; offset < entries.size(); offset += format.entrySize()) {
         const QByteArrayView entry(entries.constData() + offset, format.entrySize());
         if (KeyFormat::isDeleted(entry) || (last && std::memcmp(last, entry.data(), size) == 0))
             continue;
-        keys.push_back(format.values(entry, fieldCount));
+        const Key values = format.values(entry, fieldCount);
+        Row& row = keys.emplace_back(layout());
+        for (int part = 0; part < fieldCount; ++part)
+            row.set(fields[part], values[part]);
         last = entry.data();
     }
     return keys;

@@ -47,8 +47,8 @@ QList<InstitutionNode> org_init(const Session& session, const StoredData& stored
 {
     const QSet<QString> departments = departmentsWithServices(session);
     QSet<QString> withRecords;
-    for (const Key& key : stored.gz_gu.distinctKeys(1))
-        withRecords << key.first().text();
+    for (const Row& key : stored.gz_gu.distinctKeys(1))
+        withRecords << key.text("kod_org");
 
     std::map<Value, InstitutionNode> byKey;
     QSet<QString> needed;

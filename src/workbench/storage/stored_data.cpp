@@ -9,8 +9,9 @@ const QStringList rowKey = recordKey + QStringList{"kod_ku", "i_1", "scst"};
 QList<VersionKey> versionsIn(const Table& table, int fieldCount, const Key& prefix)
 {
     QList<VersionKey> versions;
-    for (const Key& key : table.distinctKeys(fieldCount, prefix))
-        versions << VersionKey{key[0].text(), key[1].text(), key[2].date(), key.value(3).text()};
+    for (const Row& key : table.distinctKeys(fieldCount, prefix))
+        versions << VersionKey{key.text("kod_org"), key.text("kod_gu"), key.date("dv"),
+                               fieldCount > 3 ? key.text("kod_ku") : QString()};
     return versions;
 }
 

@@ -83,9 +83,9 @@ std::vector<Row> rowsOfLastYear(const QString& path, VersionKey version, const D
 {
     const Table gu_tab = StoredData::openRows(path);
     QList<QDate> dates;
-    for (const Key& key : gu_tab.distinctKeys(4, {version.kod_org, version.kod_gu})) {
-        if (sameCode(key[3].text(), version.kod_ku))
-            dates << key[2].date();
+    for (const Row& key : gu_tab.distinctKeys(4, {version.kod_org, version.kod_gu})) {
+        if (sameCode(key.text("kod_ku"), version.kod_ku))
+            dates << key.date("dv");
     }
     if (dates.isEmpty())
         return {};
