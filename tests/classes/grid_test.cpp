@@ -214,6 +214,9 @@ TEST_F(Grid, TheFilterDialogActsAtOnceAndEscRestores)
         EXPECT_EQ(filter("im", "ab", "Return", "bc"), "bc");
         EXPECT_EQ(filter("sum", "700", "Esc", ""), "bc");
         EXPECT_EQ(filter("sum", "-20", "Return", "c"), "c");
+        // The 37th digit is refused and leaves the rows as the 36 before it showed them.
+        EXPECT_EQ(filter("sum", QString(37, '9'), "Esc", ""), "c");
+        EXPECT_THAT(desktop.takeMessages(), ElementsAre(HasText("Слишком большое число.")));
         EXPECT_FALSE(isAvailable(mainWindow, "Bcnextbutton1") || isAvailable(mainWindow, "Bcprevbutton1"));
         EXPECT_EQ(filter("im", "", "Return", "c"), "bca");
     });

@@ -94,8 +94,13 @@ private:
 
     void apply()
     {
-        const RowFilter typed =
-            columnFilter(m_column, m_type, {m_value->text(), m_position->text().toInt(), m_sign->currentText().at(0)});
+        // A number too large to read is refused, and the rows stay as they were.
+        RowFilter typed;
+        if (!m_grid.attempt([&] {
+                typed = columnFilter(m_column, m_type,
+                                     {m_value->text(), m_position->text().toInt(), m_sign->currentText().at(0)});
+            }))
+            return;
         if (typed && m_earlier)
             showRows([typed, earlier = m_earlier](const Row& row) { return typed(row) && earlier(row); });
         else
