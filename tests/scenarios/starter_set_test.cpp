@@ -17,10 +17,22 @@ namespace {
 
 /// The starter scheme of the costs of real estate: a quantity and a price typed, their product computed, a total row.
 const QString costs = "N_NI";
+/// The starter scheme of the volume of a service, which the assignment prints.
+const QString volume = "U_ONS";
+
+/// Forms the department's scheme in the table schemes' view with the rows of its base template.
+void formScheme(ProgramRun& program, formgrid& grid, const QString& code)
+{
+    clickCell(grid, static_cast<int>(columnTexts(grid, "kod").indexOf(code)), "im");
+    ASSERT_EQ(grid.currentRow()->text("kod").trimmed(), code);
+    program.desktop.answer("Записать данные базовой таблицы", Answer::Yes);
+    program.held.next([](QWidget&) {}); // the rows as the base template has them
+    click(program.window, "Bcbuildbutton1");
+}
 
 /// Gives the department the base schemes in the checklist's table schemes, by picking one of them into a new row, and
-/// forms one of them with the rows of its base template.
-void takeBaseScheme(ProgramRun& program, const QString& code)
+/// forms those named.
+void takeBaseSchemes(ProgramRun& program, const QStringList& codes)
 {
     program.held.next([&](QWidget& browser) {
         program.held.next([&](QWidget& adding) {
@@ -28,7 +40,7 @@ void takeBaseScheme(ProgramRun& program, const QString& code)
             typeInCell(rows, 0, "kod_ved", department);
             program.held.next([&](QWidget& picker) {
                 formgrid& schemes = gridOf(picker);
-                doubleClickCell(schemes, static_cast<int>(columnTexts(schemes, "kod").indexOf(code)), "kod");
+                doubleClickCell(schemes, static_cast<int>(columnTexts(schemes, "kod").indexOf(codes.first())), "kod");
             });
             doubleClickCell(rows, 0, "im");
             click(program.window, "Bcsavebutton1");
@@ -36,11 +48,8 @@ void takeBaseScheme(ProgramRun& program, const QString& code)
         formgrid& grid = gridOf(browser);
         press(grid, "Ctrl+E");
         // The copy gives the department every base scheme.
-        clickCell(grid, static_cast<int>(columnTexts(grid, "kod").indexOf(code)), "im");
-        ASSERT_EQ(grid.currentRow()->text("kod").trimmed(), code);
-        program.desktop.answer("Записать данные базовой таблицы", Answer::Yes);
-        program.held.next([](QWidget&) {}); // the rows as the base template has them
-        click(program.window, "Bcbuildbutton1");
+        for (const QString& code : codes)
+            formScheme(program, grid, code);
     });
     click(find(program.window, "fgz_nv"), "gspku");
 }
@@ -59,15 +68,17 @@ TEST_F(YearOfWork, FromTheCleanProgramFolderThroughTheStarterSetToASentAssignmen
     program.held.next([](QWidget&) {});
     click(find(program.window, "fgz_nv"), "gspbas");
     EXPECT_THAT(stored("gspbas", {"kod"}), Contains(costs));
-    takeBaseScheme(program, costs);
+    takeBaseSchemes(program, {costs, volume});
     EXPECT_THAT(stored("gspku", {"kod", "kod_ved", "f_5"}), Contains(costs + '|' + department + "|3*4"));
-    EXPECT_THAT(program.desktop.takeMessages(), ElementsAre(HasText("basa/tab_N_NI.dbf в схему?")));
+    EXPECT_THAT(program.desktop.takeMessages(),
+                ElementsAre(HasText("basa/tab_N_NI.dbf в схему?"), HasText("basa/tab_U_ONS.dbf в схему?")));
     EXPECT_THAT(cellsOf(program.session.open(department + "\\tab_" + costs), {"i_1", "c_2", "it1", "calc_mark"}),
                 ElementsAre("1|Обслуживание систем охранной и пожарной сигнализации|4|Нет",
                             "2|Текущий ремонт зданий и помещений|4|Нет", "3|Содержание прилегающей территории|4|Нет",
                             "4|Итого|0|Да"));
     pickIntoList(program, "gspgu", "kod_ku", costs);
-    EXPECT_THAT(stored("gspgu", {"kod", "kod_ku"}), ElementsAre(service + '|' + costs));
+    pickIntoList(program, "gspgu", "kod_kuo", volume);
+    EXPECT_THAT(stored("gspgu", {"kod", "kod_ku", "kod_kuo"}), ElementsAre(service + '|' + costs + '|' + volume));
     EXPECT_THAT(program.desktop.takeMessages(), IsEmpty());
 
     // The workbench: the table of the service, filled, calculated and saved.
@@ -91,6 +102,17 @@ TEST_F(YearOfWork, FromTheCleanProgramFolderThroughTheStarterSetToASentAssignmen
     EXPECT_THAT(stored("gu_tab", {"kod_org", "kod_gu", "kod_ku", "i_1", "n_5"}),
                 ElementsAre(row + "1|3001.0", row + "2|20000.0", row + "3|5403.0", row + "4|28404.0"));
 
+    // The volume of the service, as the print shows it.
+    user().open(service, volume);
+    user().click("Op_edit");
+    user().click("Bcappebutton1");
+    EXPECT_THAT(user().column("i_1"), ElementsAre("1", "2", "3", "4", "5"));
+    user().enter(0, "c_2", "11787000301000101000");
+    user().enter(0, "c_8", "Число обучающихся");
+    user().enter(0, "c_11", "120");
+    user().click("Bcsavebutton1");
+    EXPECT_THAT(program.desktop.takeNotices(), Contains("Запись выполнена"));
+
     // The print of the whole assignment of the institution.
     user().click("Bcclea");
     user().choose(institution);
@@ -101,6 +123,9 @@ TEST_F(YearOfWork, FromTheCleanProgramFolderThroughTheStarterSetToASentAssignmen
     EXPECT_THAT(assignment, Contains("МУНИЦИПАЛЬНОЕ ЗАДАНИЕ"));
     EXPECT_THAT(assignment, Contains("Муниципальное бюджетное общеобразовательное учреждение «Школа № 1»"));
     EXPECT_THAT(assignment, Contains(HasText("Реализация программ начального общего образования")));
+    EXPECT_THAT(assignment, Contains(HasText("3.2. Объем муниципальной услуги")));
+    EXPECT_THAT(assignment, Contains(testing::AllOf(HasText("11787000301000101000"), HasText("Число обучающихся"),
+                                                    HasText("120"))));
     // The check that no word of the printed tables is broken at a line's end belongs here, with the widths of the
     // printed columns.
 

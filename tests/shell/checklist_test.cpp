@@ -227,6 +227,7 @@ TEST_F(HelpPanelTest, TheChecklistsHelpOpensClosesAndIsSavedAfterHeaderEditing)
     ASSERT_TRUE(panel && panel->isVisible());
     EXPECT_EQ(panel->key(), "GSPGU");
     EXPECT_THAT(panel->text().toPlainText(), HasText("В реестре перечислены услуги"));
+    EXPECT_EQ(panel->text().textCursor().position(), 0); // a long text is read from its beginning
     EXPECT_EQ(find<QLineEdit>(*panel, "Text1").text(), "Реестр услуг (работ)");
     EXPECT_FALSE(find<QToolButton>(*panel, "Command3").isVisible());
 

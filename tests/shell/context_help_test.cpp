@@ -45,7 +45,8 @@ TEST_F(ContextHelpTest, ARegisterOfTheFirstPadHasAHelpWindowOfItsOwn)
             ASSERT_TRUE(find<QToolButton>(*panel, "Optiongroup1").isVisible());
             test::click(*panel, "Optiongroup1");
             EXPECT_EQ(panel->key(), "KLASSIF");
-            EXPECT_THAT(panel->text().toPlainText(), HasText("Добавить — новая строка"));
+            EXPECT_THAT(panel->text().toPlainText(),
+                        HasText("«Корректировка» (карандаш) включает режим корректировки"));
             test::click(*panel, "Optiongroup1");
             EXPECT_EQ(panel->key(), "GSPGU");
 

@@ -92,6 +92,7 @@ void HelpPanel::show(const HelpEntry& entry)
     m_record = int(entry.record);
     m_title->setText(entry.header);
     readRichText(entry.info, *m_text->document());
+    m_text->moveCursor(QTextCursor::Start); // a long text is read from its beginning
 }
 
 void HelpPanel::close()

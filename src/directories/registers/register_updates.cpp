@@ -150,7 +150,7 @@ UpdateCounts updateSchemes(const Session& session, Table& schemes, SchemeRegiste
         const auto copyTemplate = [&] {
             if (fileExists(sourceTemplate)) {
                 makeFolder(folderOf(target));
-                copyTable(sourceTemplate, target);
+                copyTableFiles(sourceTemplate, target);
             }
         };
         Transaction transaction(schemes);

@@ -43,7 +43,7 @@ QString SchemeTransfer::writeTo(const QString& chosenFolder) const
     for (const auto& [source, target] : copies) {
         makeFolder(folderOf(target));
         if (fileExists(source))
-            copyTable(source, target);
+            copyTableFiles(source, target);
     }
     list.commit();
     return folder;
