@@ -191,7 +191,8 @@ private:
                 continue;
             applyConstant(row, m_summed);
             if (!hasSoundTotalCondition(row))
-                report("Недопустимое условие записи результата в строке " + row.textOrNumberAsText("i_1"), "Прерывание");
+                report("Недопустимое условие записи результата в строке " + row.textOrNumberAsText("i_1"),
+                       "Прерывание");
         }
     }
 
