@@ -16,10 +16,15 @@ QString heightName(int row)
 /// Row and column are joined without a separator, so that row 4 column 11 and row 41 column 1 share a name. The
 /// layout is written and applied row by row, and no later row shares a name of the last one, so the widths of the
 /// last row are the ones that stand.
+constexpr auto widthPrefix = "oExcel1_mem_width";
+
 QString widthName(int row, int column)
 {
-    return QString("oExcel1_mem_width%1%2").arg(row).arg(column);
+    return QString("%1%2%3").arg(widthPrefix).arg(row).arg(column);
 }
+
+/// How many columns the layout keeps widths of; a layout saved before it was written takes them from its print.
+constexpr auto columnCountName = "oExcel1_mem_kol";
 
 } // namespace
 
@@ -52,8 +57,35 @@ bool saveSheetLayout(const PrintedSheet& printed, const QString& layoutFile,
         for (int column = 1; column <= columns; ++column)
             layout.set(widthName(row, column), Decimal::fromDouble(sheet.column(column).width));
     }
+    layout.set(columnCountName, columns);
     layout.save(layoutFile);
     return true;
+}
+
+std::optional<QList<double>> savedColumnWidths(const Variables& layout, int columns)
+{
+    columns = std::min(layout.integer(columnCountName, columns), workbook::maxColumns);
+    if (columns <= 0)
+        return std::nullopt;
+    // A name of the last column can only be that of a row that was saved, so the last of them is the last row; its
+    // names are shared with no row saved after it.
+    const QString prefix = QString(widthPrefix).toLower();
+    const QString last = QString::number(columns);
+    int lastRow = 0;
+    for (const QString& name : layout.names()) {
+        if (name.startsWith(prefix) && name.endsWith(last) && name.size() > prefix.size() + last.size())
+            lastRow = std::max(lastRow, name.sliced(prefix.size()).chopped(last.size()).toInt());
+    }
+    if (lastRow == 0)
+        return std::nullopt;
+    QList<double> widths;
+    for (int column = 1; column <= columns; ++column) {
+        const double width = layout.value(widthName(lastRow, column)).number().toDouble();
+        if (width <= 0)
+            return std::nullopt;
+        widths << width;
+    }
+    return widths;
 }
 
 void applySheetLayout(workbook::Sheet& sheet, const Variables& layout, int columns)

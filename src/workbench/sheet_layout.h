@@ -29,6 +29,10 @@ QString sheetLayoutFile(const Session& session, const QString& kod_org, const QS
 bool saveSheetLayout(const PrintedSheet& printed, const QString& layoutFile,
                      const std::function<void(int row, double height)>& rowMeasured);
 
+/// The widths of the columns that a saved layout keeps, in order; `columns` says how many when the layout does not.
+/// None when it keeps no width of some column.
+std::optional<QList<double>> savedColumnWidths(const Variables& layout, int columns);
+
 /// Gives a new print the sizes that a saved layout keeps above 0: each row of the sheet its height, and each of the
 /// first `columns` columns the width kept with that row.
 void applySheetLayout(workbook::Sheet& sheet, const Variables& layout, int columns);

@@ -53,4 +53,28 @@ QString convertWithOffice(const QString& path, const QString& format)
     return folder + '/' + file.completeBaseName() + '.' + format.section(':', 0, 0);
 }
 
+QStringList brokenWords(const QString& path)
+{
+    static const QRegularExpression blanks("\\s+");
+    static const QRegularExpression letter("\\p{L}");
+    static const QRegularExpression code("^\\d{5,}$");
+    const auto bare = [](QString word) {
+        static const QRegularExpression ends(R"(^[^\p{L}\d]+|[^\p{L}\d]+$)");
+        return word.remove(ends);
+    };
+    QSet<QString> words;
+    for (const QString& row : readWithXlrd(path)) {
+        for (const QString& word : row.split(QRegularExpression("[|\\s]+"), Qt::SkipEmptyParts))
+            words << bare(word);
+    }
+    const QString pages = convertWithOffice(path, "pdf");
+    QStringList broken;
+    for (const QString& token : runProgram("pdftotext", {pages, "-"}).split(blanks, Qt::SkipEmptyParts)) {
+        const QString word = bare(token);
+        if ((word.contains(letter) || word.contains(code)) && !words.contains(word))
+            broken << word;
+    }
+    return broken;
+}
+
 } // namespace kelmgz::test

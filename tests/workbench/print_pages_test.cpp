@@ -1,6 +1,9 @@
+#include "base/schemes/scheme.h"
 #include "support/basics.h"
 #include "support/spreadsheets.h"
+#include "tools/starter_set.h"
 #include "workbench/print/assignment_sheet.h"
+#include "workbench/sheet_layout.h"
 
 namespace kelmgz::test {
 namespace {
@@ -66,6 +69,93 @@ TEST(PrintedPages, AHeadingACaptionOrATableHeaderIsNeverLeftAtTheFootOfAPage)
     }
     // Some of the tables had to go to the next page; else the sheets did not reach the foot at all.
     EXPECT_GT(splitTables, 0);
+}
+
+TEST(PrintedPages, TheStarterTablesOfANewInstitutionPrintWithNoWordOrCodeBroken)
+{
+    // A new institution's tables, made from the starter templates: names and codes in the first rows, the rest empty.
+    PrintLayout layout;
+    for (const tools::StarterScheme& starter : tools::starterSchemes()) {
+        std::vector<Row> rows = starter.rows;
+        for (size_t row = 0; row < std::min<size_t>(rows.size(), 2); ++row) {
+            for (const QString field : {"c_2", "c_3", "c_8", "c_9"}) {
+                if (rows[row].has(field) && rows[row].text(field).isEmpty())
+                    rows[row].setCut(field,
+                                     field == "c_2" ? "11787000301000101000" : "Показатель реализации программы");
+            }
+        }
+        layout.lines << textLine(starter.scheme.text("im"));
+        layout.lines << PrintLine{.kind = PrintLine::Kind::Table, .table = printTable(Scheme(starter.scheme), rows)};
+    }
+    TemporaryFolder folder;
+    workbook::Workbook book;
+    renderLayout(book.addSheet("Задание"), layout, 1, QDate(2026, 3, 5), std::nullopt);
+    const QString path = folder.path("starter.xls");
+    book.save(path);
+    EXPECT_THAT(brokenWords(path), testing::IsEmpty());
+}
+
+/// Two tables whose columns want other widths, under a line of text.
+PrintLayout twoTables()
+{
+    PrintLayout layout = tableAfter(1, "А");
+    PrintTable table;
+    table.columns = {{.field = "c_2", .caption = "Наименование показателя"},
+                     {.field = "c_3", .caption = "Код"},
+                     {.field = "n_4", .caption = "Значение", .numeric = true}};
+    table.rows = {{Value("Доля обучающихся, освоивших программу"), Value("11787000301000101000"), Value(Decimal(98))}};
+    layout.lines << PrintLine{.kind = PrintLine::Kind::Table, .table = table};
+    return layout;
+}
+
+QList<double> widthsOf(const workbook::Sheet& sheet, int columns)
+{
+    QList<double> widths;
+    for (int column = 1; column <= columns; ++column)
+        widths << sheet.column(column).width;
+    return widths;
+}
+
+TEST(PrintedPages, AKeptLayoutKeepsItsColumnsAndTheTablesLieOnThem)
+{
+    TemporaryFolder folder;
+    // A layout kept from an earlier print, which did not say how many columns it kept: 36 of the same width, one made
+    // wider by the user.
+    Variables earlier;
+    for (int row = 1; row <= 40; ++row) {
+        for (int column = 1; column <= 36; ++column)
+            earlier.set(QString("oExcel1_mem_width%1%2").arg(row).arg(column), Decimal(column == 2 ? 9 : 2));
+    }
+    workbook::Workbook book;
+    workbook::Sheet& old = book.addSheet("1");
+    const RenderedSheet onOld = renderLayout(old, twoTables(), 1, QDate(2026, 3, 5), earlier);
+    EXPECT_EQ(onOld.columns, 36);
+    QList<double> expected(36, 2);
+    expected[1] = 9;
+    EXPECT_EQ(widthsOf(old, 36), expected);
+    EXPECT_LE(old.lastColumn(), 36);
+
+    // A layout saved from a print of the new kind lays the next print out as it was.
+    workbook::Workbook printedBook;
+    workbook::Sheet& fresh = printedBook.addSheet("1");
+    const RenderedSheet first = renderLayout(fresh, twoTables(), 1, QDate(2026, 3, 5), std::nullopt);
+    const QString printed = folder.path("printed.xls");
+    printedBook.save(printed);
+    const QString kept = folder.path("kept.mem");
+    ASSERT_TRUE(saveSheetLayout({printed, "zadanie.xlt", first.columns}, kept, [](int, double) {}));
+    workbook::Workbook again;
+    workbook::Sheet& next = again.addSheet("1");
+    const RenderedSheet second = renderLayout(next, twoTables(), 1, QDate(2026, 3, 5), Variables::load(kept));
+    EXPECT_EQ(second.columns, first.columns);
+    EXPECT_EQ(widthsOf(next, second.columns), widthsOf(fresh, first.columns));
+    const auto merges = [](const workbook::Sheet& sheet) {
+        QStringList ranges;
+        for (const workbook::Range& range : sheet.merges())
+            ranges << QString("%1:%2-%3:%4").arg(range.top).arg(range.left).arg(range.bottom).arg(range.right);
+        ranges.sort();
+        return ranges;
+    };
+    EXPECT_EQ(merges(next), merges(fresh));
 }
 
 /// A table under one line of text: a key column, a second text column and an amount, the first two grouped.

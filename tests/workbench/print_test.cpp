@@ -146,6 +146,15 @@ TEST_F(Printing, WithZeroRowsShownEveryRowOfATablePrintsABlankOneToo)
     EXPECT_LT(qualityRows(), stored);
 }
 
+TEST_F(Printing, NoWordOrCodeOfThePrintedAssignmentIsBrokenAtALinesEnd)
+{
+    user.choose(school);
+    user.click("Bcprintbutton1");
+    const QStringList documents = std::exchange(run.desktop.documents, {});
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_THAT(brokenWords(documents.first()), IsEmpty());
+}
+
 TEST_F(Printing, WithoutADateOrAnInstitutionNothingIsPrinted)
 {
     EXPECT_FALSE(user.isAvailable("Bcprintbutton1"));

@@ -547,6 +547,28 @@ TEST_F(WorkbenchTools, TheSiteConverterGetsItsArgumentsOnlyWhenThereIsSomethingT
     EXPECT_FALSE(user.bench().forOfficialSite);
 }
 
+TEST_F(WorkbenchTools, ADocumentNumberWrittenBackKeepsTheBlanksThatFillAShortCode)
+{
+    // The rows of the table carry a budget code of two characters.
+    {
+        Table rows = Table::open(resolvePath(run.session.folders.puth + "901/tab_P_BUD.dbf"));
+        Transaction transaction(rows);
+        for (const RecordNumber number : rows.select({}))
+            rows.modify(number, [](Row& row) { row.set("rk", "12"); });
+        transaction.commit();
+    }
+    edit("", "P_BUD");
+    if (user.bench().table()->isEmpty())
+        user.click("Bcappebutton1");
+    user.enter(0, "n_4", "100.01");
+    user.click("Opbdu");
+    user.click("Bcsavebutton1");
+    // The month and day, the three characters of the budget code and the operation: "12" stands as "12 ".
+    EXPECT_THAT(
+        readWithDbfread(run.folders.budgetFolder + "bd01.dbf", {"nd0", "st", "nd", "sum3"}).filter("ПК ГМЗ|211"),
+        ElementsAre("ПК ГМЗ|211|070112 01|100.01"));
+}
+
 TEST_F(WorkbenchTools, SumsWrittenBackReplaceEarlierOnesUntilTheyAreReceived)
 {
     const QString plan = run.folders.budgetFolder + "bd01.dbf";

@@ -98,14 +98,6 @@ bool wraps(const Style& style)
     return style.wrap || style.horizontal == Horizontal::Justify;
 }
 
-/// The points of one unit of column width. A spreadsheet rounds it to whole pixels of a 96 dpi screen.
-double digitWidth(const Sheet& sheet)
-{
-    const Font& normal = sheet.styles()[0].font;
-    const double digit = typefaceOf(normal).width('0') * normal.size;
-    return std::min(digit, std::round(digit / 0.75) * 0.75);
-}
-
 double digitsOf(const Sheet& sheet, int left, int right)
 {
     double digits = 0;
@@ -120,6 +112,22 @@ double linesHeight(int lines, double fontSize)
 }
 
 } // namespace
+
+double digitWidth(const Sheet& sheet)
+{
+    const Font& normal = sheet.styles()[0].font;
+    const double digit = typefaceOf(normal).width('0') * normal.size;
+    return std::min(digit, std::round(digit / 0.75) * 0.75);
+}
+
+double lineWidth(const Font& font, const QString& text)
+{
+    Typeface& typeface = typefaceOf(font);
+    double width = 0;
+    for (const QChar character : text)
+        width += typeface.width(character) * font.size;
+    return width * widthReserve + cellPadding;
+}
 
 double columnsWidth(const Sheet& sheet, int left, int right)
 {

@@ -9,6 +9,12 @@ namespace kelmgz::workbook {
 /// The tallest row that a spreadsheet allows.
 constexpr double maxRowHeight = 409;
 
+/// The points of one unit of column width. A spreadsheet rounds it to whole pixels of a 96 dpi screen.
+double digitWidth(const Sheet& sheet);
+
+/// The width, in points, that a cell needs to show the text on one line.
+double lineWidth(const Font& font, const QString& text);
+
 /// Of the columns `left` to `right`; a hidden one has none.
 double columnsWidth(const Sheet& sheet, int left, int right);
 

@@ -60,11 +60,18 @@ private:
     const std::vector<Row> m_variants;
 };
 
+/// A code of the row with the blanks that fill its field, as the document number takes it; empty when it is blank.
+QString storedField(const Row& row, const QString& field)
+{
+    return textOf(row, field).isEmpty() ? QString() : row.text(field).leftJustified(row.layout().field(field).width);
+}
+
+/// `department` is the code as its register stores it.
 Document documentOf(const Row& row, const CellLink& link, const Decimal& amount, const VersionKey& version,
-                    const QString& kod_ved)
+                    const QString& department)
 {
     const QDate date = version.dv;
-    const QString rk = orElse(textOf(row, "rk"), orElse(kod_ved.left(3), "000"));
+    const QString rk = orElse(storedField(row, "rk"), orElse(department.left(3), "000"));
     const QString vo = link.operation.trimmed().left(2);
     Document document{{"chet", link.account.trimmed().left(20)},
                       {"vo", vo},
@@ -123,6 +130,7 @@ WriteBack::WriteBack(const Session& session, const Scheme& scheme, const std::ve
     const Directories directories(folder, inn);
     for (const Row& account : directories.accounts)
         m_accounts << textOf(account, "lich");
+    const QString department = storedCode(session, "gspved", kod_ved);
     const QString stamp = "ГМЗ " + session.workplace.machine + formatDate(QDate::currentDate()).left(6)
                           + formatTime(QTime::currentTime()).left(5);
 
@@ -149,7 +157,7 @@ WriteBack::WriteBack(const Session& session, const Scheme& scheme, const std::ve
         for (const Row& row : rows) {
             const CellLink link = CellLink::parse(row.text(column.link));
             if (column.isNumber() && link.kind == CellLink::Kind::WriteBack && !textOf(row, "st").isEmpty())
-                add(documentOf(row, link, row.number(column.value), version, kod_ved),
+                add(documentOf(row, link, row.number(column.value), version, department),
                     row.number(column.value).isZero());
         }
     }

@@ -403,43 +403,18 @@ private:
                 return;
             }
         }
-        PrintTable table{.gridMode = scheme.integer("grid_lin")};
-        const Layout fields = workingTableLayout(scheme);
-        for (const Field& field : fields.fields()) {
-            const int number = columnOfField(field.name);
-            const bool isValue = field.name == "i_1" || field.name.startsWith("c_") || field.name.startsWith("n_");
-            const SchemeColumn column = scheme.column(number == 1 ? 1 : number);
-            if (!isValue || number == 0 || column.caption.isEmpty() || column.descriptor.iskl_exl)
-                continue;
-            const bool numeric = field.type == FieldType::Numeric || field.type == FieldType::Integer;
-            const bool text = field.name.startsWith("c_") && !numeric;
-            table.columns << PrintColumn{
-                .field = field.name,
-                .caption = column.caption.simplified(),
-                .span = text ? std::clamp(column.descriptor.kol_exl, 1, 9) : 1,
-                .grouped = text && (column.descriptor.kol_exl != 0 || table.gridMode == 1 || table.gridMode == 2),
-                .numeric = numeric,
-                .decimals = field.decimals};
-        }
+        std::vector<Row> rows = printedRows(m_bench, node.version, scheme, m_request.yearToDate);
+        // With "0.00" on every row prints, a blank one too.
+        if (!m_bench.showsZeroRows)
+            std::erase_if(rows, [&](const Row& row) { return !hasEditableValue(row, scheme); });
+        PrintTable table = printTable(scheme, rows);
         if (table.columns.isEmpty())
             return;
-        // With "0.00" on every row prints, a blank one too.
-        for (const Row& row : printedRows(m_bench, node.version, scheme, m_request.yearToDate)) {
-            if (!m_bench.showsZeroRows && !hasEditableValue(row, scheme))
-                continue;
-            QList<Value> values;
-            for (const PrintColumn& column : std::as_const(table.columns))
-                values << (row.has(column.field) ? row.value(column.field) : Value());
-            table.rows.push_back(values);
-        }
         if (table.rows.empty()) {
             if (!scheme.im().isEmpty() && !m_ask(scheme.im() + "\n\nТаблица не создана.", "Продолжить?"))
                 throw Cancelled();
             return;
         }
-        if (table.gridMode == 2 && std::ranges::any_of(table.columns, &PrintColumn::grouped))
-            foldContinuations(table);
-        splitCaptions(table);
         add({.kind = PrintLine::Kind::Table, .table = std::move(table)});
     }
 
@@ -499,6 +474,40 @@ int PrintLayout::columnCount() const
         widest = std::max(widest, width);
     }
     return widest;
+}
+
+PrintTable printTable(const Scheme& scheme, const std::vector<Row>& rows)
+{
+    PrintTable table{.gridMode = scheme.integer("grid_lin")};
+    const Layout fields = workingTableLayout(scheme);
+    for (const Field& field : fields.fields()) {
+        const int number = columnOfField(field.name);
+        const bool isValue = field.name == "i_1" || field.name.startsWith("c_") || field.name.startsWith("n_");
+        const SchemeColumn column = scheme.column(number == 1 ? 1 : number);
+        if (!isValue || number == 0 || column.caption.isEmpty() || column.descriptor.iskl_exl)
+            continue;
+        const bool numeric = field.type == FieldType::Numeric || field.type == FieldType::Integer;
+        const bool text = field.name.startsWith("c_") && !numeric;
+        table.columns << PrintColumn{
+            .field = field.name,
+            .caption = column.caption.simplified(),
+            .span = text ? std::clamp(column.descriptor.kol_exl, 1, 9) : 1,
+            .grouped = text && (column.descriptor.kol_exl != 0 || table.gridMode == 1 || table.gridMode == 2),
+            .numeric = numeric,
+            .decimals = field.decimals};
+    }
+    if (table.columns.isEmpty())
+        return table;
+    for (const Row& row : rows) {
+        QList<Value> values;
+        for (const PrintColumn& column : std::as_const(table.columns))
+            values << (row.has(column.field) ? row.value(column.field) : Value());
+        table.rows.push_back(values);
+    }
+    if (table.gridMode == 2 && std::ranges::any_of(table.columns, &PrintColumn::grouped))
+        foldContinuations(table);
+    splitCaptions(table);
+    return table;
 }
 
 void foldContinuations(PrintTable& table)

@@ -48,7 +48,8 @@ struct PrintLayout {
     PrintSettings settings;
     /// Template slots that text-slot cells of the tables assign: "TEXT12='…'" gives slot 12.
     QMap<int, QString> texts;
-    /// The sheet columns that the widest table needs.
+    /// The sheet columns of an earlier way of printing, of equal width, which the widest table could take more of: a
+    /// saved layout that does not say how many columns it keeps was saved with so many.
     int columnCount() const;
 };
 
@@ -70,6 +71,9 @@ PrintLayout assignmentLayout(const Workbench& bench, const PrintRequest& request
 /// Reads "TEXT" + n + "=" + expression cells: the expression, in capitals, evaluated over the fields of its row. A
 /// bad expression leaves its slot empty. Later rows override earlier ones.
 void readTextCells(const std::vector<Row>& rows, QMap<int, QString>& texts);
+
+/// A table as it prints: the columns that its scheme prints, and the rows given, folded by its grid mode.
+PrintTable printTable(const Scheme& scheme, const std::vector<Row>& rows);
 
 /// Grid mode 2: a row whose key column (the first after the row number) is empty continues the row above, and its
 /// texts of the later text columns join those of the row that it continues, one per line; a text that would take

@@ -207,7 +207,8 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order)
     if (!book)
         return {};
     workbook::Sheet& sheet = book->sheet(1);
-    renderLayout(sheet, layout, sheet.lastRow() + 2, QDate::currentDate(), savedLayout(bench, chosen, layout.settings));
+    const RenderedSheet rendered = renderLayout(sheet, layout, sheet.lastRow() + 2, QDate::currentDate(),
+                                                savedLayout(bench, chosen, layout.settings));
     book->activeSheet = 1;
 
     PrintOutcome outcome;
@@ -230,7 +231,7 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order)
         return {};
     desktop.openDocument(outcome.path);
     if (order.target == PrintTarget::Spreadsheet)
-        bench.printed = PrintedSheet{outcome.path, chosen.sh_exl, layout.columnCount()};
+        bench.printed = PrintedSheet{outcome.path, chosen.sh_exl, rendered.columns};
     return outcome;
 }
 

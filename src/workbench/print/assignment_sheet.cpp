@@ -3,6 +3,8 @@
 #include "output/engine/template_texts.h"
 #include "platform/files/variable_file.h"
 #include "platform/workbook/geometry.h"
+#include "workbench/print/column_widths.h"
+#include "workbench/sheet_layout.h"
 
 #include <numeric>
 
@@ -12,14 +14,7 @@ namespace {
 using namespace workbook;
 
 constexpr double usualSize = 12;
-constexpr double tableSize = 10;
-constexpr double centimetresPerWidth = 0.2; ///< of a column width of one digit
-
-/// The width in digits that a word of so many letters takes in the table font, with the cell's margins.
-double roomFor(double letters)
-{
-    return letters * 1.1 + 0.5;
-}
+constexpr auto typeface = "Times New Roman";
 /// A number whose form with two decimals is longer than this is written as a text, which shows every digit.
 constexpr int longestNumber = 14;
 
@@ -112,13 +107,14 @@ public:
         : m_sheet(sheet)
         , m_layout(layout)
         , m_row(firstRow)
-        , m_columns(layout.columnCount())
+        , m_grid(gridFor(sheet, layout, savedLayout))
+        , m_columns(static_cast<int>(m_grid.widths.size()))
         , m_today(today)
         , m_savedLayout(savedLayout)
     {
     }
 
-    int write()
+    RenderedSheet write()
     {
         setColumns();
         for (const PrintLine& line : m_layout.lines)
@@ -131,33 +127,36 @@ public:
         // would shrink to one line.
         fitMergedRows(m_sheet);
         keepOnOnePage(m_sheet, m_kept, last, m_columns);
-        return last;
+        return {last, m_columns};
     }
 
 private:
+    /// The widths of a saved layout stand, and the tables' columns go to the nearest of them.
+    static SheetGrid gridFor(const Sheet& sheet, const PrintLayout& layout, const std::optional<Variables>& savedLayout)
+    {
+        const double unit = digitWidth(sheet);
+        const auto measure = [unit](const QString& text, double size, bool bold) {
+            return lineWidth(Font{.name = typeface, .size = size, .bold = bold}, text) / unit;
+        };
+        const PrintSettings& settings = layout.settings;
+        const auto room = [&](double paper) {
+            return std::max(paper - settings.left - settings.right, 5.0) * pointsPerCentimetre / unit;
+        };
+        const auto kept = savedLayout ? savedColumnWidths(*savedLayout, layout.columnCount()) : std::nullopt;
+        return sheetGrid(layout, measure, {room(21.0), room(29.7)}, kept);
+    }
+
     void setColumns()
     {
-        const PrintSettings& settings = m_layout.settings;
-        const double paper = settings.landscape ? 29.7 : 21.0;
-        const double usable = std::max(paper - settings.left - settings.right, 5.0);
-        double digits = usable / centimetresPerWidth;
-        for (const PrintLine& line : m_layout.lines) {
-            double needed = 0;
-            for (const double word : longestWords(line.table))
-                needed += roomFor(word);
-            digits = std::max(digits, needed);
-        }
-        // A wider sheet is scaled down to the page.
-        const double width = digits / m_columns;
         for (int column = 1; column <= m_columns; ++column)
-            m_sheet.editColumn(column).width = width;
+            m_sheet.editColumn(column).width = m_grid.widths[column - 1];
     }
 
     void setPage(int last)
     {
         const PrintSettings& settings = m_layout.settings;
         PageSetup& page = m_sheet.page;
-        page.landscape = settings.landscape;
+        page.landscape = m_grid.landscape;
         page.margins.left = settings.left * pointsPerCentimetre;
         page.margins.right = settings.right * pointsPerCentimetre;
         page.margins.top = settings.top * pointsPerCentimetre;
@@ -170,7 +169,7 @@ private:
     void style(const Range& range, const std::function<void(Style&)>& change)
     {
         m_sheet.restyle(range, [&](Style& style) {
-            style.font.name = "Times New Roman";
+            style.font.name = typeface;
             style.font.size = usualSize;
             style.wrap = true;
             style.vertical = Vertical::Top;
@@ -256,12 +255,12 @@ private:
         });
     }
 
-    void writeHeader(const PrintTable& table, const QList<int>& starts, const QList<int>& spans)
+    void writeHeader(const PrintTable& table, const QList<int>& starts, const QList<int>& spans, double size)
     {
         const int rows = table.twoRowHeader ? 2 : 1;
         const Range area{m_row, 1, m_row + rows - 1, starts.last() + spans.last() - 1};
-        style(area, [](Style& style) {
-            style.font.size = tableSize - 1;
+        style(area, [size](Style& style) {
+            style.font.size = size - 1;
             style.font.bold = true;
             style.horizontal = Horizontal::Centre;
             style.vertical = Vertical::Centre;
@@ -297,18 +296,19 @@ private:
 
     void writeTable(const PrintTable& table)
     {
-        const QList<int> spans = columnSpans(table, m_columns, m_sheet.column(1).width);
+        const SheetGrid::Table& placed = m_grid.tables.at(m_tables++);
+        const QList<int>& spans = placed.spans;
         QList<int> starts;
         int next = 1;
         for (const int span : spans) {
             starts << next;
             next += span;
         }
-        writeHeader(table, starts, spans);
+        writeHeader(table, starts, spans, placed.size);
         const int first = m_row;
         const int right = next - 1;
-        style({first, 1, first + static_cast<int>(table.rows.size()) - 1, right}, [](Style& style) {
-            style.font.size = tableSize;
+        style({first, 1, first + static_cast<int>(table.rows.size()) - 1, right}, [&](Style& style) {
+            style.font.size = placed.size;
             style.setBorders(Line::Thin);
             style.horizontal = Horizontal::Left;
         });
@@ -359,21 +359,38 @@ private:
                 }
                 output::writeData(m_sheet, {range.top, range.left}, joined);
                 m_sheet.merge(range);
+                growToHold(range);
             }
             start = end;
         }
+    }
+
+    /// A spreadsheet fits no row to a cell merged down rows: the last of them grows until the text is seen whole.
+    void growToHold(const Range& merged)
+    {
+        const double needed =
+            textHeight(m_sheet, merged.top, merged.left, columnsWidth(m_sheet, merged.left, merged.right));
+        double rows = 0;
+        for (int row = merged.top; row <= merged.bottom; ++row)
+            rows += rowHeight(m_sheet, row);
+        if (needed > rows)
+            m_sheet.editRow(merged.bottom).height =
+                std::min(rowHeight(m_sheet, merged.bottom) + needed - rows, maxRowHeight);
     }
 
     void writeSignatures()
     {
         const PrintSettings& settings = m_layout.settings;
         // The settings count columns of a sheet ten columns wide; ours are narrower.
-        const auto scaled = [&](int columns) { return std::max(1, columns * m_columns / 10); };
-        const int positionRight = scaled(settings.positionColumns);
+        const auto edgeAt = [&](int columns, int after) {
+            return std::max(after + 1, m_grid.columnAt(columns / 10.0));
+        };
+        const int positionRight = edgeAt(settings.positionColumns, 0);
         const int signatureLeft = positionRight + 1;
-        const int signatureRight = positionRight + scaled(settings.signatureColumns);
+        const int signatureRight = edgeAt(settings.positionColumns + settings.signatureColumns, positionRight);
         const int nameLeft = signatureRight + 1;
-        const int nameRight = signatureRight + scaled(settings.nameColumns);
+        const int nameRight =
+            edgeAt(settings.positionColumns + settings.signatureColumns + settings.nameColumns, signatureRight);
         const auto row = [&](const QString& position, const QString& signature, const QString& name, double size,
                              bool underline) {
             const Range all{m_row, 1, m_row, nameRight};
@@ -412,93 +429,17 @@ private:
     int m_row;
     int m_textLines = 0; ///< written one after another right above the current row
     std::vector<KeptRows> m_kept;
+    SheetGrid m_grid;
     int m_columns;
+    int m_tables = 0; ///< written so far
     QDate m_today;
     const std::optional<Variables>& m_savedLayout;
 };
 
 } // namespace
 
-QList<double> longestWords(const PrintTable& table)
-{
-    // A word longer than this may break; the sheet would get too small to read otherwise.
-    constexpr qsizetype longestKept = 13;
-    QList<double> words;
-    for (qsizetype i = 0; i < table.columns.size(); ++i) {
-        qsizetype longest = 1;
-        const auto take = [&](const QString& text) {
-            for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
-                longest = std::max(longest, std::min(word.size(), longestKept));
-        };
-        take(table.columns[i].sub.isEmpty() ? table.columns[i].caption : table.columns[i].sub);
-        for (const QList<Value>& row : table.rows) {
-            const Value value = row.value(i);
-            take(value.type() == Value::Type::Number ? value.number().toString(2) + "  " : value.toText());
-        }
-        words << static_cast<double>(longest);
-    }
-    return words;
-}
-
-QList<double> columnNeeds(const PrintTable& table)
-{
-    // What a column needs: its longest caption word, and its values up to a length past which they may wrap.
-    constexpr int shortest = 3;
-    constexpr int wrapsFrom = 36;
-    QList<double> needs;
-    for (qsizetype i = 0; i < table.columns.size(); ++i) {
-        const PrintColumn& column = table.columns[i];
-        qsizetype need = shortest;
-        for (const QString& word : (column.sub.isEmpty() ? column.caption : column.sub).split(' '))
-            need = std::max(need, word.size());
-        for (const QList<Value>& row : table.rows) {
-            const Value value = row.value(i);
-            const qsizetype length = value.type() == Value::Type::Number ? value.number().toString(2).size() + 2
-                                                                         : value.toText().trimmed().size();
-            need = std::max(need, std::min<qsizetype>(length, wrapsFrom * column.span));
-        }
-        needs << static_cast<double>(need);
-    }
-    return needs;
-}
-
-QList<int> columnSpans(const PrintTable& table, int sheetColumns, double charactersPerColumn)
-{
-    const QList<double> weights = columnNeeds(table);
-    const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
-    // Each column first gets room for its longest word, then the rest goes by need.
-    QList<int> spans;
-    int given = 0;
-    for (const double word : longestWords(table)) {
-        spans << std::max(1, static_cast<int>(std::ceil(roomFor(word) / charactersPerColumn)));
-        given += spans.last();
-    }
-    // Rounding up may ask for more than the sheet has: the widest columns give way, as their texts can wrap.
-    while (given > sheetColumns) {
-        const auto widest = std::ranges::max_element(spans);
-        if (*widest <= 1)
-            break;
-        --*widest;
-        --given;
-    }
-    const int rest = sheetColumns - given;
-    QList<std::pair<double, qsizetype>> remainders;
-    for (qsizetype i = 0; i < weights.size(); ++i) {
-        const double share = weights[i] / total * rest;
-        spans[i] += static_cast<int>(share);
-        given += static_cast<int>(share);
-        remainders.push_back({share - std::floor(share), i});
-    }
-    std::ranges::sort(remainders, std::greater());
-    for (qsizetype k = 0; given < sheetColumns && !remainders.isEmpty(); k = (k + 1) % remainders.size()) {
-        ++spans[remainders[k].second];
-        ++given;
-    }
-    return spans;
-}
-
-int renderLayout(Sheet& sheet, const PrintLayout& layout, int firstRow, QDate today,
-                 const std::optional<Variables>& savedLayout)
+RenderedSheet renderLayout(Sheet& sheet, const PrintLayout& layout, int firstRow, QDate today,
+                           const std::optional<Variables>& savedLayout)
 {
     return SheetWriter(sheet, layout, firstRow, today, savedLayout).write();
 }

@@ -143,7 +143,7 @@ QString form640Template(const Session& session, const Selection& selection)
         if (fileExists(session.folders.puth + nameFromCode(group)))
             return group;
     }
-    return "zmz" + storedInstitutionCode(session, selection.kod_org).mid(3, 5) + ".xlt";
+    return "zmz" + storedCode(session, "gsporg", selection.kod_org).mid(3, 5) + ".xlt";
 }
 
 std::vector<Row> departmentalRows(const Session& session, const QString& kod_org)

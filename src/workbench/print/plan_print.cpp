@@ -53,7 +53,7 @@ output::DataTable summedSection(const std::vector<Row>& rows)
 
 std::optional<QString> existingTemplate(const Workbench& bench)
 {
-    const QString name = planTemplate(storedInstitutionCode(bench.session(), bench.selection().kod_org));
+    const QString name = planTemplate(storedCode(bench.session(), "gsporg", bench.selection().kod_org));
     if (fileExists(bench.session().folders.puth + nameFromCode(name)))
         return name;
     bench.session().desktop.noticeAndWait("Нет шаблона для печати " + name);

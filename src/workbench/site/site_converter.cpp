@@ -28,7 +28,7 @@ QStringList assignmentArguments(const Workbench& bench, const QString& folder)
     };
     const bool ofGroup = !selection.kod_gru.isEmpty() && fileExists(workbookOf(selection.kod_gru));
     const QString workbook =
-        workbookOf(ofGroup ? selection.kod_gru : storedInstitutionCode(bench.session(), selection.kod_org).mid(3, 5));
+        workbookOf(ofGroup ? selection.kod_gru : storedCode(bench.session(), "gsporg", selection.kod_org).mid(3, 5));
     if (!fileExists(workbook)) {
         bench.session().desktop.noticeAndWait("Нет файла МЗ " + workbook);
         return {};

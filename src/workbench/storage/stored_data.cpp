@@ -20,8 +20,8 @@ Key prefixOf(const std::optional<QString>& kod_org)
     return kod_org ? Key{*kod_org} : Key{};
 }
 
-/// The code as the stored rows spell it.
-QString storedCode(const Table& gu_tab, const VersionKey& version)
+/// The table code as the stored rows spell it.
+QString storedTableCode(const Table& gu_tab, const VersionKey& version)
 {
     for (const VersionKey& stored : versionsIn(gu_tab, 4, {version.kod_org, version.kod_gu, version.dv})) {
         if (sameCode(stored.kod_ku, version.kod_ku))
@@ -55,13 +55,15 @@ QString textOf(const Row& row, const QString& field)
     return index >= 0 ? row.text(index).trimmed() : QString();
 }
 
-QString storedInstitutionCode(const Session& session, const QString& kod_org)
+QString storedCode(const Session& session, const QString& table, const QString& code)
 {
-    constexpr int usualWidth = 12;
-    const auto institution = session.open("gsporg").find({kod_org});
-    if (!institution || !institution->has("kod"))
-        return kod_org.trimmed().leftJustified(usualWidth);
-    return institution->text("kod").leftJustified(institution->layout().field("kod").width);
+    if (code.trimmed().isEmpty())
+        return {};
+    const Table rows = session.open(table);
+    const Layout& layout = rows.layout();
+    const auto row = rows.find({code});
+    const QString stored = row && layout.has("kod") ? row->text("kod") : code.trimmed();
+    return layout.has("kod") ? stored.leftJustified(layout.field("kod").width) : stored;
 }
 
 std::optional<QStringList> institutionsOf(const Session& session, const Selection& selection)
@@ -143,7 +145,7 @@ Approval StoredData::approvalOf(const VersionKey& version) const
 {
     const auto row = version.kod_ku.isEmpty()
                          ? serviceRecord(version)
-                         : gu_tab.find({version.kod_org, version.kod_gu, version.dv, storedCode(gu_tab, version)});
+                         : gu_tab.find({version.kod_org, version.kod_gu, version.dv, storedTableCode(gu_tab, version)});
     return row ? Approval::of(*row) : Approval();
 }
 
@@ -156,7 +158,7 @@ std::vector<Row> rowsOfVersion(const Table& gu_tab, const VersionKey& version, D
     // the deleted rows a found row may be an old one of another spelling than the live rows, so the lookup comes first.
     std::vector<Row> rows = deleted == Deleted::Hidden ? rowsCoded(version.kod_ku) : std::vector<Row>();
     if (rows.empty())
-        rows = rowsCoded(storedCode(gu_tab, version));
+        rows = rowsCoded(storedTableCode(gu_tab, version));
     return rows;
 }
 

@@ -42,9 +42,10 @@ bool sameCode(const QString& left, const QString& right);
 /// The trimmed text of a field that older bases may lack.
 QString textOf(const Row& row, const QString& field);
 
-/// The institution's code as its register stores it, with the blanks that fill the field: a rule that counts character
-/// positions of a code counts them there. A code the register lacks fills the usual width of 12.
-QString storedInstitutionCode(const Session& session, const QString& kod_org);
+/// A code (`kod`) as its register stores it, with the blanks that fill the field: a rule that counts character
+/// positions of a code counts them there. A code the register lacks is filled to the width of the field; an empty one
+/// stays empty.
+QString storedCode(const Session& session, const QString& table, const QString& code);
 
 /// The codes of the institutions that a selection covers, in code order; nothing when it covers all.
 std::optional<QStringList> institutionsOf(const Session& session, const Selection& selection);
