@@ -368,4 +368,10 @@ void Transaction::commit()
     m_stores.clear();
 }
 
+void Transaction::commit(FileSwap& swap)
+{
+    TableStore::commit(m_stores, &swap);
+    m_stores.clear();
+}
+
 } // namespace kelmgz
