@@ -68,8 +68,8 @@ TEST(KilledBaseChanges, LeaveEveryBaseWhollyOldOrWhollyNew)
             }
             ::_exit(0);
         }
-        // A little beyond the time the change takes, so that some rounds see it end.
-        QThread::usleep(random() % (subject.milliseconds * 1200 + 1));
+        // Up to twice the time the change takes, so that some rounds see it end.
+        QThread::usleep(random() % (subject.milliseconds * 2000 + 1));
         int status = 0;
         const bool killed = ::kill(child, SIGKILL) == 0;
         ::waitpid(child, &status, 0);

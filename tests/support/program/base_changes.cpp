@@ -151,7 +151,10 @@ BaseState readBase(const QString& folder)
     while (files.hasNext()) {
         const QString path = files.next();
         const QString name = QDir(folder).relativeFilePath(path).toLower();
-        if (isTransientFile(path) || name.startsWith("copy/"))
+        // Files in the making, and whatever lies in a folder in the making, are no part of the base.
+        const QStringList parts = name.split('/');
+        if (std::ranges::any_of(parts, [](const QString& part) { return isTransientFile(part); })
+            || name.startsWith("copy/"))
             continue;
         if (isTableFile(path)) {
             try {
