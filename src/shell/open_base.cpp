@@ -4,6 +4,7 @@
 #include "exchange/maintenance/distributed_files.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/tables/table_files.h"
 #include "platform/values/dates.h"
 #include "shell/base_settings_file.h"
 #include "shell/path_fields.h"
@@ -29,6 +30,13 @@ void rememberBase(const Session& session)
 
 bool isUsableContainer(const QString& container)
 {
+    if (isFullPath(container) && folderExists(folderOf(container))) {
+        try {
+            recoverTables(folderOf(container));
+        } catch (const FileError&) {
+            // A folder that this workstation may only read is opened as it is.
+        }
+    }
     return isFullPath(container) && samePath(fileNameOf(container), "gz_data.dbc") && fileExists(container);
 }
 

@@ -5,7 +5,9 @@
 
 namespace kelmgz::shell {
 
-/// Whether the path is a full one and names an existing container gz_data.dbc.
+/// Whether the path is a full one and names an existing container gz_data.dbc. Every opening of a base asks this
+/// first, so it first finishes or undoes whatever change of the base's files a cut interrupted: a half-made change
+/// may have the container aside for a moment.
 bool isUsableContainer(const QString& container);
 
 /// The year with which the name of the container's folder ends, if it ends with one.

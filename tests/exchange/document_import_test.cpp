@@ -282,6 +282,26 @@ TEST_F(Descriptions, AnOlderTableIsRebuiltWithItsRows)
     EXPECT_THAT(firstColumns(tables.xl_setv), ElementsAre("4|Выписка"));
 }
 
+TEST_F(Descriptions, AnOlderTableOpenElsewhereKeepsItsLayoutUntilItCanBeLocked)
+{
+    makeFolder(folder.path("nvers"));
+    {
+        Table old = Table::create(nvers("xl_setv.dbf"), Layout(descriptionLayout().fields().mid(0, 10)));
+        old.append(old.blankRow().set("ident", 4).set("vid", "Выписка").set("tipf", "Word"));
+    }
+    std::optional<Table> elsewhere = Table::open(nvers("xl_setv.dbf"));
+    {
+        DescriptionTables tables = DescriptionTables::open(folder.path());
+        EXPECT_EQ(tables.xl_setv.layout().count(), 10);
+        EXPECT_EQ(findDescription(tables.xl_setv, 4)->type, "Word");
+        EXPECT_EQ(findDescription(tables.xl_setv, 1), std::nullopt) << "no default description in its place";
+    }
+    elsewhere.reset();
+    DescriptionTables tables = DescriptionTables::open(folder.path());
+    EXPECT_EQ(tables.xl_setv.layout().count(), 14);
+    EXPECT_THAT(readWithDbfread(nvers("xl_setv.dbf"), {"ident", "vid", "dproc"}), ElementsAre("4|Выписка|"));
+}
+
 TEST_F(Descriptions, SavingNumbersANewOneRefusesRepeatedColumnsAndReusesDeletedMappingRows)
 {
     DescriptionTables tables = DescriptionTables::open(folder.path());

@@ -96,6 +96,25 @@ exec(sys.argv[2])
     return folder + "other.zip";
 }
 
+/// A copy of the package with a symbolic link to a folder outside as its last member, and a member under the link.
+QString withLink(const QString& archive, const QString& link, const QString& through = {})
+{
+    const QString copy = withExtension(archive, ".link.zip");
+    runPython(R"(
+import sys, shutil, zipfile
+shutil.copy(sys.argv[1], sys.argv[2])
+with zipfile.ZipFile(sys.argv[2], 'a') as z:
+    entry = zipfile.ZipInfo(sys.argv[3])
+    entry.create_system = 3
+    entry.external_attr = 0o120777 << 16
+    z.writestr(entry, '/tmp')
+    if sys.argv[4]:
+        z.writestr(sys.argv[4], b'through the link')
+)",
+              {archive, copy, link, through});
+    return copy;
+}
+
 } // namespace
 
 TEST_F(Exchange, ARoundTripBetweenTwoWorkplacesCarriesTheRowsAndMarksThemOnBothSides)
@@ -184,6 +203,10 @@ TEST_F(Exchange, BadPackagesAreRefusedWithTheBaseAsItWas)
         {"a member without its key",
          [&] { return variant("keyless", "os.remove('gu_tab1.dbf'); table('gu_tab1.dbf', 'c_2 C(10)', [('x',)])"); },
          "Нет поля kod_org"},
+        {"a member that is a link", [&] { return withLink(good, "gsporg2.dbf"); },
+         "элемент gsporg2.dbf является символической ссылкой"},
+        {"a member written through a link", [&] { return withLink(good, "sub", "sub/gspved1.dbf"); },
+         "элемент sub\\gspved1.dbf записывается через символическую ссылку sub."},
     };
     for (const auto& badCase : cases) {
         SCOPED_TRACE(badCase.what);

@@ -4,8 +4,10 @@
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/tables/table_files.h"
+#include "shell/open_base.h"
 #include "support/basics.h"
 #include "support/faults.h"
+#include "support/program/base_changes.h"
 #include "support/project_folders.h"
 #include "support/scripted_desktop.h"
 
@@ -26,16 +28,6 @@ void keepOnly(const QString& folder, const QStringList& tables)
         if (table && !path.endsWith(".dbc") && !tables.contains(QFileInfo(path).completeBaseName().toLower()))
             removeFile(path);
     }
-}
-
-void copyFolder(const QString& from, const QString& to)
-{
-    removeFolder(to);
-    makeFolder(to);
-    for (const QString& path : filesIn(from))
-        copyFile(path, to + fileNameOf(path));
-    for (const QString& sub : foldersIn(from))
-        copyFolder(sub + '/', to + QDir(sub).dirName() + '/');
 }
 
 QStringList fieldNames(const QString& table)
@@ -235,6 +227,8 @@ TEST_F(StructureChangeTest, AFailureAtAnyFileOperationLeavesABaseWithAllItsLiveR
         withEveryFault(
             fault, [&] { copyFolder(pristine, session.folders.puth); }, [&] { gzpstruc(session, false); },
             [&](bool) {
+                // A full disk leaves the undoing to the next opener of the base.
+                ASSERT_TRUE(shell::isUsableContainer(session.folders.basebdg()));
                 ASSERT_NO_THROW(readContainer(session.folders.puth));
                 EXPECT_EQ(live("gsporg", kept), before);
                 EXPECT_THAT(live("gu_tab", {"i_1"}), ElementsAre("3", "4"));

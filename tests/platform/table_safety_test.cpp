@@ -1,4 +1,5 @@
 #include "platform/files/file_system.h"
+#include "platform/tables/file_swap.h"
 #include "platform/tables/table_files.h"
 #include "support/basics.h"
 #include "support/faults.h"
@@ -86,6 +87,52 @@ TEST_P(TableSafety, PackingLeavesTheOldTableOrTheNewWithItsOwnMemos)
         [&](bool succeeded) {
             EXPECT_THAT(summary(first), testing::AnyOf("299 moved 0", succeeded ? "" : "300 moved 0"));
         });
+}
+
+TEST_P(TableSafety, ASwapOfSeveralFilesCommitsWithItsTransactionWhollyOrNotAtAll)
+{
+    const QString folder = this->folder.path();
+    const QString copied = folder + "inner/copied.txt";
+    const auto prepare = [&] {
+        removeFolder(folder + "moved");
+        removeFolder(folder + "inner");
+        makeFolder(folder + "inner");
+        for (const QString& path : {first, second})
+            build(path);
+        writeFile(copied, "old");
+        writeFile(folder + "letters.txt", "new");
+    };
+    const auto change = [&] {
+        FileSwap swap(folder);
+        TableBuilder rebuilt(first, accounts);
+        rebuilt.append(rebuilt.blankRow().set("kod", "new").set("note", "rebuilt"));
+        rebuilt.commitWith(swap);
+        swap.copyIn(File(folder + "letters.txt", File::Mode::Read), copied);
+        Table table = open(second);
+        swap.relocate(folder + "inner", folder + "moved");
+        Transaction transaction(table);
+        table.modify(8, [](Row& row) { row.set("note", "changed"); });
+        transaction.commit(swap);
+    };
+    // The state of the four changes, as the next opener of the folder finds it.
+    const auto state = [&] {
+        recoverTables(folder);
+        const bool moved = folderExists(folder + "moved");
+        const QString inner = folder + (moved ? "moved/" : "inner/");
+        return QString("%1 %2 %3 %4")
+            .arg(summary(first), open(inner + "second.dbf", Access::ReadOnly).find({"7"})->text("note"),
+                 QString(readFile(inner + "copied.txt")), moved ? "moved" : "in place");
+    };
+    const QString before = "300 old 0 old old in place";
+    const QString after = "1 - 1 changed new moved";
+    withEveryFault(GetParam(), prepare, change, [&](bool succeeded) {
+        const QString found = state();
+        if (GetParam() == Fault::Killed && !succeeded)
+            EXPECT_THAT(found, testing::AnyOf(before, after));
+        else
+            EXPECT_EQ(found, succeeded ? after : before);
+        EXPECT_THAT(filesIn(folder, "*.km?"), testing::IsEmpty());
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(, TableSafety, testing::Values(Fault::FailsOnce, Fault::DiskFull, Fault::Killed));

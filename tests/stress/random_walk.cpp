@@ -8,6 +8,7 @@
 #include "base/registration.h"
 #include "platform/files/file.h"
 #include "platform/tables/table.h"
+#include "stressed_operations.h"
 #include "support/program/running_program.h"
 
 #include <QAbstractButton>
@@ -31,13 +32,6 @@
 
 namespace kelmgz::test {
 namespace {
-
-int setting(const char* name, int fallback)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok ? value : fallback;
-}
 
 /// These end the run, which would end the walk early.
 const QStringList endingActions{"realquit", "closeProgram", "Bcexitbutton1"};

@@ -39,13 +39,6 @@ using namespace workbench;
 constexpr int stations = 8;
 constexpr int dataRows = 3; ///< of the table edited below; its fourth row is their total
 
-int setting(const char* name, int fallback)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok ? value : fallback;
-}
-
 struct Cell {
     int row = 0;
     qint64 value = 0;

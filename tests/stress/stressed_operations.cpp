@@ -10,6 +10,14 @@
 #include <QDir>
 
 namespace kelmgz::test {
+
+int setting(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
 namespace {
 
 using namespace workbench;

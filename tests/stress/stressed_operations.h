@@ -8,6 +8,9 @@
 
 namespace kelmgz::test {
 
+/// A whole number that the environment sets for the run, such as KELMGZ_STRESS_SECONDS.
+int setting(const char* name, int fallback);
+
 /// Exchange packages of the same institution, service and table that differ in every row: package k names itself in
 /// the institution's name, the service's name and the text of each of its k + 1 table rows.
 struct OutsidePackages {

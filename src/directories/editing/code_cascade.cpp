@@ -5,6 +5,8 @@
 #include "base/schemes/template_path.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/tables/file_swap.h"
+#include "platform/tables/table_files.h"
 
 #include <QSet>
 
@@ -175,7 +177,7 @@ std::optional<FileMove> folderMove(const Session& session, const Register& reg, 
         return std::nullopt;
     if (folderExists(target) || fileExists(target))
         throw Error("Папка " + target + " уже существует.");
-    return FileMove{[=] { movePath(source, target); }, [=] { movePath(target, source); }};
+    return FileMove{source, target};
 }
 
 void replaceEverywhere(const Session& session, Register& reg, const Row& before, const QString& newCode,
@@ -201,7 +203,7 @@ void replaceEverywhere(const Session& session, Register& reg, const Row& before,
         if (table.layout().has(place.field))
             cascade.replaceIn(table, place);
     }
-    commitWithMoves(transaction, moves);
+    commitWithMoves(session, transaction, moves);
 }
 
 } // namespace
@@ -229,18 +231,18 @@ QList<CodePlace> codePlaces(const Session& session, const QString& registerName)
     return places;
 }
 
-void commitWithMoves(Transaction& transaction, const QList<FileMove>& moves)
+void commitWithMoves(const Session& session, Transaction& transaction, const QList<FileMove>& moves)
 {
-    qsizetype made = 0;
-    try {
-        for (; made < moves.size(); ++made)
-            moves[made].make();
-        transaction.commit();
-    } catch (const Error&) {
-        while (made > 0)
-            moves[--made].undo();
-        throw;
+    FileSwap swap(session.folders.puth);
+    for (const FileMove& move : moves) {
+        if (move.isTable) {
+            makeFolder(folderOf(move.target));
+            moveTable(move.source, move.target, swap);
+        } else {
+            swap.relocate(move.source, move.target);
+        }
     }
+    transaction.commit(swap);
 }
 
 void up_kod(const Session& session, Register& reg, const Row& before, const QString& newCode,

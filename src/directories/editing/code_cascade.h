@@ -19,14 +19,15 @@ bool hasCodeCascade(const QString& registerName);
 /// The fields that hold the codes of a register, in the order of the field catalogue.
 QList<CodePlace> codePlaces(const Session& session, const QString& registerName);
 
-/// A move of a file or a folder that belongs to a change of rows.
+/// A move of a table or a folder of the base that belongs to a change of rows.
 struct FileMove {
-    std::function<void()> make;
-    std::function<void()> undo;
+    QString source;
+    QString target;
+    bool isTable = false; ///< its memo file goes with it
 };
 
-/// Makes the moves and commits; when any of it fails, the moves that were made are undone.
-void commitWithMoves(Transaction& transaction, const QList<FileMove>& moves);
+/// Commits the rows and the moves as one change of the base: after any cut, or when any of it fails, both or neither.
+void commitWithMoves(const Session& session, Transaction& transaction, const QList<FileMove>& moves);
 
 /// Replaces the code that `before` has by `newCode`, within the scope of that row. `storeRow` writes the register's own
 /// row; with `moves` it belongs to the same transaction. Throws Error, having changed nothing, when any of it fails.

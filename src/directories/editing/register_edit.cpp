@@ -116,7 +116,7 @@ bool RegisterEdit::store(Row& edited)
     } else {
         Transaction transaction(m_register.table);
         write();
-        commitWithMoves(transaction, moves);
+        commitWithMoves(m_session, transaction, moves);
     }
 
     edited = row;
@@ -191,11 +191,7 @@ QList<FileMove> RegisterEdit::templateMove(const Row& edited) const
     if (fileExists(target)
         && !m_session.desktop.confirm("Схема " + target + " существует.\nЗаменить на схему " + source, "Внимание!"))
         return {};
-    const auto make = [=] {
-        makeFolder(folderOf(target));
-        moveTable(source, target);
-    };
-    return {{make, [=] { moveTable(target, source); }}};
+    return {{source, target, true}};
 }
 
 void RegisterEdit::toggleDeleted(Row& edited)

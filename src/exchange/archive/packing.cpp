@@ -75,6 +75,25 @@ ZipReader openArchive(const QString& archive)
     }
 }
 
+/// A link in an archive could make an entry land anywhere: such an archive is not unpacked at all.
+void refuseLinks(const QList<ZipEntry>& entries)
+{
+    for (const ZipEntry& entry : entries) {
+        for (qsizetype end = entry.name.indexOf('/'); end >= 0; end = entry.name.indexOf('/', end + 1)) {
+            const QString through = entry.name.left(end);
+            const bool linkEntry =
+                std::ranges::any_of(entries, [&](const ZipEntry& link) { return link.isLink && link.name == through; });
+            if (linkEntry)
+                throw Error("Архив не распакован: элемент " + storedPath(entry.name)
+                            + " записывается через символическую ссылку " + storedPath(through) + '.');
+        }
+    }
+    for (const ZipEntry& entry : entries) {
+        if (entry.isLink)
+            throw Error("Архив не распакован: элемент " + storedPath(entry.name) + " является символической ссылкой.");
+    }
+}
+
 } // namespace
 
 QString add_zip(Desktop& desktop, QString folder, QString archive, const PackingLists& lists,
@@ -107,6 +126,7 @@ void ext_zip(Desktop& desktop, QString archive, QString folder)
         folder = chosen(desktop.chooseFolder({"Распаковать архив в  директорию"}));
     ZipReader reader = openArchive(archive);
     folder = makeFolder(folder);
+    refuseLinks(reader.entries());
     const qint64 total = totalSize(reader.entries());
     if (const qint64 room = QStorageInfo(folder).bytesAvailable(); room >= 0 && room < total)
         throw FileError(FileError::Kind::Failed, archive, "Для распаковки недостаточно места на диске.");

@@ -1,6 +1,8 @@
 #include "exchange/import/descriptions.h"
 
 #include "platform/files/file_system.h"
+#include "platform/tables/file_swap.h"
+#include "platform/tables/table_files.h"
 
 #include <QCollator>
 
@@ -11,16 +13,8 @@ namespace {
 
 const QString defaultName = "Tаблица, сформированная кнопкой <Exl>"; // the first letter is a Latin one
 
-Row defaultDescription(const Table& xl_setv)
+void fillDefaultMapping(TableBuilder& xl_compv)
 {
-    Row row = xl_setv.blankRow();
-    row.set("ident", 1).set("vid", defaultName).set("tipf", "Excel").set("kodf", "Excel");
-    return row;
-}
-
-void fillDefaultMapping(Table& xl_compv)
-{
-    Transaction transaction(xl_compv);
     for (int column = 1; column <= 20; ++column) {
         Row row = xl_compv.blankRow();
         row.set("set_id", 1)
@@ -30,24 +24,46 @@ void fillDefaultMapping(Table& xl_compv)
             .set("colbas", "C_" + QString::number(column));
         xl_compv.append(row);
     }
-    transaction.commit();
 }
 
-/// Rebuilds a table of another layout with its live rows; false when it is open elsewhere.
-bool upgrade(const QString& path, const Layout& layout, const RowFilter& keep)
+/// Both tables made anew with the default description, as one change of the base.
+void makeDefaults(const QString& dataFolder, const QString& setv, const QString& compv)
+{
+    FileSwap swap(dataFolder);
+    TableBuilder xl_setv(setv, descriptionLayout());
+    Row description = xl_setv.blankRow();
+    description.set("ident", 1).set("vid", defaultName).set("tipf", "Excel").set("kodf", "Excel");
+    xl_setv.append(description);
+    xl_setv.commitWith(swap);
+    TableBuilder xl_compv(compv, mappingLayout());
+    fillDefaultMapping(xl_compv);
+    xl_compv.commitWith(swap);
+    swap.commit();
+}
+
+enum class Upgrade {
+    Carried,        ///< into the new layout, with the rows kept
+    NothingToCarry, ///< no row was kept, and the table is as it was
+    Locked,         ///< open elsewhere: it stays in its old layout until an opening that can lock it
+};
+
+/// Writes a table of another layout anew, beside its place, with the rows kept, and swaps it in: a cut leaves the
+/// old table or the new one.
+Upgrade upgrade(const QString& path, const Layout& layout, const RowFilter& keep)
 {
     try {
-        std::vector<Row> rows =
+        const std::vector<Row> rows =
             Table::open(path, Access::Exclusive).rows(keep ? keep : RowFilter([](const Row&) { return true; }));
-        Table table = Table::create(path, layout);
-        Transaction transaction(table);
+        if (rows.empty() && keep)
+            return Upgrade::NothingToCarry;
+        TableBuilder table(path, layout);
         for (const Row& row : rows)
             table.append(row);
-        transaction.commit();
-        return !rows.empty();
+        table.commit();
+        return Upgrade::Carried;
     } catch (const FileError& error) {
         if (error.kind() == FileError::Kind::InUse)
-            return false;
+            return Upgrade::Locked;
         throw;
     }
 }
@@ -110,17 +126,15 @@ DescriptionTables DescriptionTables::open(const QString& dataFolder)
     const QString folder = makeFolder(dataFolder + "nvers");
     const QString setv = folder + "xl_setv.dbf";
     const QString compv = folder + "xl_compv.dbf";
-    bool carried = false;
+    Upgrade descriptions = Upgrade::NothingToCarry;
     if (fileExists(setv)) {
         const bool older = Table::open(setv, Access::ReadOnly).layout().count() < descriptionLayout().count();
-        carried =
-            !older || upgrade(setv, descriptionLayout(), [](const Row& row) { return row.integer("ident") != 0; });
+        descriptions =
+            !older ? Upgrade::Carried
+                   : upgrade(setv, descriptionLayout(), [](const Row& row) { return row.integer("ident") != 0; });
     }
-    if (!carried) {
-        Table xl_setv = Table::create(setv, descriptionLayout());
-        xl_setv.append(defaultDescription(xl_setv));
-        Table xl_compv = Table::create(compv, mappingLayout());
-        fillDefaultMapping(xl_compv);
+    if (descriptions == Upgrade::NothingToCarry) {
+        makeDefaults(dataFolder, setv, compv);
     } else if (!fileExists(compv)) {
         Table::create(compv, mappingLayout());
     } else if (Table::open(compv, Access::ReadOnly).layout().names() != mappingLayout().names()) {

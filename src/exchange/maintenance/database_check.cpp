@@ -5,6 +5,7 @@
 #include "exchange/archive/backups.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/tables/table_files.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -403,6 +404,8 @@ void gzreorgd(Session& session, CheckMode mode, const ForgottenServicesView& sho
         session.requireWriteRight();
     }
     requireNoOpenForms(session.blokirovka, "Проверка таблиц не выполнена.");
+    if (!session.folders.puth.isEmpty() && folderExists(session.folders.puth))
+        recoverTables(session.folders.puth); // a change of several files that a cut left, before anything is read
     if (session.folders.puth.isEmpty() || !fileExists(session.folders.basebdg()))
         throw Error("Не выбрана база данных.");
     const LockHold hold(session.blokirovka, Activity::Maintenance);

@@ -204,18 +204,26 @@ void keepOwnFiles(const QString& dataFolder, const QString& staging)
     }
 }
 
-/// A department's copy of the schemes follows the layout of the schemes, with the fields of its approval.
-void rebuildDepartmentSchemes(const Session& session)
+/// A department's copy of the schemes follows the layout of the schemes of the new base in `staging`, with the fields
+/// of its approval. The rebuilt copies join the swap; the builders must live until it is committed.
+std::vector<std::unique_ptr<TableBuilder>> rebuildDepartmentSchemes(const Session& session, const QString& staging,
+                                                                    FileSwap& swap)
 {
-    const Layout schemes = Table::open(session.tablePath("gspku"), Access::ReadOnly).layout();
-    const Layout services = Table::open(session.tablePath("gz_gu"), Access::ReadOnly).layout();
+    // A table that the package lacks stays as the base has it.
+    const auto installed = [&](const QString& table) {
+        const QString made = staging + table + ".dbf";
+        return Table::open(fileExists(made) ? made : session.tablePath(table), Access::ReadOnly);
+    };
+    const Layout schemes = installed("gspku").layout();
+    const Layout services = installed("gz_gu").layout();
     Fields fields = schemes.fields();
     const int numberWidth = services.has("npu") ? services.field("npu").width : 20;
     for (const Field& field : {Field::character("npu", numberWidth), Field::date("dpu"), Field::date("gotov")}) {
         if (!schemes.has(field.name))
             fields.append(field);
     }
-    const std::vector<Row> departments = session.open("gspved", Access::ReadOnly).rows();
+    const std::vector<Row> departments = installed("gspved").rows();
+    std::vector<std::unique_ptr<TableBuilder>> builders;
     for (const Row& department : departments) {
         const QString code = department.text("kod").trimmed();
         if (code.isEmpty())
@@ -224,11 +232,12 @@ void rebuildDepartmentSchemes(const Session& session)
         if (!fileExists(path))
             continue;
         const std::vector<Row> rows = Table::open(path, Access::Exclusive).rows();
-        TableBuilder builder(path, Layout(fields));
+        auto& builder = builders.emplace_back(std::make_unique<TableBuilder>(path, Layout(fields)));
         for (const Row& row : rows)
-            builder.append(row);
-        builder.commit();
+            builder->append(row);
+        builder->commitWith(swap);
     }
+    return builders;
 }
 
 } // namespace
@@ -309,9 +318,11 @@ StructureChange gzpstruc(Session& session, bool deepRepair)
         return StructureChange::ProgramMustEnd;
     }
     desktop.notice("Запись измененных файлов в текущую базу данных.");
-    base.install(UnpackedBase::Existing::Replace);
-    rebuildDepartmentSchemes(session);
-    prnaim(data, session.settings.vvvbud == 3 ? "муниципальн" : "государственн");
+    // The catalogues and the departments' schemes are made beside the new base and go in with it, as one change.
+    FileSwap swap(data);
+    const auto departmentSchemes = rebuildDepartmentSchemes(session, base.folder(), swap);
+    prnaim(base.folder(), session.settings.vvvbud == 3 ? "муниципальн" : "государственн");
+    base.install(UnpackedBase::Existing::Replace, swap);
 
     if (!damaged.isEmpty()) {
         QStringList names;

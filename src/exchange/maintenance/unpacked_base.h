@@ -3,6 +3,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/files/file_system.h"
+#include "platform/tables/file_swap.h"
 
 namespace kelmgz::exchange {
 
@@ -17,8 +18,11 @@ public:
     QString folder() const { return m_staging->path() + '/'; }
 
     enum class Existing { Replace, Keep };
-    /// Moves all files into place, or none: a file that is open somewhere, or any other failure, throws.
+    /// Moves all files into place, or none: a file that is open somewhere, or any other failure, throws. After a
+    /// cut the next opener of the base finds all of them in place or none.
     void install(Existing existing);
+    /// The same, together with the other files that the swap replaces in the data folder.
+    void install(Existing existing, FileSwap& swap);
 
 private:
     void discard();

@@ -7,6 +7,7 @@
 #include "exchange/packages/package_members.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/tables/file_swap.h"
 #include "platform/tables/table_files.h"
 
 #include <set>
@@ -336,11 +337,12 @@ std::unique_ptr<TableBuilder> rebuildData(const Session& session, const QString&
     return builder;
 }
 
-/// False, with the table as it was, when somebody has it open or has written it since it was read.
-bool swapIn(TableBuilder& builder)
+/// Hands the rebuilt table to the swap. False, with the table as it was, when somebody has it open or has written it
+/// since it was read.
+bool swapIn(TableBuilder& builder, FileSwap& swap)
 {
     try {
-        builder.commit();
+        builder.commitWith(swap);
     } catch (const FileError& error) {
         if (error.kind() == FileError::Kind::InUse || error.kind() == FileError::Kind::Changed)
             return false;
@@ -350,9 +352,9 @@ bool swapIn(TableBuilder& builder)
 }
 
 /// Row templates of the schemes taken, into the folders of their scopes after re-coding, and the package's
-/// workbooks into the folders of their departments.
+/// workbooks into the folders of their departments, all copied beside their places for the swap.
 void placeTemplates(const Session& session, const QString& folder, const std::vector<Row>& schemes,
-                    const MergeOptions& options)
+                    const MergeOptions& options, FileSwap& swap)
 {
     QSet<QString> departments;
     for (const Row& scheme : schemes) {
@@ -366,13 +368,13 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
             continue;
         const QString target = templatePath(session.folders.puth, placed);
         makeFolder(folderOf(target));
-        copyTableFiles(source, target);
+        copyTableFiles(source, target, swap);
     }
     for (const QString& department : std::as_const(departments)) {
         const QString target = makeFolder(session.folders.puth + nameFromCode(department) + '/');
         for (const char* mask : {"*.xls", "*.xlsx"}) {
             for (const QString& file : filesIn(folder, mask))
-                copyFile(file, target + fileNameOf(file));
+                swap.copyIn(File(file, File::Mode::Read), target + fileNameOf(file));
         }
     }
 }
@@ -490,9 +492,9 @@ std::function<void(const RowSink&)> rowsOf(const Choice& choice, const Taken& me
     };
 }
 
-/// Merges the members into their tables in one transaction. The scheme rows of a `gspku` member go into `schemes`.
+/// Merges the members into their tables in one transaction, which commits with the swap.
 void mergeTogether(const Session& session, const std::vector<const Taken*>& together, const Choice& choice,
-                   const MergeOptions& options, std::vector<Row>& schemes)
+                   const MergeOptions& options, FileSwap& swap)
 {
     std::vector<Table> targets;
     targets.reserve(together.size());
@@ -515,15 +517,12 @@ void mergeTogether(const Session& session, const std::vector<const Taken*>& toge
     Transaction transaction(handles);
     for (std::size_t index = 0; index < together.size(); ++index) {
         const Taken& member = *together[index];
-        if (member.isData()) {
+        if (member.isData())
             mergeData(session, targets[index], rowsOf(choice, member), options);
-        } else {
-            if (member.target == "gspku")
-                schemes = member.originals;
+        else
             mergeRegister(targets[index], member.rows);
-        }
     }
-    transaction.commit();
+    transaction.commit(swap);
 }
 
 } // namespace
@@ -531,6 +530,7 @@ void mergeTogether(const Session& session, const std::vector<const Taken*>& toge
 MergeResult mergePackage(const Session& session, const QString& folder, const Table& q12, const MergeOptions& options)
 {
     session.requireWriteRight();
+    recoverTables(session.folders.puth); // a change of several files that a cut left, before anything is read
     if (!folderExists(folder))
         throw Error("Не удалось извлечь данные в папку\n" + storedPath(folder), "Прерывание");
     const QStringList files = memberFiles(folder);
@@ -549,27 +549,31 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
         const bool alone = member.isData() && canOpenExclusively(session.tablePath(member.target));
         (alone ? rebuilt : changed).push_back(&member);
     }
-    std::vector<Row> schemes;
     const auto progress = session.desktop.progress("Запись данных");
-    // The data tables are written anew before anything of the base changes, and swapped in right after the registers:
-    // a crash during the long writing leaves the base as it was.
-    std::vector<std::pair<const Taken*, std::unique_ptr<TableBuilder>>> builders;
+    // Everything goes into the base as one change: the data tables are written anew beside their places, and the
+    // row templates and workbooks copied beside theirs, before anything of the base changes; the swap that puts them
+    // in place commits together with the transaction of the registers and of the tables that others have open.
+    // After any cut the whole package is in the base, or none of it.
+    FileSwap swap(session.folders.puth);
+    std::vector<std::unique_ptr<TableBuilder>> builders;
     qint64 done = 0;
     for (const Taken* member : rebuilt) {
         progress->setText("Запись таблицы " + member->target);
         progress->advance(++done, qint64(rebuilt.size()) + 1);
-        builders.emplace_back(
-            member, rebuildData(session, session.tablePath(member->target), rowsOf(choice, *member), options));
+        auto builder = rebuildData(session, session.tablePath(member->target), rowsOf(choice, *member), options);
+        if (builder && swapIn(*builder, swap))
+            builders.push_back(std::move(builder));
+        else
+            changed.push_back(member);
+    }
+    for (const Taken& member : members) {
+        if (member.target == "gspku")
+            placeTemplates(session, folder, member.originals, options, swap);
     }
     progress->setText("Запись справочников");
-    mergeTogether(session, changed, choice, options, schemes);
-    for (auto& [member, builder] : builders) {
-        if (!builder || !swapIn(*builder))
-            mergeTogether(session, {member}, choice, options, schemes);
-    }
+    mergeTogether(session, changed, choice, options, swap);
     for (const Taken& member : members)
         result.merged << member.target;
-    placeTemplates(session, folder, schemes, options);
     return result;
 }
 

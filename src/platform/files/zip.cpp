@@ -258,7 +258,10 @@ struct ZipReader::State {
         if (name->isEmpty())
             return;
         const tm_unz& time = info.tmu_date;
+        constexpr uLong typeBits = 0170000,
+                        linkType = 0120000; // of the mode that the high half of the attributes holds
         entries << ZipEntry{*name, fullName.endsWith('/') || (info.external_fa & Folder && info.uncompressed_size == 0),
+                            (info.external_fa >> 16 & typeBits) == linkType,
                             static_cast<qint64>(info.uncompressed_size),
                             QDateTime(QDate(time.tm_year, time.tm_mon + 1, time.tm_mday),
                                       QTime(time.tm_hour, time.tm_min, time.tm_sec))};

@@ -40,6 +40,7 @@ public:
 struct ZipEntry {
     QString name; ///< relative, without a drive and without a slash at either end
     bool isFolder = false;
+    bool isLink = false; ///< a symbolic link, as archivers of some systems store one
     qint64 size = 0;
     QDateTime modified;
 };

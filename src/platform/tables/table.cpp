@@ -372,4 +372,10 @@ void Transaction::commit()
     m_stores.clear();
 }
 
+void Transaction::commit(FileSwap& swap)
+{
+    TableStore::commit(m_stores, &swap);
+    m_stores.clear();
+}
+
 } // namespace kelmgz

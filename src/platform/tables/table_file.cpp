@@ -2,6 +2,7 @@
 
 #include "platform/files/paths.h"
 #include "platform/tables/field_format.h"
+#include "platform/tables/file_swap.h"
 #include "platform/tables/row_access.h"
 #include "platform/tables/side_files.h"
 
@@ -323,7 +324,7 @@ void TableFile::finish(const PreparedWrite& write) noexcept
     }
 }
 
-void TableFile::commit(const std::vector<Changes>& changes)
+void TableFile::commit(const std::vector<Changes>& changes, FileSwap* swap)
 {
     std::list<Latch> latches;
     std::vector<PreparedWrite> writes;
@@ -333,15 +334,17 @@ void TableFile::commit(const std::vector<Changes>& changes)
         writes.push_back(table.file->prepare(table));
         paths << table.file->path();
     }
-    const QString mark = changes.size() > 1 ? commitMarkPath(paths) : QString();
+    const QString mark = swap ? swap->begin(paths) : changes.size() > 1 ? commitMarkPath(paths) : QString();
     try {
         for (std::size_t i = 0; i < changes.size(); ++i)
             writeJournal(changes[i].file->m_file, writes[i].oldBytes, mark);
-        if (!mark.isEmpty())
+        if (!mark.isEmpty() && !swap)
             writeCommitMark(mark, paths);
         for (std::size_t i = 0; i < changes.size(); ++i)
             changes[i].file->apply(writes[i]);
-        if (mark.isEmpty())
+        if (swap)
+            swap->commit();
+        else if (mark.isEmpty())
             removeJournal(changes.front().file->m_file);
         else
             unlinkFile(mark);

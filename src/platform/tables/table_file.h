@@ -13,6 +13,8 @@
 
 namespace kelmgz {
 
+class FileSwap;
+
 /// Gets each row in turn, lent; returns whether to go on.
 using RowVisitor = std::function<bool(const Row&)>;
 using ChangedRows = std::map<RecordNumber, Row>;
@@ -64,7 +66,8 @@ public:
         const KeyFormat* format;
     };
     /// Writes all the changes or none. The files are locked for writing.
-    static void commit(const std::vector<Changes>& changes);
+    /// With a swap, the writes commit together with its files: its record is their commit mark.
+    static void commit(const std::vector<Changes>& changes, FileSwap* swap = nullptr);
 
 private:
     struct PreparedWrite;

@@ -3,6 +3,7 @@
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/tables/field_format.h"
+#include "platform/tables/file_swap.h"
 #include "platform/tables/index_file.h"
 #include "platform/tables/row_access.h"
 #include "platform/tables/side_files.h"
@@ -119,15 +120,34 @@ void TableBuilder::requireUnchanged(const FileStamp& stamp)
     m_state->expected = stamp;
 }
 
-void TableBuilder::commit()
+std::optional<File> TableBuilder::claimOld()
 {
-    const auto old = claimIfPresent(m_state->path);
+    auto old = claimIfPresent(m_state->path);
     if (m_state->expected && (!old || old->stamp() != *m_state->expected))
         throw FileError(FileError::Kind::Changed, m_state->path);
+    return old;
+}
+
+void TableBuilder::commit()
+{
+    const auto old = claimOld();
     finish();
 }
 
-void TableBuilder::finish()
+void TableBuilder::commitWith(FileSwap& swap)
+{
+    auto old = claimOld();
+    writeRest();
+    State& state = *m_state;
+    swap.replace(state.records.path(), state.path, std::move(old));
+    const QString memos = memoPathOf(state.path);
+    if (state.memoFile)
+        swap.replace(state.memos.path(), memos);
+    else
+        swap.remove(memos);
+}
+
+void TableBuilder::writeRest()
 {
     State& state = *m_state;
     state.buffer += endOfTable;
@@ -136,6 +156,12 @@ void TableBuilder::finish()
     state.file.sync();
     if (state.memoFile)
         state.memoFile->flush();
+}
+
+void TableBuilder::finish()
+{
+    writeRest();
+    State& state = *m_state;
     if (pathExists(state.path)) {
         // In a shared folder the new files must stay as open to colleagues as the old ones were.
         QFile::setPermissions(state.records.path(), QFile::permissions(state.path));
@@ -184,6 +210,30 @@ void copyTableFiles(const QString& source, const QString& target)
         unlinkFile(resolvePath(withExtension(to, ".dbt")));
 }
 
+void copyTableFiles(const QString& source, const QString& target, FileSwap& swap)
+{
+    const QString from = resolvePath(source);
+    const QString to = resolvePath(target);
+    if (from == to)
+        return;
+    if (!isInUse(from))
+        claimIfPresent(from);
+    const File records = holdAgainstWrites(from);
+    const QString memos = memoFileOf(from, records);
+    const bool hasMemos = pathExists(memos);
+    const bool isDbt = memos.endsWith(".dbt", Qt::CaseInsensitive);
+    swap.copyIn(records, to);
+    const QString ownMemos = memoPathOf(to);
+    const QString dbtMemos = resolvePath(withExtension(to, ".dbt"));
+    if (hasMemos)
+        swap.copyIn(File(memos, File::Mode::Read), isDbt ? dbtMemos : ownMemos);
+    // No memo file of either format may stay behind to be taken for the table's.
+    if (!hasMemos || isDbt)
+        swap.remove(ownMemos);
+    if (!hasMemos || !isDbt)
+        swap.remove(dbtMemos);
+}
+
 void moveTable(const QString& source, const QString& target)
 {
     if (resolvePath(source) == resolvePath(target))
@@ -193,6 +243,26 @@ void moveTable(const QString& source, const QString& target)
     // Copy first, erase afterwards: a crash in between leaves two tables rather than none.
     copyTableFiles(source, target);
     eraseTable(source);
+}
+
+void moveTable(const QString& source, const QString& target, FileSwap& swap)
+{
+    const QString from = resolvePath(source);
+    const QString to = resolvePath(target);
+    if (from == to)
+        return;
+    swap.relocate(from, to);
+    // Its memo file goes with it, and no memo file of the old target's may stay behind to be taken for its own.
+    const std::pair<QString, QString> memos[] = {
+        {memoPathOf(from), memoPathOf(to)},
+        {resolvePath(withExtension(from, ".dbt")), resolvePath(withExtension(to, ".dbt"))}};
+    for (const auto& [own, targets] : memos) {
+        if (pathExists(own))
+            swap.relocate(own, targets);
+        else
+            swap.remove(targets);
+    }
+    swap.remove(withExtension(from, indexExtension));
 }
 
 void eraseTable(const QString& path)
@@ -221,7 +291,8 @@ File holdAgainstWrites(const QString& path)
 bool isTransientFile(const QString& path)
 {
     static const QStringList extensions{indexExtension,    journalExtension,  commitMarkExtension,
-                                        newTableExtension, newMemosExtension, unfinishedExtension};
+                                        newTableExtension, newMemosExtension, unfinishedExtension,
+                                        intentExtension,   decidedExtension,  asideExtension};
     // File systems that drop trailing dots and blanks must not turn another name into one of these.
     const QString name = fileNameOf(path).remove(QRegularExpression("[. ]+$"));
     return extensions.contains(name.mid(name.lastIndexOf('.')), Qt::CaseInsensitive);
@@ -229,6 +300,7 @@ bool isTransientFile(const QString& path)
 
 void recoverTables(const QString& folder)
 {
+    recoverFileSwaps(folder);
     for (const char* extension : {newTableExtension, journalExtension}) {
         for (const QString& leftover : filesIn(folder, QString("*") + extension)) {
             for (const char* tableExtension : {".dbf", ".dbc"}) {

@@ -8,6 +8,8 @@ namespace kelmgz {
 
 /// Streams rows into a new table beside its place; commit() swaps it in, creating or replacing the table. Until then,
 /// and after any failure, the old table stays. This is the way to write many rows.
+class FileSwap;
+
 class TableBuilder {
 public:
     TableBuilder(const QString& path, const Layout& layout);
@@ -21,10 +23,15 @@ public:
     void requireUnchanged(const FileStamp& stamp);
     /// Throws FileError::Kind::InUse when the old table is open somewhere, and Changed as above; the old table stays.
     void commit();
+    /// Claims the old table as commit() does and hands the finished files to the swap, which puts them in place with
+    /// the rest of its change.
+    void commitWith(FileSwap& swap);
 
 private:
     friend class Table;
     struct State;
+    std::optional<File> claimOld();
+    void writeRest();
     void finish();
 
     std::unique_ptr<State> m_state;
@@ -35,8 +42,12 @@ void copyTable(const QString& source, const QString& target, Deleted deleted = D
 /// Replaces the target and its memo file with the source's files as they are, header bytes and format included: the
 /// copy of a table that is passed on, such as a row template. Throws InUse when the target is open somewhere.
 void copyTableFiles(const QString& source, const QString& target);
+/// The same copy as one part of a change of several files.
+void copyTableFiles(const QString& source, const QString& target, FileSwap& swap);
 /// Replaces the target with the source's files as they are; throws InUse when either table is open somewhere.
 void moveTable(const QString& source, const QString& target);
+/// The same move as one part of a change of several files.
+void moveTable(const QString& source, const QString& target, FileSwap& swap);
 /// A missing table is no error; one that is open somewhere is.
 void eraseTable(const QString& path);
 

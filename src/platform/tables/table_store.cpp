@@ -1,6 +1,7 @@
 #include "platform/tables/table_store.h"
 
 #include "platform/files/paths.h"
+#include "platform/tables/file_swap.h"
 #include "platform/tables/row_access.h"
 
 namespace kelmgz {
@@ -24,8 +25,19 @@ TableStore::TableStore(const Layout& layout, QStringList key, QString name)
 void TableStore::reopen()
 {
     m_file.reset();
-    m_file =
-        std::make_unique<TableFile>(m_path, m_access == Access::Exclusive ? LockKind::Exclusive : LockKind::Shared);
+    const auto open = [&] {
+        m_file =
+            std::make_unique<TableFile>(m_path, m_access == Access::Exclusive ? LockKind::Exclusive : LockKind::Shared);
+    };
+    try {
+        open();
+    } catch (const FileError& error) {
+        // A change of several files that a kill cut short may have the table or its memos aside: whoever misses
+        // one finishes or undoes that change, as the opening of the base does, and looks again.
+        if (error.kind() != FileError::Kind::Missing || !recoverFileSwaps(folderOf(m_path)))
+            throw;
+        open();
+    }
     if (!m_file->isWritable())
         m_access = Access::ReadOnly;
     adopt(m_file->layout());
@@ -241,7 +253,7 @@ void TableStore::endLevel() noexcept
     }
 }
 
-void TableStore::commit(const std::vector<std::shared_ptr<TableStore>>& stores)
+void TableStore::commit(const std::vector<std::shared_ptr<TableStore>>& stores, FileSwap* swap)
 {
     std::vector<TableFile::Changes> changes;
     for (const auto& store : stores) {
@@ -249,7 +261,9 @@ void TableStore::commit(const std::vector<std::shared_ptr<TableStore>>& stores)
             changes.push_back({store->m_file.get(), &store->m_rows, store->m_format ? &*store->m_format : nullptr});
     }
     if (!changes.empty())
-        TableFile::commit(changes);
+        TableFile::commit(changes, swap);
+    else if (swap)
+        swap->commit();
     for (const auto& store : stores)
         store->endLevel();
 }

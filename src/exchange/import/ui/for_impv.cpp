@@ -199,6 +199,8 @@ void for_impv::showDescriptions()
          .characters = 12,
          .items = fixedList({"", "Plat_rtf(1)"})},
     };
+    // A table that waits for its upgrade lacks the later fields.
+    columns.removeIf([&](const GridColumn& column) { return !m_tables.xl_setv.layout().has(column.field); });
     m_grid->setSource(m_tables.xl_setv, columns);
     m_grid->setReadOnly(!m_session.rights().write);
     m_grid->setDeletable(m_session.rights().write);
