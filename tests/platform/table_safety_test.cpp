@@ -135,6 +135,20 @@ TEST_P(TableSafety, ASwapOfSeveralFilesCommitsWithItsTransactionWhollyOrNotAtAll
     });
 }
 
+TEST(FileSwap, TwoFilesForOnePlaceLeaveTheLaterThere)
+{
+    const TemporaryFolder folder;
+    const QString target = folder.write("dep/book.xls", "old");
+    const QString first = folder.write("first.xls", "first");
+    const QString second = folder.write("second.xls", "second");
+    FileSwap swap(folder.path());
+    swap.copyIn(File(first, File::Mode::Read), target);
+    swap.copyIn(File(second, File::Mode::Read), target);
+    swap.commit();
+    EXPECT_EQ(readFile(target), "second");
+    EXPECT_THAT(filesIn(folder.path("dep")), testing::ElementsAre(target));
+}
+
 INSTANTIATE_TEST_SUITE_P(, TableSafety, testing::Values(Fault::FailsOnce, Fault::DiskFull, Fault::Killed));
 
 TEST(TableRewrite, ReplacesATableOnlyWhenNobodyHasWrittenItSinceItWasRead)

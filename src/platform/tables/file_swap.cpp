@@ -172,6 +172,16 @@ void FileSwap::replace(const QString& source, const QString& target, std::option
 {
     Q_ASSERT(m_record.isEmpty());
     const QString place = resolvePath(target);
+    // A later file for the same place takes the earlier one's, whose old file is claimed already.
+    if (const auto earlier = std::ranges::find(m_moves, place, &SwapMove::target);
+        earlier != m_moves.end() && !earlier->relocation) {
+        if (!earlier->source.isEmpty())
+            QFile::remove(earlier->source);
+        earlier->source = resolvePath(source);
+        if (!earlier->aside.isEmpty())
+            QFile::setPermissions(source, QFile::permissions(place));
+        return;
+    }
     this->claim(place, std::move(claim));
     const bool occupied = pathExists(place);
     // In a shared folder the new file must stay as open to colleagues as the old one was.
@@ -185,7 +195,7 @@ void FileSwap::replace(const QString& source, const QString& target, std::option
 void FileSwap::copyIn(const File& source, const QString& target)
 {
     const QString place = resolvePath(target);
-    const QString copy = QString("%1.%2%3%4").arg(place, m_id, QString::number(m_moves.size()), unfinishedExtension);
+    const QString copy = QString("%1.%2%3%4").arg(place, m_id, QString::number(++m_copies), unfinishedExtension);
     try {
         copyBytes(source, copy);
     } catch (...) {
@@ -220,7 +230,7 @@ void FileSwap::remove(const QString& target, std::optional<File> claim)
 {
     Q_ASSERT(m_record.isEmpty());
     const QString place = resolvePath(target);
-    if (!pathExists(place))
+    if (!pathExists(place) || std::ranges::find(m_moves, place, &SwapMove::target) != m_moves.end())
         return;
     this->claim(place, std::move(claim));
     m_moves.push_back({{}, place, QString::number(m_moves.size())});

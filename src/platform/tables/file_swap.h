@@ -72,6 +72,7 @@ private:
     QStringList m_tables;
     QStringList m_discarded;
     std::vector<File> m_claims;
+    int m_copies = 0;
     bool m_committed = false;
 };
 
