@@ -1,9 +1,11 @@
 #include "directories/registers/ui/document_rows_import.h"
+#include "exchange/import/descriptions.h"
 #include "exchange/import/ui/document_import.h"
 #include "exchange/import/ui/x_setv.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/files/variable_file.h"
+#include "platform/tables/table_files.h"
 #include "support/program/empty_base.h"
 
 #include <QComboBox>
@@ -62,6 +64,25 @@ TEST_F(ImportDialog, TheDefaultDescriptionReadsTheRowsAndKeepsTheTargetsOwnWhenA
     const auto appended = importDocument(session, workspace, ImportForm::Mapped, &target);
     ASSERT_TRUE(appended);
     EXPECT_THAT(rowTexts(*appended, {"i_1", "c_2"}), ElementsAre("1|Своя", "2|Школа", "3|Сад"));
+}
+
+TEST_F(ImportDialog, ADescriptionTableOfTheOlderLayoutThatIsOpenElsewhereServesAsItIs)
+{
+    DescriptionTables::open(session.folders.puth); // the default description and its mapping
+    const QString setv = session.folders.puth + "nvers/xl_setv.dbf";
+    {
+        const std::vector<Row> rows = Table::open(setv).rows();
+        TableBuilder older(setv, Layout(descriptionLayout().fields().mid(0, 10)));
+        for (const Row& row : rows)
+            older.append(row);
+        older.commit();
+    }
+    const std::optional<Table> elsewhere = Table::open(setv);
+    held.next(importing({}));
+    const auto rows = importDocument(session, workspace, ImportForm::Mapped, &target);
+    ASSERT_TRUE(rows) << desktop.takeMessages().join('\n').toStdString();
+    EXPECT_THAT(rowTexts(*rows, {"i_1", "c_2", "c_3"}), ElementsAre("1|Школа|10.50", "2|Сад|нет"));
+    EXPECT_EQ(Table::open(setv, Access::ReadOnly).layout().count(), 10);
 }
 
 TEST_F(ImportDialog, EscInTheResultPreviewImportsNothing)
