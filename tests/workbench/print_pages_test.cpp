@@ -1,4 +1,5 @@
 #include "base/schemes/scheme.h"
+#include "platform/workbook/geometry.h"
 #include "support/basics.h"
 #include "support/spreadsheets.h"
 #include "tools/starter_set.h"
@@ -156,6 +157,28 @@ TEST(PrintedPages, AKeptLayoutKeepsItsColumnsAndTheTablesLieOnThem)
         return ranges;
     };
     EXPECT_EQ(merges(next), merges(fresh));
+}
+
+TEST(PrintedPages, SignaturesTakeTheirSharesOfTheWidthWithoutAnyTable)
+{
+    PrintLayout layout;
+    layout.lines << textLine("Начало") << PrintLine{.kind = PrintLine::Kind::Signatures};
+    layout.settings.signers = {{.position = "Директор", .name = "М.В. Орлова"}};
+    workbook::Workbook book;
+    workbook::Sheet& sheet = book.addSheet("1");
+    const RenderedSheet rendered = renderLayout(sheet, layout, 1, QDate(2026, 3, 5), std::nullopt);
+    // The position over two tenths of the width, the signature over three, the name over two: all on the page.
+    const auto right = [&](const QString& text) {
+        for (const workbook::Range& range : sheet.merges()) {
+            if (sheet.text(range.top, range.left) == text)
+                return std::pair(range.right,
+                                 columnsWidth(sheet, 1, range.right) / columnsWidth(sheet, 1, rendered.columns));
+        }
+        return std::pair(0, 0.0);
+    };
+    EXPECT_LE(right("М.В. Орлова").first, rendered.columns);
+    EXPECT_NEAR(right("Директор").second, 0.2, 0.01);
+    EXPECT_NEAR(right("М.В. Орлова").second, 0.7, 0.01);
 }
 
 /// A table under one line of text: a key column, a second text column and an amount, the first two grouped.

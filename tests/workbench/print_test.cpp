@@ -472,6 +472,21 @@ TEST_F(Printing, TheForm640TakesItsServicesAndTheirOrderFromTheAssignment)
     EXPECT_THAT(rows, Contains(HasText("Код учреждения " + school)));
 }
 
+TEST_F(Printing, TheForm640OfAnAssignmentWithoutServicesStillPrints)
+{
+    // The kindergarten has rows of 1 January only: at the working date of 1 July it has neither services nor works.
+    const QString data = resolvePath(run.session.folders.puth);
+    ASSERT_TRUE(QFile::copy(data + "zmz10001.xlt", data + "zmz10003.xlt"));
+    user.choose(kindergarten);
+    ASSERT_EQ(user.bench().rdv(), inSampleYear(1, 7));
+    user.click("Bcprintbutton2");
+    EXPECT_THAT(run.desktop.takeMessages(), IsEmpty());
+    const QStringList rows = printed();
+    // No row of the assignment, so no code; and the service blocks stay empty.
+    EXPECT_THAT(rows, Contains("Код учреждения "));
+    EXPECT_THAT(rows, Contains("1. Наименование муниципальной услуги: "));
+}
+
 TEST_F(Printing, NamesMadeOfPositionsOfTheInstitutionCodeCountTheBlanksThatFillItsField)
 {
     // A code of seven characters in a field of twelve: characters 6 to 10 are "34" and three blanks, 4 to 8 "4534"

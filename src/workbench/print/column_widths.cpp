@@ -166,7 +166,10 @@ SheetGrid gridOf(const std::vector<QList<int>>& widths, int sheetWidth)
     int step = 1;
     std::set<int> places;
     while (true) {
+        // Tenths of the width, on which the signatures are placed, whatever the tables.
         places = {sheetWidth / step};
+        for (int tenth = 1; tenth < 10; ++tenth)
+            places.insert(sheetWidth * tenth / 10 / step);
         for (const QList<int>& table : widths) {
             for (const int edge : edgesOf(table))
                 places.insert((edge + step - 1) / step);
