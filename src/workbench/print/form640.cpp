@@ -24,6 +24,14 @@ QString longText(const Row& row, const QString& memo, const QString& plain)
     return whole.isEmpty() ? text(row, plain) : whole;
 }
 
+/// Whether `key` is met for the first time; it is remembered as met.
+bool firstMet(QSet<QString>& seen, const QString& key)
+{
+    const qsizetype before = seen.size();
+    seen.insert(key);
+    return seen.size() > before;
+}
+
 bool isService(const Row& row)
 {
     return text(row, "c_11").contains("слуга");
@@ -94,7 +102,7 @@ QMap<QString, QStringList> assignedCodes(const Workbench& bench, const std::vect
     QSet<QString> seen;
     for (const Row& row : rows) {
         const QString code = text(row, "kod_gu");
-        if (code.isEmpty() || std::exchange(seen, seen + QSet{code}).contains(code))
+        if (code.isEmpty() || !firstMet(seen, code))
             continue;
         if (const auto service = services.find({code}))
             codes[text(*service, "kod_gz")] << code;
@@ -126,7 +134,7 @@ QStringList actLines(const Workbench& bench, const QString& kod_gu)
         if (!std::ranges::any_of(codes, [&](const QString& code) { return code.trimmed() == text(act, "kod"); }))
             continue;
         const QString identity = text(act, "nnpa") + '|' + formatDate(act.date("dnpa"));
-        if (std::exchange(seen, seen + QSet{identity}).contains(identity))
+        if (!firstMet(seen, identity))
             continue;
         lines << "5.1." + QString::number(lines.size() + 1) + ". " + text(act, "tnpa") + " № " + text(act, "nnpa")
                      + " от " + formatDate(act.date("dnpa")) + ' ' + text(act, "im") + ' ' + text(act, "im1");
@@ -177,7 +185,7 @@ Table economicActivityCodes(const Session& session, const QString& kod_org)
     // The head rows carry the code; the repeat rule of the print would drop them.
     for (const Row& row : departmentalRows(session, kod_org)) {
         const QString okved = text(row, "c_14");
-        if (okved.isEmpty() || std::exchange(seen, seen + QSet{okved}).contains(okved))
+        if (okved.isEmpty() || !firstMet(seen, okved))
             continue;
         Row entry = codes.blankRow();
         codes.append(entry.setCut("c_4", text(row, "c_4")).setCut("c_14", okved));
