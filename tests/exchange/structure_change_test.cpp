@@ -63,8 +63,9 @@ protected:
         gu_tab.append(gu_tab.blankRow().set("kod_org", "A1").set("i_1", 4).set("scst", 7));
     }
 
-    /// The package: the present structure with `inn` widened, `kpp` dropped and `okpo` added to the register.
-    void makePackage()
+    /// The package: the present structure with `inn` widened, `kpp` dropped and `okpo` added to the register; when
+    /// asked, also a row template of its own.
+    void makePackage(bool withTemplate = false)
     {
         const QString package = folder.path("package/");
         createDatabase(package);
@@ -78,7 +79,8 @@ protected:
         fields.append(Field::character("okpo", 10));
         TableBuilder(package + "gsporg.dbf", Layout(fields)).commit();
         folder.write("package/stust8.mem", "from the package");
-        folder.write("package/basa/tab_K1.dbf", "the package's template");
+        if (withTemplate)
+            folder.write("package/basa/tab_K1.dbf", "the package's template");
         add_zip(desktop, package, folder.path("g0000.zip"));
         movePath(folder.path("g0000.zip"), folder.path("g0000.exe"));
     }
@@ -96,7 +98,7 @@ protected:
 
 TEST_F(StructureChangeTest, AddedWidenedAndDroppedFieldsKeepEveryOtherValue)
 {
-    makePackage();
+    makePackage(true);
     folder.write("base/stust8.mem", "the base's own");
     folder.write("base/notes.txt", "not in the package");
     folder.write("base/basa/tab_K1.dbf", "the users' template");
