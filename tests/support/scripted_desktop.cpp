@@ -49,6 +49,9 @@ QStringList ScriptedDesktop::takeMessages()
 Answer ScriptedDesktop::show(const Message& message)
 {
     messages.append(message);
+    // A field read by a type that it does not hold is our fault, whichever window reports it.
+    if (message.text.contains("прочитано как"))
+        ADD_FAILURE() << "a read by the wrong type: " << message.text.toStdString();
     if (whileShowing)
         whileShowing(message.text);
     if (message.buttons.size() == 1)

@@ -5,7 +5,8 @@
 
 namespace kelmgz::test {
 
-/// A question or dialog without a scripted answer fails the test, and so does an answer that is never asked for.
+/// A question or dialog without a scripted answer fails the test, and so does an answer that is never asked for and a
+/// message of a field read by the wrong type.
 class ScriptedDesktop : public Desktop {
 public:
     ~ScriptedDesktop() override;
