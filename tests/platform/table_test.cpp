@@ -195,8 +195,11 @@ TEST_F(Tables, ViewsAndKeysBehaveAlikeInFilesAndInMemory)
         EXPECT_FALSE(table.find({"a      b"}));
         const auto distinct = [&](int fieldCount, const Key& prefix) {
             QList<Key> keys;
-            for (const Row& row : table.distinctKeys(fieldCount, prefix))
+            for (const Row& row : table.distinctKeys(fieldCount, prefix)) {
+                // A key row holds its key fields alone, whatever else the table's records carry.
+                EXPECT_EQ(row.layout().names(), table.key().first(fieldCount));
                 keys << row.values(table.key().first(fieldCount));
+            }
             return keys;
         };
         EXPECT_THAT(distinct(1, {}), ElementsAre(Key{"a"}, Key{"ab"}, Key{"b"}));

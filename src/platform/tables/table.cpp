@@ -32,6 +32,21 @@ bool isKeyOrder(const QList<SortField>& order, const QStringList& key)
     });
 }
 
+/// The first key fields of a table alone, in its code page and under its name, so that a row of them costs only
+/// their bytes however wide the table's records are.
+Layout keyFieldsOf(const Layout& layout, const QStringList& names)
+{
+    Fields fields;
+    std::vector<FieldPlace> places;
+    int recordSize = 1;
+    for (const QString& name : names) {
+        fields << layout.field(name);
+        places.push_back({recordSize});
+        recordSize += fields.back().width;
+    }
+    return {std::move(fields), std::move(places), recordSize, layout.codePage(), layout.origin()};
+}
+
 std::optional<TableLock> tryLock(const std::shared_ptr<TableStore>& store, RecordNumber number)
 {
     if (store->file() && !store->file()->tryLockRecord(number))
@@ -216,6 +231,7 @@ std::vector<Row> Table::distinctKeys(int fieldCount, const Key& prefix) const
     const QByteArray entries = bytes ? m_store->entries(*bytes) : QByteArray();
     const int size = format.prefixSize(fieldCount);
     const QStringList fields = key().first(fieldCount);
+    const Layout keyLayout = keyFieldsOf(layout(), fields);
     std::vector<Row> keys;
     const char* last = nullptr;
     for (qsizetype offset = 0; offset < entries.size(); offset += format.entrySize()) {
@@ -223,7 +239,7 @@ std::vector<Row> Table::distinctKeys(int fieldCount, const Key& prefix) const
         if (KeyFormat::isDeleted(entry) || (last && std::memcmp(last, entry.data(), size) == 0))
             continue;
         const Key values = format.values(entry, fieldCount);
-        Row& row = keys.emplace_back(layout());
+        Row& row = keys.emplace_back(keyLayout);
         for (int part = 0; part < fieldCount; ++part)
             row.set(fields[part], values[part]);
         last = entry.data();

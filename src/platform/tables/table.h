@@ -100,7 +100,7 @@ public:
     std::vector<Row> findAll(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
     std::optional<Row> find(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
     /// The different values of the first `fieldCount` key fields among the live rows under a prefix, in key order: each
-    /// as a blank row that holds only them, so that they are read by name and type.
+    /// as a row of those fields alone, so that they are read by name and type.
     std::vector<Row> distinctKeys(int fieldCount, const Key& prefix = {}) const;
     Key keyOf(const Row& row) const { return row.values(key()); }
 
