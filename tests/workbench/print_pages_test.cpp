@@ -2,6 +2,7 @@
 #include "platform/workbook/geometry.h"
 #include "support/basics.h"
 #include "support/spreadsheets.h"
+#include "tools/print_templates.h"
 #include "tools/starter_set.h"
 #include "workbench/print/assignment_sheet.h"
 #include "workbench/sheet_layout.h"
@@ -72,9 +73,9 @@ TEST(PrintedPages, AHeadingACaptionOrATableHeaderIsNeverLeftAtTheFootOfAPage)
     EXPECT_GT(splitTables, 0);
 }
 
-TEST(PrintedPages, TheStarterTablesOfANewInstitutionPrintWithNoWordOrCodeBroken)
+/// A new institution's tables, made from the starter templates: names and codes in the first rows, the rest empty.
+PrintLayout starterTables()
 {
-    // A new institution's tables, made from the starter templates: names and codes in the first rows, the rest empty.
     PrintLayout layout;
     for (const tools::StarterScheme& starter : tools::starterSchemes()) {
         std::vector<Row> rows = starter.rows;
@@ -88,12 +89,71 @@ TEST(PrintedPages, TheStarterTablesOfANewInstitutionPrintWithNoWordOrCodeBroken)
         layout.lines << textLine(starter.scheme.text("im"));
         layout.lines << PrintLine{.kind = PrintLine::Kind::Table, .table = printTable(Scheme(starter.scheme), rows)};
     }
+    return layout;
+}
+
+TEST(PrintedPages, TheStarterTablesOfANewInstitutionPrintWithNoWordOrCodeBroken)
+{
     TemporaryFolder folder;
     workbook::Workbook book;
-    renderLayout(book.addSheet("Задание"), layout, 1, QDate(2026, 3, 5), std::nullopt);
+    renderLayout(book.addSheet("Задание"), starterTables(), 1, QDate(2026, 3, 5), std::nullopt);
     const QString path = folder.path("starter.xls");
     book.save(path);
     EXPECT_THAT(brokenWords(path), testing::IsEmpty());
+}
+
+TEST(PrintedPages, ATemplatesOwnRowsKeepTheirShareOfTheWidthOnWhateverColumnsTheTablesGiveTheSheet)
+{
+    const QString approval = "row\n%1 right wrap merge | УТВЕРЖДАЮ\n"
+                             "row\n%1 right wrap merge | Руководитель органа, осуществляющего функции и полномочия "
+                             "учредителя\n"
+                             "row\n%1 right wrap merge | _____________  /_______________/\n";
+    // The starter template's approval over its right columns, 22 to 36 of 36 equal ones; a user's template of eleven
+    // columns, the first of them wide, with a number at the left and the approval over its last five columns.
+    const std::vector<std::pair<QString, double>> templates{
+        {"sheet Задание\n" + approval.arg("V:AJ"), 21.0 / 36},
+        {"sheet Задание\ncolumns 30 4*10\nrow\nA | № 15\n" + approval.arg("G:K"), 50.0 / 70}};
+    // A small table leaves the sheet fewer columns than the template has, the starter tables many more and landscape;
+    // a kept layout has the eight columns that the user left.
+    Variables kept;
+    kept.set("oExcel1_mem_kol", Decimal(8));
+    for (int row = 1; row <= 20; ++row) {
+        for (int column = 1; column <= 8; ++column)
+            kept.set(QString("oExcel1_mem_width%1%2").arg(row).arg(column), Decimal(column == 1 ? 30 : 8));
+    }
+    const std::vector<std::pair<PrintLayout, std::optional<Variables>>> prints{
+        {tableAfter(1, "А"), std::nullopt}, {starterTables(), std::nullopt}, {tableAfter(1, "А"), kept}};
+    TemporaryFolder folder;
+    int printedCount = 0;
+    for (const auto& [text, share] : templates) {
+        for (const auto& [layout, savedLayout] : prints) {
+            workbook::Workbook book = tools::workbookFromText(text);
+            workbook::Sheet& sheet = book.sheet(1);
+            const RenderedSheet rendered =
+                renderLayout(sheet, layout, sheet.lastRow() + 2, QDate(2026, 3, 5), savedLayout);
+            const QString path = folder.path(QString("template%1.xls").arg(++printedCount));
+            book.save(path);
+            const workbook::Workbook back = workbook::Workbook::load(path);
+            const workbook::Sheet& printed = back.sheet(1);
+            const std::string where = QString("%1 columns of %2").arg(rendered.columns).arg(text).toStdString();
+            ASSERT_TRUE(printed.page.printArea) << where;
+            const int right = printed.page.printArea->right;
+            EXPECT_EQ(right, rendered.columns) << where;
+            int found = 0;
+            for (const workbook::Range& range : printed.merges()) {
+                if (!printed.text(range.top, range.left).contains("УТВЕРЖДАЮ")
+                    && !printed.text(range.top, range.left).contains("Руководитель"))
+                    continue;
+                ++found;
+                EXPECT_EQ(range.right, right) << where;
+                EXPECT_NEAR(columnsWidth(printed, 1, range.left - 1) / columnsWidth(printed, 1, right), share, 0.06)
+                    << where;
+            }
+            EXPECT_EQ(found, 2) << where;
+            EXPECT_EQ(printed.text(1, 1), text.contains("№") ? "№ 15" : "") << where;
+            EXPECT_THAT(brokenWords(path), testing::IsEmpty()) << where;
+        }
+    }
 }
 
 /// Two tables whose columns want other widths, under a line of text.

@@ -5,6 +5,7 @@
 #include "platform/files/paths.h"
 #include "platform/files/variable_file.h"
 #include "platform/values/dates.h"
+#include "platform/workbook/geometry.h"
 #include "support/program/grids.h"
 #include "support/program/workbench_test.h"
 #include "support/spreadsheets.h"
@@ -153,6 +154,28 @@ TEST_F(Printing, NoWordOrCodeOfThePrintedAssignmentIsBrokenAtALinesEnd)
     const QStringList documents = std::exchange(run.desktop.documents, {});
     ASSERT_EQ(documents.size(), 1);
     EXPECT_THAT(brokenWords(documents.first()), IsEmpty());
+}
+
+TEST_F(Printing, TheApprovalOfTheTemplateKeepsItsShareOfTheWidthAtThePagesRightEdge)
+{
+    user.choose(school);
+    user.click("Bcprintbutton1");
+    const QStringList documents = std::exchange(run.desktop.documents, {});
+    ASSERT_EQ(documents.size(), 1);
+    const workbook::Workbook book = workbook::Workbook::load(documents.first());
+    const workbook::Sheet& sheet = book.sheet(1);
+    ASSERT_TRUE(sheet.page.printArea);
+    const int right = sheet.page.printArea->right;
+    // The template lays its approval over its columns 22 to 36 of 36; the tables give the sheet other columns.
+    ASSERT_NE(right, 36);
+    for (int row = 1; row <= 4; ++row) {
+        const std::vector<workbook::Range> merges = sheet.merges({row, 1, row, workbook::maxColumns});
+        ASSERT_EQ(merges.size(), 1) << row;
+        EXPECT_FALSE(sheet.text(row, merges.front().left).isEmpty()) << row;
+        EXPECT_EQ(merges.front().right, right) << row;
+        EXPECT_NEAR(columnsWidth(sheet, 1, merges.front().left - 1) / columnsWidth(sheet, 1, right), 21.0 / 36, 0.06)
+            << row;
+    }
 }
 
 TEST_F(Printing, WithoutADateOrAnInstitutionNothingIsPrinted)

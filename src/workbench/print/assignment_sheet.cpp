@@ -4,6 +4,7 @@
 #include "platform/files/variable_file.h"
 #include "platform/workbook/geometry.h"
 #include "workbench/print/column_widths.h"
+#include "workbench/print/template_rows.h"
 #include "workbench/sheet_layout.h"
 
 #include <numeric>
@@ -116,6 +117,7 @@ public:
 
     RenderedSheet write()
     {
+        spreadTemplateRows(m_sheet, m_row - 1, m_grid.widths);
         setColumns();
         for (const PrintLine& line : m_layout.lines)
             writeLine(line);

@@ -13,8 +13,9 @@ struct RenderedSheet {
     int columns = 0; ///< of the sheet, which a saved layout keeps the widths of
 };
 
-/// Writes from `firstRow` down, sets the columns, the heights and the page. A saved layout gives the rows and columns
-/// its sizes where it has them; only the rows left without a height are fitted.
+/// Writes from `firstRow` down, sets the columns, the heights and the page; the template's rows above `firstRow` move
+/// onto the new columns by their shares of the width. A saved layout gives the rows and columns its sizes where it has
+/// them; only the rows left without a height are fitted.
 RenderedSheet renderLayout(workbook::Sheet& sheet, const PrintLayout& layout, int firstRow, QDate today,
                            const std::optional<Variables>& savedLayout);
 
