@@ -126,8 +126,8 @@ TEST_F(YearOfWork, FromTheCleanProgramFolderThroughTheStarterSetToASentAssignmen
     EXPECT_THAT(assignment, Contains(HasText("3.2. Объем муниципальной услуги")));
     EXPECT_THAT(assignment, Contains(testing::AllOf(HasText("11787000301000101000"), HasText("Число обучающихся"),
                                                     HasText("120"))));
-    // The check that no word of the printed tables is broken at a line's end belongs here, with the widths of the
-    // printed columns.
+    // Laid out by a spreadsheet program, no word or code of the printed tables is broken at a line's end.
+    EXPECT_THAT(brokenWords(documents.last()), IsEmpty());
 
     // The approval stores the assignment in the department's folder.
     user().open(service, {});
