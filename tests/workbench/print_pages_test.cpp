@@ -181,6 +181,55 @@ TEST(PrintedPages, SignaturesTakeTheirSharesOfTheWidthWithoutAnyTable)
     EXPECT_NEAR(right("М.В. Орлова").second, 0.7, 0.01);
 }
 
+TEST(PrintedPages, BelowTheFirstTextRowsThatShowNothingInTheFirstTenColumnsAreLeftOut)
+{
+    // A name in column B, amounts in C to J, and one more amount in K.
+    PrintTable table;
+    table.columns << PrintColumn{.field = "c_2", .caption = "Наименование"};
+    for (int number = 3; number <= 11; ++number)
+        table.columns << PrintColumn{
+            .field = "n_" + QString::number(number), .caption = "Графа " + QString::number(number), .numeric = true};
+    const auto row = [&](const Value& name, int column, int amount) {
+        QList<Value> values{name};
+        for (int number = 3; number <= 11; ++number)
+            values << (number == column ? Value(Decimal(amount)) : Value(Decimal(0)));
+        return values;
+    };
+    table.rows = {row(Value("Первая"), 0, 0), row(Value(), 0, 0),  row(Value("   "), 5, 0),
+                  row(Value(), 11, 42),       row(Value(), 7, 13), row(Value(), 0, 0)};
+    PrintLayout layout;
+    layout.lines << PrintLine{.kind = PrintLine::Kind::Empty} << textLine("Начало")
+                 << PrintLine{.kind = PrintLine::Kind::Table, .table = table}
+                 << PrintLine{.kind = PrintLine::Kind::Empty} << textLine(" ")
+                 << PrintLine{.kind = PrintLine::Kind::PageBreak} << textLine("Приложение 1");
+    workbook::Workbook book;
+    workbook::Sheet& sheet = book.addSheet("1");
+    const RenderedSheet rendered = renderLayout(sheet, layout, 1, QDate(2026, 3, 5), std::nullopt);
+
+    const auto rowOf = [&](const QString& text) {
+        for (int row = 1; row <= sheet.lastRow(); ++row) {
+            for (int column = 1; column <= sheet.lastColumn(); ++column) {
+                if (sheet.value(row, column).toText() == text)
+                    return row;
+            }
+        }
+        return 0;
+    };
+    // The empty row above the first text stays; of the table, the name and the amount in J stay, the rows of blanks
+    // and zeros go, and so does the row whose only amount lies in K; no empty row is left before the appendix.
+    EXPECT_EQ(rowOf("Начало"), 2);
+    EXPECT_EQ(rowOf("Наименование"), 3);
+    EXPECT_EQ(rowOf("Первая"), 4);
+    EXPECT_EQ(rowOf("13"), 5);
+    EXPECT_EQ(rowOf("42"), 0);
+    EXPECT_EQ(rowOf("Приложение 1"), 6);
+    EXPECT_EQ(rendered.lastRow, 6);
+    EXPECT_EQ(sheet.lastRow(), 6);
+    EXPECT_TRUE(sheet.rowFormat(6).startsPage);
+    EXPECT_FALSE(sheet.rowFormat(5).startsPage);
+    EXPECT_EQ(sheet.page.printArea->bottom, 6);
+}
+
 /// A table under one line of text: a key column, a second text column and an amount, the first two grouped.
 PrintLayout groupedTable(int gridMode, std::vector<QList<Value>> rows)
 {
@@ -251,6 +300,25 @@ TEST(PrintedGroups, ModesOneAndTwoMergeEveryGroupedColumnWithItsTextsAndModeThre
     EXPECT_EQ(sheet.style(top, columnOf("первый")).bottom.line, workbook::Line::None);
     EXPECT_EQ(sheet.style(top + 1, columnOf("первый")).top.line, workbook::Line::None);
     EXPECT_EQ(sheet.style(top, columnOf("1")).bottom.line, workbook::Line::Thin);
+}
+
+TEST(PrintedGroups, TheLastRowOfAGroupGoesWhenItsMergedTextWasAllItShowed)
+{
+    // The middle row shows its text until the group is merged at its last row; the last row then shows nothing.
+    workbook::Workbook book;
+    workbook::Sheet& sheet = book.addSheet("1");
+    renderLayout(sheet,
+                 groupedTable(1, {{Value("А"), Value("первый"), Value(Decimal(1))},
+                                  {Value(""), Value("второй"), Value(Decimal(0))},
+                                  {Value(""), Value("третий"), Value(Decimal(0))}}),
+                 1, QDate(2026, 3, 5), std::nullopt);
+    const QStringList merges = downMerges(sheet);
+    ASSERT_EQ(merges.size(), 2) << merges.join(' ').toStdString();
+    const int top = merges[0].section(':', 0, 0).toInt();
+    EXPECT_EQ(merges[0].section('-', 1).section(':', 0, 0).toInt(), top + 1);
+    const int content = merges[1].section(':', 1, 1).section('-', 0, 0).toInt();
+    EXPECT_EQ(sheet.text(top, content), "первый \nвторой \nтретий \n");
+    EXPECT_EQ(sheet.lastRow(), top + 1);
 }
 
 TEST(PrintedGroups, ContinuationRowsFoldIntoTheirKeyRowUpTo300Characters)

@@ -179,6 +179,11 @@ private:
 
     void writeLine(const PrintLine& line)
     {
+        // Below the first line of text, a line that would show nothing takes no row; above it, every row stays.
+        const bool blank = line.kind == PrintLine::Kind::Empty
+                           || (line.kind == PrintLine::Kind::Text && line.text.trimmed().isEmpty());
+        if (blank && m_bodyStarted)
+            return;
         // The text lines right above a table are its captions.
         const int captions = std::min(m_textLines, keptCaptions);
         m_textLines = line.kind == PrintLine::Kind::Text ? m_textLines + 1 : 0;
@@ -188,6 +193,7 @@ private:
             if (line.bold)
                 m_kept.push_back({m_row, m_row + 1});
             writeText(line);
+            m_bodyStarted = m_bodyStarted || !blank;
             break;
         case PrintLine::Kind::Empty:
             m_sheet.editRow(m_row++).height = 8;
@@ -197,10 +203,7 @@ private:
             break;
         case PrintLine::Kind::Table: {
             const int first = m_row - captions;
-            const int headerRows = line.table.twoRowHeader ? 2 : 1;
-            const int rows = std::min<int>(1, static_cast<int>(line.table.rows.size()));
-            m_kept.push_back({first, m_row + headerRows + rows - 1});
-            writeTable(line.table);
+            m_kept.push_back({first, writeTable(line.table)});
             break;
         }
         case PrintLine::Kind::Signatures:
@@ -294,7 +297,8 @@ private:
         m_row += rows;
     }
 
-    void writeTable(const PrintTable& table)
+    /// Returns the last row that should stand on the page of the header: the first data row, or the header's last.
+    int writeTable(const PrintTable& table)
     {
         const SheetGrid::Table& placed = m_grid.tables.at(m_tables++);
         const QList<int>& spans = placed.spans;
@@ -304,8 +308,9 @@ private:
             starts << next;
             next += span;
         }
+        const int header = m_row;
         writeHeader(table, starts, spans, placed.size);
-        const int first = m_row;
+        int first = m_row;
         const int right = next - 1;
         style({first, 1, first + static_cast<int>(table.rows.size()) - 1, right}, [&](Style& style) {
             style.font.size = placed.size;
@@ -319,7 +324,73 @@ private:
         }
         if (table.gridMode > 0)
             mergeGroups(table, first, starts, spans);
-        m_sheet.editRow(m_row++).height = 8;
+        if (m_bodyStarted)
+            first -= removeEmptyRows(table, header, first);
+        if (table.gridMode == 1 || table.gridMode == 2) {
+            for (const Range& merged : m_sheet.merges({first, 1, m_row - 1, right})) {
+                if (merged.bottom > merged.top)
+                    growToHold(merged);
+            }
+        }
+        const int kept = m_row > first ? first : m_row - 1;
+        if (!m_bodyStarted)
+            m_sheet.editRow(m_row++).height = 8;
+        return kept;
+    }
+
+    /// Of a table in the body, the rows that show nothing in the first ten columns of a sheet, as a table's columns
+    /// count there (column A left blank, then every column with its extra columns), are deleted: so are rows whose
+    /// values all lie further right. The last row of a group counts without the cells that its group's merge covers.
+    /// Returns how many header rows went.
+    int removeEmptyRows(const PrintTable& table, int header, int first)
+    {
+        constexpr int countedColumns = 10;
+        QList<bool> counted;
+        for (int position = 2; const PrintColumn& column : table.columns) {
+            counted << (position <= countedColumns);
+            position += column.span;
+        }
+        QList<bool> merged(table.columns.size(), false);
+        bool firstGrouped = true;
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            if (table.columns[i].grouped && table.gridMode > 0 && (table.gridMode != 3 || firstGrouped)) {
+                merged[i] = true;
+                firstGrouped = false;
+            }
+        }
+        std::vector<int> empty;
+        int headerRows = 0;
+        if (table.twoRowHeader) {
+            bool shown = false;
+            for (qsizetype i = 0; i < table.columns.size(); ++i)
+                shown = shown || (counted[i] && !table.columns[i].sub.trimmed().isEmpty());
+            if (!shown) {
+                empty.push_back(header + 1);
+                headerRows = 1;
+            }
+        }
+        const int count = static_cast<int>(table.rows.size());
+        for (int row = 0; row < count; ++row) {
+            const bool closesGroup =
+                table.gridMode > 0 && !groupStarts(table, row) && (row + 1 == count || groupStarts(table, row + 1));
+            bool shown = false;
+            for (qsizetype i = 0; i < table.columns.size() && !shown; ++i) {
+                if (counted[i] && !(closesGroup && merged[i]))
+                    shown = !table.rows[row].value(i).isEmpty();
+            }
+            if (!shown)
+                empty.push_back(first + row);
+        }
+        for (auto row = empty.rbegin(); row != empty.rend(); ++row)
+            m_sheet.deleteRows(*row, 1);
+        m_row -= static_cast<int>(empty.size());
+        return headerRows;
+    }
+
+    /// A group of rows begins at the first row and at every row whose first column is filled.
+    static bool groupStarts(const PrintTable& table, int row)
+    {
+        return row == 0 || !table.rows[row].value(0).toText().trimmed().isEmpty();
     }
 
     /// A group begins at a row whose first column is filled; the rows below it that leave it empty belong to it. In
@@ -335,7 +406,7 @@ private:
         const int count = static_cast<int>(table.rows.size());
         for (int start = 0; start < count;) {
             int end = start + 1;
-            while (end < count && table.rows[end].value(0).toText().trimmed().isEmpty())
+            while (end < count && !groupStarts(table, end))
                 ++end;
             for (const qsizetype i : grouped) {
                 if (end - start < 2)
@@ -359,7 +430,6 @@ private:
                 }
                 output::writeData(m_sheet, {range.top, range.left}, joined);
                 m_sheet.merge(range);
-                growToHold(range);
             }
             start = end;
         }
@@ -393,6 +463,8 @@ private:
             edgeAt(settings.positionColumns + settings.signatureColumns + settings.nameColumns, signatureRight);
         const auto row = [&](const QString& position, const QString& signature, const QString& name, double size,
                              bool underline) {
+            if (m_bodyStarted && (position + signature + name).trimmed().isEmpty())
+                return;
             const Range all{m_row, 1, m_row, nameRight};
             style(all, [&](Style& style) { style.font.size = size; });
             const auto put = [&](int left, int right, const QString& text, Horizontal horizontal, bool line) {
@@ -431,7 +503,8 @@ private:
     std::vector<KeptRows> m_kept;
     SheetGrid m_grid;
     int m_columns;
-    int m_tables = 0; ///< written so far
+    int m_tables = 0;           ///< written so far
+    bool m_bodyStarted = false; ///< a line of text has been written: below it, rows that show nothing are left out
     QDate m_today;
     const std::optional<Variables>& m_savedLayout;
 };
