@@ -181,22 +181,39 @@ TEST(PrintedPages, SignaturesTakeTheirSharesOfTheWidthWithoutAnyTable)
     EXPECT_NEAR(right("М.В. Орлова").second, 0.7, 0.01);
 }
 
-TEST(PrintedPages, BelowTheFirstTextRowsThatShowNothingInTheFirstTenColumnsAreLeftOut)
+/// A name in column B, amounts in C to J, and one more amount in K; each row names its amounts by column number.
+PrintTable amountsThroughK(const std::vector<std::pair<QString, std::map<int, qint64>>>& rows)
 {
-    // A name in column B, amounts in C to J, and one more amount in K.
     PrintTable table;
     table.columns << PrintColumn{.field = "c_2", .caption = "Наименование"};
     for (int number = 3; number <= 11; ++number)
         table.columns << PrintColumn{
             .field = "n_" + QString::number(number), .caption = "Графа " + QString::number(number), .numeric = true};
-    const auto row = [&](const Value& name, int column, int amount) {
-        QList<Value> values{name};
+    for (const auto& [name, amounts] : rows) {
+        QList<Value> values{name.isNull() ? Value() : Value(name)};
         for (int number = 3; number <= 11; ++number)
-            values << (number == column ? Value(Decimal(amount)) : Value(Decimal(0)));
-        return values;
-    };
-    table.rows = {row(Value("Первая"), 0, 0), row(Value(), 0, 0),  row(Value("   "), 5, 0),
-                  row(Value(), 11, 42),       row(Value(), 7, 13), row(Value(), 0, 0)};
+            values << Value(Decimal(amounts.contains(number) ? amounts.at(number) : 0));
+        table.rows.push_back(values);
+    }
+    return table;
+}
+
+/// The row of the sheet where a cell shows the text; 0 when none does.
+int rowOf(const workbook::Sheet& sheet, const QString& text)
+{
+    for (int row = 1; row <= sheet.lastRow(); ++row) {
+        for (int column = 1; column <= sheet.lastColumn(); ++column) {
+            if (sheet.value(row, column).toText() == text)
+                return row;
+        }
+    }
+    return 0;
+}
+
+TEST(PrintedPages, BelowTheFirstTextRowsThatShowNothingInTheFirstTenColumnsAreLeftOut)
+{
+    const PrintTable table =
+        amountsThroughK({{"Первая", {}}, {{}, {}}, {"   ", {{5, 0}}}, {{}, {{11, 42}}}, {{}, {{7, 13}}}, {{}, {}}});
     PrintLayout layout;
     layout.lines << PrintLine{.kind = PrintLine::Kind::Empty} << textLine("Начало")
                  << PrintLine{.kind = PrintLine::Kind::Table, .table = table}
@@ -206,28 +223,45 @@ TEST(PrintedPages, BelowTheFirstTextRowsThatShowNothingInTheFirstTenColumnsAreLe
     workbook::Sheet& sheet = book.addSheet("1");
     const RenderedSheet rendered = renderLayout(sheet, layout, 1, QDate(2026, 3, 5), std::nullopt);
 
-    const auto rowOf = [&](const QString& text) {
-        for (int row = 1; row <= sheet.lastRow(); ++row) {
-            for (int column = 1; column <= sheet.lastColumn(); ++column) {
-                if (sheet.value(row, column).toText() == text)
-                    return row;
-            }
-        }
-        return 0;
-    };
     // The empty row above the first text stays; of the table, the name and the amount in J stay, the rows of blanks
     // and zeros go, and so does the row whose only amount lies in K; no empty row is left before the appendix.
-    EXPECT_EQ(rowOf("Начало"), 2);
-    EXPECT_EQ(rowOf("Наименование"), 3);
-    EXPECT_EQ(rowOf("Первая"), 4);
-    EXPECT_EQ(rowOf("13"), 5);
-    EXPECT_EQ(rowOf("42"), 0);
-    EXPECT_EQ(rowOf("Приложение 1"), 6);
+    EXPECT_EQ(rowOf(sheet, "Начало"), 2);
+    EXPECT_EQ(rowOf(sheet, "Наименование"), 3);
+    EXPECT_EQ(rowOf(sheet, "Первая"), 4);
+    EXPECT_EQ(rowOf(sheet, "13"), 5);
+    EXPECT_EQ(rowOf(sheet, "42"), 0);
+    EXPECT_EQ(rowOf(sheet, "Приложение 1"), 6);
     EXPECT_EQ(rendered.lastRow, 6);
     EXPECT_EQ(sheet.lastRow(), 6);
     EXPECT_TRUE(sheet.rowFormat(6).startsPage);
     EXPECT_FALSE(sheet.rowFormat(5).startsPage);
     EXPECT_EQ(sheet.page.printArea->bottom, 6);
+}
+
+TEST(PrintedPages, AmountsOfATablesFirstTenColumnsStandInTheMiddleOfTheirCells)
+{
+    PrintLayout layout;
+    layout.lines << textLine("Начало")
+                 << PrintLine{.kind = PrintLine::Kind::Table,
+                              .table = amountsThroughK({{"Строка", {{3, 7}, {10, 1234567890123}, {11, 9}}}})};
+    workbook::Workbook book;
+    workbook::Sheet& sheet = book.addSheet("1");
+    renderLayout(sheet, layout, 1, QDate(2026, 3, 5), std::nullopt);
+    const int row = rowOf(sheet, "Строка");
+    ASSERT_GT(row, 0);
+    const auto alignment = [&](const QString& text) {
+        for (int column = 1; column <= sheet.lastColumn(); ++column) {
+            if (sheet.value(row, column).toText() == text)
+                return std::pair(sheet.style(row, column).horizontal, sheet.style(row, column).vertical);
+        }
+        return std::pair(workbook::Horizontal::General, workbook::Vertical::Bottom);
+    };
+    const auto middle = std::pair(workbook::Horizontal::Centre, workbook::Vertical::Centre);
+    EXPECT_EQ(alignment("7"), middle);
+    // An amount too long for a number is shown as a text, in the middle too.
+    EXPECT_EQ(alignment("1234567890123"), middle);
+    EXPECT_EQ(alignment("9").first, workbook::Horizontal::Right);
+    EXPECT_EQ(alignment("Строка").first, workbook::Horizontal::Left);
 }
 
 /// A table under one line of text: a key column, a second text column and an amount, the first two grouped.

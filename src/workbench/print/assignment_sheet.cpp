@@ -226,8 +226,14 @@ private:
         ++m_row;
     }
 
-    void writeCell(int row, int left, int right, const Value& value, const PrintColumn& column)
+    /// `centred`: an amount of the table's first ten columns stands in the middle of its cell, across and down.
+    void writeCell(int row, int left, int right, const Value& value, const PrintColumn& column, bool centred)
     {
+        const auto align = [&](Style& style) {
+            style.horizontal = centred ? Horizontal::Centre : Horizontal::Right;
+            if (centred)
+                style.vertical = Vertical::Centre;
+        };
         if (right > left)
             m_sheet.merge({row, left, row, right});
         if (value.type() == Value::Type::Date) {
@@ -248,13 +254,13 @@ private:
             if (text.endsWith(",00"))
                 text.chop(3);
             m_sheet.setValue(row, left, text);
-            m_sheet.restyle({row, left, row, right}, [](Style& style) { style.horizontal = Horizontal::Right; });
+            m_sheet.restyle({row, left, row, right}, align);
             return;
         }
         m_sheet.setValue(row, left, number);
         m_sheet.restyle({row, left, row, right}, [&](Style& style) {
             style.numberFormat = numberFormat(decimals);
-            style.horizontal = Horizontal::Right;
+            align(style);
         });
     }
 
@@ -317,9 +323,13 @@ private:
             style.setBorders(Line::Thin);
             style.horizontal = Horizontal::Left;
         });
+        const QList<bool> firstTen = inFirstTenColumns(table);
         for (const QList<Value>& values : table.rows) {
-            for (qsizetype i = 0; i < table.columns.size(); ++i)
-                writeCell(m_row, starts[i], starts[i] + spans[i] - 1, values.value(i), table.columns[i]);
+            for (qsizetype i = 0; i < table.columns.size(); ++i) {
+                const PrintColumn& column = table.columns[i];
+                writeCell(m_row, starts[i], starts[i] + spans[i] - 1, values.value(i), column,
+                          column.numeric && firstTen[i]);
+            }
             ++m_row;
         }
         if (table.gridMode > 0)
@@ -338,18 +348,12 @@ private:
         return kept;
     }
 
-    /// Of a table in the body, the rows that show nothing in the first ten columns of a sheet, as a table's columns
-    /// count there (column A left blank, then every column with its extra columns), are deleted: so are rows whose
+    /// Of a table in the body, the rows that show nothing in its first ten columns are deleted: so are rows whose
     /// values all lie further right. The last row of a group counts without the cells that its group's merge covers.
     /// Returns how many header rows went.
     int removeEmptyRows(const PrintTable& table, int header, int first)
     {
-        constexpr int countedColumns = 10;
-        QList<bool> counted;
-        for (int position = 2; const PrintColumn& column : table.columns) {
-            counted << (position <= countedColumns);
-            position += column.span;
-        }
+        const QList<bool> counted = inFirstTenColumns(table);
         QList<bool> merged(table.columns.size(), false);
         bool firstGrouped = true;
         for (qsizetype i = 0; i < table.columns.size(); ++i) {
@@ -385,6 +389,19 @@ private:
             m_sheet.deleteRows(*row, 1);
         m_row -= static_cast<int>(empty.size());
         return headerRows;
+    }
+
+    /// Which columns of the table lie in the first ten columns of a sheet, as its columns count there: column A left
+    /// blank, then every column with its extra columns.
+    static QList<bool> inFirstTenColumns(const PrintTable& table)
+    {
+        constexpr int counted = 10;
+        QList<bool> within;
+        for (int position = 2; const PrintColumn& column : table.columns) {
+            within << (position <= counted);
+            position += column.span;
+        }
+        return within;
     }
 
     /// A group of rows begins at the first row and at every row whose first column is filled.
