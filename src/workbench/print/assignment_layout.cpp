@@ -381,7 +381,8 @@ private:
             if (i + 1 < acts.size())
                 text += ';';
             text.remove('\r');
-            addText(text, node.outline.row, headingLeftOut);
+            // The cell shows the line without the blanks around it.
+            addText(text.trimmed(), node.outline.row, headingLeftOut);
         }
     }
 
