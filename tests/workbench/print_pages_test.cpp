@@ -249,19 +249,24 @@ TEST(PrintedPages, AmountsOfATablesFirstTenColumnsStandInTheMiddleOfTheirCells)
     renderLayout(sheet, layout, 1, QDate(2026, 3, 5), std::nullopt);
     const int row = rowOf(sheet, "Строка");
     ASSERT_GT(row, 0);
-    const auto alignment = [&](const QString& text) {
+    const auto styleOf = [&](const QString& text) {
         for (int column = 1; column <= sheet.lastColumn(); ++column) {
             if (sheet.value(row, column).toText() == text)
-                return std::pair(sheet.style(row, column).horizontal, sheet.style(row, column).vertical);
+                return sheet.style(row, column);
         }
-        return std::pair(workbook::Horizontal::General, workbook::Vertical::Bottom);
+        ADD_FAILURE() << text.toStdString();
+        return workbook::Style();
     };
-    const auto middle = std::pair(workbook::Horizontal::Centre, workbook::Vertical::Centre);
-    EXPECT_EQ(alignment("7"), middle);
+    const auto middle = [&](const QString& text) {
+        return std::pair(styleOf(text).horizontal, styleOf(text).vertical)
+               == std::pair(workbook::Horizontal::Centre, workbook::Vertical::Centre);
+    };
+    EXPECT_TRUE(middle("7"));
     // An amount too long for a number is shown as a text, in the middle too.
-    EXPECT_EQ(alignment("1234567890123"), middle);
-    EXPECT_EQ(alignment("9").first, workbook::Horizontal::Right);
-    EXPECT_EQ(alignment("Строка").first, workbook::Horizontal::Left);
+    EXPECT_TRUE(middle("1234567890123"));
+    EXPECT_EQ(styleOf("1234567890123").numberFormat, "@");
+    EXPECT_EQ(styleOf("9").horizontal, workbook::Horizontal::Right);
+    EXPECT_EQ(styleOf("Строка").horizontal, workbook::Horizontal::Left);
 }
 
 /// A table under one line of text: a key column, a second text column and an amount, the first two grouped.

@@ -254,7 +254,10 @@ private:
             if (text.endsWith(",00"))
                 text.chop(3);
             m_sheet.setValue(row, left, text);
-            m_sheet.restyle({row, left, row, right}, align);
+            m_sheet.restyle({row, left, row, right}, [&](Style& style) {
+                style.numberFormat = "@";
+                align(style);
+            });
             return;
         }
         m_sheet.setValue(row, left, number);
