@@ -217,25 +217,30 @@ TEST(PrintedPages, BelowTheFirstTextRowsThatShowNothingInTheFirstTenColumnsAreLe
     PrintLayout layout;
     layout.lines << PrintLine{.kind = PrintLine::Kind::Empty} << textLine("Начало")
                  << PrintLine{.kind = PrintLine::Kind::Table, .table = table}
-                 << PrintLine{.kind = PrintLine::Kind::Empty} << textLine(" ")
-                 << PrintLine{.kind = PrintLine::Kind::PageBreak} << textLine("Приложение 1");
+                 << PrintLine{.kind = PrintLine::Kind::Empty} << textLine(" ");
     workbook::Workbook book;
     workbook::Sheet& sheet = book.addSheet("1");
     const RenderedSheet rendered = renderLayout(sheet, layout, 1, QDate(2026, 3, 5), std::nullopt);
 
     // The empty row above the first text stays; of the table, the name and the amount in J stay, the rows of blanks
-    // and zeros go, and so does the row whose only amount lies in K; no empty row is left before the appendix.
+    // and zeros go, and so does the row whose only amount lies in K; no empty row is left under the table.
     EXPECT_EQ(rowOf(sheet, "Начало"), 2);
     EXPECT_EQ(rowOf(sheet, "Наименование"), 3);
     EXPECT_EQ(rowOf(sheet, "Первая"), 4);
     EXPECT_EQ(rowOf(sheet, "13"), 5);
     EXPECT_EQ(rowOf(sheet, "42"), 0);
-    EXPECT_EQ(rowOf(sheet, "Приложение 1"), 6);
-    EXPECT_EQ(rendered.lastRow, 6);
-    EXPECT_EQ(sheet.lastRow(), 6);
-    EXPECT_TRUE(sheet.rowFormat(6).startsPage);
-    EXPECT_FALSE(sheet.rowFormat(5).startsPage);
-    EXPECT_EQ(sheet.page.printArea->bottom, 6);
+    EXPECT_EQ(rendered.lastRow, 5);
+    EXPECT_EQ(sheet.lastRow(), 5);
+    EXPECT_EQ(sheet.page.printArea->bottom, 5);
+
+    // An appendix begins a page right under the table; the sheet then prints whole, without a print area.
+    layout.lines << PrintLine{.kind = PrintLine::Kind::PageBreak} << textLine("Приложение 1");
+    workbook::Sheet& appended = book.addSheet("2");
+    renderLayout(appended, layout, 1, QDate(2026, 3, 5), std::nullopt);
+    EXPECT_EQ(rowOf(appended, "Приложение 1"), 6);
+    EXPECT_TRUE(appended.rowFormat(6).startsPage);
+    EXPECT_FALSE(appended.rowFormat(5).startsPage);
+    EXPECT_FALSE(appended.page.printArea);
 }
 
 TEST(PrintedPages, AmountsOfATablesFirstTenColumnsStandInTheMiddleOfTheirCells)

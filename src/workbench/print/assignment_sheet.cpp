@@ -163,7 +163,11 @@ private:
         page.margins.bottom = settings.bottom * pointsPerCentimetre;
         page.fit = settings.fitToWidth ? std::optional(PageSetup::Fit{1, 0}) : std::nullopt;
         page.centredHorizontally = settings.fitToWidth;
-        page.printArea = Range{1, 1, std::max(last, 1), m_columns};
+        // A sheet with an appendix prints whole.
+        if (m_appendix)
+            page.printArea.reset();
+        else
+            page.printArea = Range{1, 1, std::max(last, 1), m_columns};
     }
 
     void style(const Range& range, const std::function<void(Style&)>& change)
@@ -200,6 +204,7 @@ private:
             break;
         case PrintLine::Kind::PageBreak:
             m_sheet.editRow(m_row).startsPage = true;
+            m_appendix = true;
             break;
         case PrintLine::Kind::Table: {
             const int first = m_row - captions;
@@ -524,6 +529,7 @@ private:
     SheetGrid m_grid;
     int m_columns;
     int m_tables = 0;           ///< written so far
+    bool m_appendix = false;    ///< begins on a page of its own
     bool m_bodyStarted = false; ///< a line of text has been written: below it, rows that show nothing are left out
     QDate m_today;
     const std::optional<Variables>& m_savedLayout;
