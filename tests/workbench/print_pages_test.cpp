@@ -232,15 +232,58 @@ TEST(PrintedPages, BelowTheFirstTextRowsThatShowNothingInTheFirstTenColumnsAreLe
     EXPECT_EQ(rendered.lastRow, 5);
     EXPECT_EQ(sheet.lastRow(), 5);
     EXPECT_EQ(sheet.page.printArea->bottom, 5);
+}
 
-    // An appendix begins a page right under the table; the sheet then prints whole, without a print area.
-    layout.lines << PrintLine{.kind = PrintLine::Kind::PageBreak} << textLine("Приложение 1");
-    workbook::Sheet& appended = book.addSheet("2");
-    renderLayout(appended, layout, 1, QDate(2026, 3, 5), std::nullopt);
-    EXPECT_EQ(rowOf(appended, "Приложение 1"), 6);
-    EXPECT_TRUE(appended.rowFormat(6).startsPage);
-    EXPECT_FALSE(appended.rowFormat(5).startsPage);
-    EXPECT_FALSE(appended.page.printArea);
+/// So many lines of text, then an appendix's first line.
+PrintLayout appendixAfter(int lines, const QString& appendix)
+{
+    PrintLayout layout;
+    for (int line = 1; line <= lines; ++line)
+        layout.lines << textLine("Строка " + QString::number(line));
+    layout.lines << PrintLine{.text = appendix, .appendix = true} << textLine("к заданию");
+    return layout;
+}
+
+TEST(PrintedPages, ARowThatNamesAnAppendixBelowTheTwentiethBeginsAPageAndTheSheetPrintsWhole)
+{
+    struct Case {
+        const char* what;
+        PrintLayout layout;
+        int breakRow; ///< 0: none
+    };
+    PrintLayout table = appendixAfter(22, "Расчет");
+    table.lines.insert(21, PrintLine{.kind = PrintLine::Kind::Table,
+                                     .table = amountsThroughK({{"Первая", {}}, {"Приложение 2 к приказу", {}}})});
+    PrintLayout removed = appendixAfter(18, "Приложение № 1");
+    for (int line = 0; line < 3; ++line)
+        removed.lines.insert(10, PrintLine{.kind = PrintLine::Kind::Empty});
+    PrintLayout heading = appendixAfter(24, "Расчет");
+    heading.lines[22].text = "Приложение к разделу";
+    const std::vector<Case> cases = {
+        {"the 21st row", appendixAfter(20, "ПРИЛОЖЕНИЕ № 1"), 21},
+        {"the 20th row", appendixAfter(19, "Приложение № 1"), 0},
+        {"an appendix's line without the word", appendixAfter(30, "Расчет субсидии"), 0},
+        {"a line of text that is no appendix's", heading, 0},
+        {"the first column of a table", table, 24},
+        {"below rows that were left out", removed, 19},
+    };
+    for (const Case& test : cases) {
+        workbook::Workbook book;
+        workbook::Sheet& sheet = book.addSheet("1");
+        const RenderedSheet rendered = renderLayout(sheet, test.layout, 1, QDate(2026, 3, 5), std::nullopt);
+        std::vector<int> breaks;
+        for (int row = 1; row <= rendered.lastRow; ++row) {
+            if (sheet.rowFormat(row).startsPage)
+                breaks.push_back(row);
+        }
+        if (test.breakRow > 0) {
+            EXPECT_THAT(breaks, testing::Contains(test.breakRow)) << test.what;
+            EXPECT_FALSE(sheet.page.printArea) << test.what;
+        } else {
+            EXPECT_THAT(breaks, testing::IsEmpty()) << test.what;
+            EXPECT_TRUE(sheet.page.printArea) << test.what;
+        }
+    }
 }
 
 TEST(PrintedPages, AmountsOfATablesFirstTenColumnsStandInTheMiddleOfTheirCells)

@@ -164,7 +164,7 @@ private:
         page.fit = settings.fitToWidth ? std::optional(PageSetup::Fit{1, 0}) : std::nullopt;
         page.centredHorizontally = settings.fitToWidth;
         // A sheet with an appendix prints whole.
-        if (m_appendix)
+        if (m_appendixRow)
             page.printArea.reset();
         else
             page.printArea = Range{1, 1, std::max(last, 1), m_columns};
@@ -186,8 +186,10 @@ private:
         // Below the first line of text, a line that would show nothing takes no row; above it, every row stays.
         const bool blank = line.kind == PrintLine::Kind::Empty
                            || (line.kind == PrintLine::Kind::Text && line.text.trimmed().isEmpty());
-        if (blank && m_bodyStarted)
+        if (blank && m_bodyStarted) {
+            ++m_removed;
             return;
+        }
         // The text lines right above a table are its captions.
         const int captions = std::min(m_textLines, keptCaptions);
         m_textLines = line.kind == PrintLine::Kind::Text ? m_textLines + 1 : 0;
@@ -201,10 +203,6 @@ private:
             break;
         case PrintLine::Kind::Empty:
             m_sheet.editRow(m_row++).height = 8;
-            break;
-        case PrintLine::Kind::PageBreak:
-            m_sheet.editRow(m_row).startsPage = true;
-            m_appendix = true;
             break;
         case PrintLine::Kind::Table: {
             const int first = m_row - captions;
@@ -228,6 +226,8 @@ private:
         });
         m_sheet.merge(range);
         output::writeData(m_sheet, {m_row, 1}, line.text);
+        if (line.appendix && startsAppendix(m_row, line.text))
+            breakBefore(m_row);
         ++m_row;
     }
 
@@ -342,8 +342,20 @@ private:
         }
         if (table.gridMode > 0)
             mergeGroups(table, first, starts, spans);
-        if (m_bodyStarted)
-            first -= removeEmptyRows(table, header, first);
+        // Where a table's first column says that an appendix begins, it does: in its header or in its rows.
+        int named = 0;
+        for (int row = header; row < m_row && !named; ++row) {
+            const QString text =
+                row < first ? m_sheet.text(row, starts.first()) : table.rows[row - first].value(0).toText();
+            named = startsAppendix(row, text) ? row : 0;
+        }
+        if (m_bodyStarted) {
+            const std::vector<int> removed = removeEmptyRows(table, header, first);
+            first -= static_cast<int>(std::ranges::count_if(removed, [&](int row) { return row < first; }));
+            named -= static_cast<int>(std::ranges::count_if(removed, [&](int row) { return row < named; }));
+        }
+        if (named > 0)
+            breakBefore(named);
         if (table.gridMode == 1 || table.gridMode == 2) {
             for (const Range& merged : m_sheet.merges({first, 1, m_row - 1, right})) {
                 if (merged.bottom > merged.top)
@@ -358,8 +370,8 @@ private:
 
     /// Of a table in the body, the rows that show nothing in its first ten columns are deleted: so are rows whose
     /// values all lie further right. The last row of a group counts without the cells that its group's merge covers.
-    /// Returns how many header rows went.
-    int removeEmptyRows(const PrintTable& table, int header, int first)
+    /// Returns the rows deleted, as they were numbered before.
+    std::vector<int> removeEmptyRows(const PrintTable& table, int header, int first)
     {
         const QList<bool> counted = inFirstTenColumns(table);
         QList<bool> merged(table.columns.size(), false);
@@ -371,15 +383,12 @@ private:
             }
         }
         std::vector<int> empty;
-        int headerRows = 0;
         if (table.twoRowHeader) {
             bool shown = false;
             for (qsizetype i = 0; i < table.columns.size(); ++i)
                 shown = shown || (counted[i] && !table.columns[i].sub.trimmed().isEmpty());
-            if (!shown) {
+            if (!shown)
                 empty.push_back(header + 1);
-                headerRows = 1;
-            }
         }
         const int count = static_cast<int>(table.rows.size());
         for (int row = 0; row < count; ++row) {
@@ -396,7 +405,22 @@ private:
         for (auto row = empty.rbegin(); row != empty.rend(); ++row)
             m_sheet.deleteRows(*row, 1);
         m_row -= static_cast<int>(empty.size());
-        return headerRows;
+        m_removed += static_cast<int>(empty.size());
+        return empty;
+    }
+
+    /// A row far enough down that names an appendix. The rows left out above it count where it stands.
+    bool startsAppendix(int row, const QString& text) const
+    {
+        constexpr int titleRows = 20;
+        return !m_appendixRow && row + m_removed > titleRows && text.contains(u"приложение", Qt::CaseInsensitive);
+    }
+
+    /// The first row that names an appendix begins a page.
+    void breakBefore(int row)
+    {
+        m_appendixRow = row;
+        m_sheet.editRow(row).startsPage = true;
     }
 
     /// Which columns of the table lie in the first ten columns of a sheet, as its columns count there: column A left
@@ -488,8 +512,10 @@ private:
             edgeAt(settings.positionColumns + settings.signatureColumns + settings.nameColumns, signatureRight);
         const auto row = [&](const QString& position, const QString& signature, const QString& name, double size,
                              bool underline) {
-            if (m_bodyStarted && (position + signature + name).trimmed().isEmpty())
+            if (m_bodyStarted && (position + signature + name).trimmed().isEmpty()) {
+                ++m_removed;
                 return;
+            }
             const Range all{m_row, 1, m_row, nameRight};
             style(all, [&](Style& style) { style.font.size = size; });
             const auto put = [&](int left, int right, const QString& text, Horizontal horizontal, bool line) {
@@ -528,8 +554,9 @@ private:
     std::vector<KeptRows> m_kept;
     SheetGrid m_grid;
     int m_columns;
-    int m_tables = 0;           ///< written so far
-    bool m_appendix = false;    ///< begins on a page of its own
+    int m_tables = 0;                 ///< written so far
+    std::optional<int> m_appendixRow; ///< begins a page
+    int m_removed = 0;                ///< rows that showed nothing, left out above the current row
     bool m_bodyStarted = false; ///< a line of text has been written: below it, rows that show nothing are left out
     QDate m_today;
     const std::optional<Variables>& m_savedLayout;
