@@ -241,6 +241,142 @@ TEST(PrintedPages, SignaturesTakeTheirSharesOfTheWidthWithoutAnyTable)
     EXPECT_NEAR(right("М.В. Орлова").second, 0.7, 0.01);
 }
 
+/// A name in column B, amounts in C to J, and one more amount in K; each row names its amounts by column number.
+PrintTable amountsThroughK(const std::vector<std::pair<QString, std::map<int, qint64>>>& rows)
+{
+    PrintTable table;
+    table.columns << PrintColumn{.field = "c_2", .caption = "Наименование"};
+    for (int number = 3; number <= 11; ++number)
+        table.columns << PrintColumn{
+            .field = "n_" + QString::number(number), .caption = "Графа " + QString::number(number), .numeric = true};
+    for (const auto& [name, amounts] : rows) {
+        QList<Value> values{name.isNull() ? Value() : Value(name)};
+        for (int number = 3; number <= 11; ++number)
+            values << Value(Decimal(amounts.contains(number) ? amounts.at(number) : 0));
+        table.rows.push_back(values);
+    }
+    return table;
+}
+
+/// The row of the sheet where a cell shows the text; 0 when none does.
+int rowOf(const workbook::Sheet& sheet, const QString& text)
+{
+    for (int row = 1; row <= sheet.lastRow(); ++row) {
+        for (int column = 1; column <= sheet.lastColumn(); ++column) {
+            if (sheet.value(row, column).toText() == text)
+                return row;
+        }
+    }
+    return 0;
+}
+
+TEST(PrintedPages, BelowTheFirstTextRowsThatShowNothingInTheFirstTenColumnsAreLeftOut)
+{
+    const PrintTable table =
+        amountsThroughK({{"Первая", {}}, {{}, {}}, {"   ", {{5, 0}}}, {{}, {{11, 42}}}, {{}, {{7, 13}}}, {{}, {}}});
+    PrintLayout layout;
+    layout.lines << PrintLine{.kind = PrintLine::Kind::Empty} << textLine("Начало")
+                 << PrintLine{.kind = PrintLine::Kind::Table, .table = table}
+                 << PrintLine{.kind = PrintLine::Kind::Empty} << textLine(" ");
+    workbook::Workbook book;
+    workbook::Sheet& sheet = book.addSheet("1");
+    const RenderedSheet rendered = renderLayout(sheet, layout, 1, QDate(2026, 3, 5), std::nullopt);
+
+    // The empty row above the first text stays; of the table, the name and the amount in J stay, the rows of blanks
+    // and zeros go, and so does the row whose only amount lies in K; no empty row is left under the table.
+    EXPECT_EQ(rowOf(sheet, "Начало"), 2);
+    EXPECT_EQ(rowOf(sheet, "Наименование"), 3);
+    EXPECT_EQ(rowOf(sheet, "Первая"), 4);
+    EXPECT_EQ(rowOf(sheet, "13"), 5);
+    EXPECT_EQ(rowOf(sheet, "42"), 0);
+    EXPECT_EQ(rendered.lastRow, 5);
+    EXPECT_EQ(sheet.lastRow(), 5);
+    EXPECT_EQ(sheet.page.printArea->bottom, 5);
+}
+
+/// So many lines of text, then an appendix's first line.
+PrintLayout appendixAfter(int lines, const QString& appendix)
+{
+    PrintLayout layout;
+    for (int line = 1; line <= lines; ++line)
+        layout.lines << textLine("Строка " + QString::number(line));
+    layout.lines << PrintLine{.text = appendix, .appendix = true} << textLine("к заданию");
+    return layout;
+}
+
+TEST(PrintedPages, ARowThatNamesAnAppendixBelowTheTwentiethBeginsAPageAndTheSheetPrintsWhole)
+{
+    struct Case {
+        const char* what;
+        PrintLayout layout;
+        int breakRow; ///< 0: none
+    };
+    PrintLayout table = appendixAfter(22, "Расчет");
+    table.lines.insert(21, PrintLine{.kind = PrintLine::Kind::Table,
+                                     .table = amountsThroughK({{"Первая", {}}, {"Приложение 2 к приказу", {}}})});
+    PrintLayout removed = appendixAfter(18, "Приложение № 1");
+    for (int line = 0; line < 3; ++line)
+        removed.lines.insert(10, PrintLine{.kind = PrintLine::Kind::Empty});
+    PrintLayout heading = appendixAfter(24, "Расчет");
+    heading.lines[22].text = "Приложение к разделу";
+    const std::vector<Case> cases = {
+        {"the 21st row", appendixAfter(20, "ПРИЛОЖЕНИЕ № 1"), 21},
+        {"the 20th row", appendixAfter(19, "Приложение № 1"), 0},
+        {"an appendix's line without the word", appendixAfter(30, "Расчет субсидии"), 0},
+        {"a line of text that is no appendix's", heading, 0},
+        {"the first column of a table", table, 24},
+        {"below rows that were left out", removed, 19},
+    };
+    for (const Case& test : cases) {
+        workbook::Workbook book;
+        workbook::Sheet& sheet = book.addSheet("1");
+        const RenderedSheet rendered = renderLayout(sheet, test.layout, 1, QDate(2026, 3, 5), std::nullopt);
+        std::vector<int> breaks;
+        for (int row = 1; row <= rendered.lastRow; ++row) {
+            if (sheet.rowFormat(row).startsPage)
+                breaks.push_back(row);
+        }
+        if (test.breakRow > 0) {
+            EXPECT_THAT(breaks, testing::Contains(test.breakRow)) << test.what;
+            EXPECT_FALSE(sheet.page.printArea) << test.what;
+        } else {
+            EXPECT_THAT(breaks, testing::IsEmpty()) << test.what;
+            EXPECT_TRUE(sheet.page.printArea) << test.what;
+        }
+    }
+}
+
+TEST(PrintedPages, AmountsOfATablesFirstTenColumnsStandInTheMiddleOfTheirCells)
+{
+    PrintLayout layout;
+    layout.lines << textLine("Начало")
+                 << PrintLine{.kind = PrintLine::Kind::Table,
+                              .table = amountsThroughK({{"Строка", {{3, 7}, {10, 1234567890123}, {11, 9}}}})};
+    workbook::Workbook book;
+    workbook::Sheet& sheet = book.addSheet("1");
+    renderLayout(sheet, layout, 1, QDate(2026, 3, 5), std::nullopt);
+    const int row = rowOf(sheet, "Строка");
+    ASSERT_GT(row, 0);
+    const auto styleOf = [&](const QString& text) {
+        for (int column = 1; column <= sheet.lastColumn(); ++column) {
+            if (sheet.value(row, column).toText() == text)
+                return sheet.style(row, column);
+        }
+        ADD_FAILURE() << text.toStdString();
+        return workbook::Style();
+    };
+    const auto middle = [&](const QString& text) {
+        return std::pair(styleOf(text).horizontal, styleOf(text).vertical)
+               == std::pair(workbook::Horizontal::Centre, workbook::Vertical::Centre);
+    };
+    EXPECT_TRUE(middle("7"));
+    // An amount too long for a number is shown as a text, in the middle too.
+    EXPECT_TRUE(middle("1234567890123"));
+    EXPECT_EQ(styleOf("1234567890123").numberFormat, "@");
+    EXPECT_EQ(styleOf("9").horizontal, workbook::Horizontal::Right);
+    EXPECT_EQ(styleOf("Строка").horizontal, workbook::Horizontal::Left);
+}
+
 /// A table under one line of text: a key column, a second text column and an amount, the first two grouped.
 PrintLayout groupedTable(int gridMode, std::vector<QList<Value>> rows)
 {
@@ -311,6 +447,25 @@ TEST(PrintedGroups, ModesOneAndTwoMergeEveryGroupedColumnWithItsTextsAndModeThre
     EXPECT_EQ(sheet.style(top, columnOf("первый")).bottom.line, workbook::Line::None);
     EXPECT_EQ(sheet.style(top + 1, columnOf("первый")).top.line, workbook::Line::None);
     EXPECT_EQ(sheet.style(top, columnOf("1")).bottom.line, workbook::Line::Thin);
+}
+
+TEST(PrintedGroups, TheLastRowOfAGroupGoesWhenItsMergedTextWasAllItShowed)
+{
+    // The middle row shows its text until the group is merged at its last row; the last row then shows nothing.
+    workbook::Workbook book;
+    workbook::Sheet& sheet = book.addSheet("1");
+    renderLayout(sheet,
+                 groupedTable(1, {{Value("А"), Value("первый"), Value(Decimal(1))},
+                                  {Value(""), Value("второй"), Value(Decimal(0))},
+                                  {Value(""), Value("третий"), Value(Decimal(0))}}),
+                 1, QDate(2026, 3, 5), std::nullopt);
+    const QStringList merges = downMerges(sheet);
+    ASSERT_EQ(merges.size(), 2) << merges.join(' ').toStdString();
+    const int top = merges[0].section(':', 0, 0).toInt();
+    EXPECT_EQ(merges[0].section('-', 1).section(':', 0, 0).toInt(), top + 1);
+    const int content = merges[1].section(':', 1, 1).section('-', 0, 0).toInt();
+    EXPECT_EQ(sheet.text(top, content), "первый \nвторой \nтретий \n");
+    EXPECT_EQ(sheet.lastRow(), top + 1);
 }
 
 TEST(PrintedGroups, ContinuationRowsFoldIntoTheirKeyRowUpTo300Characters)

@@ -730,7 +730,8 @@ namespace kelmgz::test {
 
 TEST_F(Printing, ActsAreTheWholeCodesOfTheList)
 {
-    // "0010" is no code of an act, though "001" begins it; "004" is one. A single act has no number and no type.
+    // "0010" is no code of an act, though "001" begins it; "004" is one. A single act has no number and no type, and
+    // its line stands without the blanks around it.
     change("gz_gu", where("kod_gu", primary), [](Row& row) {
         if (row.text("kod_org").trimmed() == school && row.date("dv") == inSampleYear(1, 7))
             row.set("kup_npa", "0010,004");
@@ -738,8 +739,7 @@ TEST_F(Printing, ActsAreTheWholeCodesOfTheList)
     user.choose(school);
     user.click("Bcprintbutton1");
     const QStringList rows = printed();
-    EXPECT_THAT(rows,
-                Contains("  № 31/4 от 24.12.2021 «О плате за присмотр и уход за детьми в дошкольных учреждениях» "));
+    EXPECT_THAT(rows, Contains("№ 31/4 от 24.12.2021 «О плате за присмотр и уход за детьми в дошкольных учреждениях»"));
     EXPECT_EQ(rows.filter("№ 412 от 14.09.2020").size(), 1); // the other service's
 }
 

@@ -249,13 +249,9 @@ private:
         }
     }
 
-    /// The texts of "basa\\tab_prilogenie.dbf" on a page of their own, with the appendix number in place of "#p".
+    /// The texts of "basa\\tab_prilogenie.dbf", with the appendix number in place of "#p".
     void addAppendix(int number)
     {
-        if (!m_appendixStarted) {
-            m_appendixStarted = true;
-            add({.kind = PrintLine::Kind::PageBreak});
-        }
         const QString path = resolvePath(m_session.folders.puth + "basa\\tab_prilogenie.dbf");
         if (!fileExists(path))
             return;
@@ -265,7 +261,7 @@ private:
             text.replace("#p", QString::number(number), Qt::CaseInsensitive)
                 .replace("#dmg", QString(12, '_'))
                 .replace("#n", QString(6, '_'));
-            add({.text = text});
+            add({.text = text, .appendix = true});
         });
     }
 
@@ -381,7 +377,8 @@ private:
             if (i + 1 < acts.size())
                 text += ';';
             text.remove('\r');
-            addText(text, node.outline.row, headingLeftOut);
+            // The cell shows the line without the blanks around it.
+            addText(text.trimmed(), node.outline.row, headingLeftOut);
         }
     }
 
@@ -452,7 +449,6 @@ private:
     QMap<int, QString> m_sections;
     QString m_commonHeading;
     int m_commonHeadingSize = 0;
-    bool m_appendixStarted = false;
     QSet<QString> m_textTables;
 };
 

@@ -34,12 +34,14 @@ struct PrintTable {
 };
 
 struct PrintLine {
-    enum class Kind { Text, Empty, Table, Signatures, PageBreak };
+    enum class Kind { Text, Empty, Table, Signatures };
     Kind kind = Kind::Text;
     QString text;
     int size = 0; ///< points; 0 for the usual
     bool bold = false;
     LineAlignment alignment = LineAlignment::Left;
+    /// A line of an appendix's texts: one that names an appendix, far enough down, begins a page.
+    bool appendix = false;
     PrintTable table;
 };
 

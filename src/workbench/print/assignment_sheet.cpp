@@ -165,7 +165,11 @@ private:
         page.margins.bottom = settings.bottom * pointsPerCentimetre;
         page.fit = settings.fitToWidth ? std::optional(PageSetup::Fit{1, 0}) : std::nullopt;
         page.centredHorizontally = settings.fitToWidth;
-        page.printArea = Range{1, 1, std::max(last, 1), m_columns};
+        // A sheet with an appendix prints whole.
+        if (m_appendixRow)
+            page.printArea.reset();
+        else
+            page.printArea = Range{1, 1, std::max(last, 1), m_columns};
     }
 
     void style(const Range& range, const std::function<void(Style&)>& change)
@@ -181,6 +185,13 @@ private:
 
     void writeLine(const PrintLine& line)
     {
+        // Below the first line of text, a line that would show nothing takes no row; above it, every row stays.
+        const bool blank = line.kind == PrintLine::Kind::Empty
+                           || (line.kind == PrintLine::Kind::Text && line.text.trimmed().isEmpty());
+        if (blank && m_bodyStarted) {
+            ++m_removed;
+            return;
+        }
         // The text lines right above a table are its captions.
         const int captions = std::min(m_textLines, keptCaptions);
         m_textLines = line.kind == PrintLine::Kind::Text ? m_textLines + 1 : 0;
@@ -190,19 +201,14 @@ private:
             if (line.bold)
                 m_kept.push_back({m_row, m_row + 1});
             writeText(line);
+            m_bodyStarted = m_bodyStarted || !blank;
             break;
         case PrintLine::Kind::Empty:
             m_sheet.editRow(m_row++).height = 8;
             break;
-        case PrintLine::Kind::PageBreak:
-            m_sheet.editRow(m_row).startsPage = true;
-            break;
         case PrintLine::Kind::Table: {
             const int first = m_row - captions;
-            const int headerRows = line.table.twoRowHeader ? 2 : 1;
-            const int rows = std::min<int>(1, static_cast<int>(line.table.rows.size()));
-            m_kept.push_back({first, m_row + headerRows + rows - 1});
-            writeTable(line.table);
+            m_kept.push_back({first, writeTable(line.table)});
             break;
         }
         case PrintLine::Kind::Signatures:
@@ -222,11 +228,19 @@ private:
         });
         m_sheet.merge(range);
         output::writeData(m_sheet, {m_row, 1}, line.text);
+        if (line.appendix && startsAppendix(m_row, line.text))
+            breakBefore(m_row);
         ++m_row;
     }
 
-    void writeCell(int row, int left, int right, const Value& value, const PrintColumn& column)
+    /// `centred`: an amount of the table's first ten columns stands in the middle of its cell, across and down.
+    void writeCell(int row, int left, int right, const Value& value, const PrintColumn& column, bool centred)
     {
+        const auto align = [&](Style& style) {
+            style.horizontal = centred ? Horizontal::Centre : Horizontal::Right;
+            if (centred)
+                style.vertical = Vertical::Centre;
+        };
         if (right > left)
             m_sheet.merge({row, left, row, right});
         if (value.type() == Value::Type::Date) {
@@ -247,13 +261,16 @@ private:
             if (text.endsWith(",00"))
                 text.chop(3);
             m_sheet.setValue(row, left, text);
-            m_sheet.restyle({row, left, row, right}, [](Style& style) { style.horizontal = Horizontal::Right; });
+            m_sheet.restyle({row, left, row, right}, [&](Style& style) {
+                style.numberFormat = "@";
+                align(style);
+            });
             return;
         }
         m_sheet.setValue(row, left, number);
         m_sheet.restyle({row, left, row, right}, [&](Style& style) {
             style.numberFormat = numberFormat(decimals);
-            style.horizontal = Horizontal::Right;
+            align(style);
         });
     }
 
@@ -296,7 +313,8 @@ private:
         m_row += rows;
     }
 
-    void writeTable(const PrintTable& table)
+    /// Returns the last row that should stand on the page of the header: the first data row, or the header's last.
+    int writeTable(const PrintTable& table)
     {
         const SheetGrid::Table& placed = m_grid.tables.at(m_tables++);
         const QList<int>& spans = placed.spans;
@@ -306,22 +324,124 @@ private:
             starts << next;
             next += span;
         }
+        const int header = m_row;
         writeHeader(table, starts, spans, placed.size);
-        const int first = m_row;
+        int first = m_row;
         const int right = next - 1;
         style({first, 1, first + static_cast<int>(table.rows.size()) - 1, right}, [&](Style& style) {
             style.font.size = placed.size;
             style.setBorders(Line::Thin);
             style.horizontal = Horizontal::Left;
         });
+        const QList<bool> firstTen = inFirstTenColumns(table);
         for (const QList<Value>& values : table.rows) {
-            for (qsizetype i = 0; i < table.columns.size(); ++i)
-                writeCell(m_row, starts[i], starts[i] + spans[i] - 1, values.value(i), table.columns[i]);
+            for (qsizetype i = 0; i < table.columns.size(); ++i) {
+                const PrintColumn& column = table.columns[i];
+                writeCell(m_row, starts[i], starts[i] + spans[i] - 1, values.value(i), column,
+                          column.numeric && firstTen[i]);
+            }
             ++m_row;
         }
         if (table.gridMode > 0)
             mergeGroups(table, first, starts, spans);
-        m_sheet.editRow(m_row++).height = 8;
+        // Where a table's first column says that an appendix begins, it does: in its header or in its rows.
+        int named = 0;
+        for (int row = header; row < m_row && !named; ++row) {
+            const QString text =
+                row < first ? m_sheet.text(row, starts.first()) : table.rows[row - first].value(0).toText();
+            named = startsAppendix(row, text) ? row : 0;
+        }
+        if (m_bodyStarted) {
+            const std::vector<int> removed = removeEmptyRows(table, header, first);
+            first -= static_cast<int>(std::ranges::count_if(removed, [&](int row) { return row < first; }));
+            named -= static_cast<int>(std::ranges::count_if(removed, [&](int row) { return row < named; }));
+        }
+        if (named > 0)
+            breakBefore(named);
+        if (table.gridMode == 1 || table.gridMode == 2) {
+            for (const Range& merged : m_sheet.merges({first, 1, m_row - 1, right})) {
+                if (merged.bottom > merged.top)
+                    growToHold(merged);
+            }
+        }
+        const int kept = m_row > first ? first : m_row - 1;
+        if (!m_bodyStarted)
+            m_sheet.editRow(m_row++).height = 8;
+        return kept;
+    }
+
+    /// Of a table in the body, the rows that show nothing in its first ten columns are deleted: so are rows whose
+    /// values all lie further right. The last row of a group counts without the cells that its group's merge covers.
+    /// Returns the rows deleted, as they were numbered before.
+    std::vector<int> removeEmptyRows(const PrintTable& table, int header, int first)
+    {
+        const QList<bool> counted = inFirstTenColumns(table);
+        QList<bool> merged(table.columns.size(), false);
+        bool firstGrouped = true;
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            if (table.columns[i].grouped && table.gridMode > 0 && (table.gridMode != 3 || firstGrouped)) {
+                merged[i] = true;
+                firstGrouped = false;
+            }
+        }
+        std::vector<int> empty;
+        if (table.twoRowHeader) {
+            bool shown = false;
+            for (qsizetype i = 0; i < table.columns.size(); ++i)
+                shown = shown || (counted[i] && !table.columns[i].sub.trimmed().isEmpty());
+            if (!shown)
+                empty.push_back(header + 1);
+        }
+        const int count = static_cast<int>(table.rows.size());
+        for (int row = 0; row < count; ++row) {
+            const bool closesGroup =
+                table.gridMode > 0 && !groupStarts(table, row) && (row + 1 == count || groupStarts(table, row + 1));
+            bool shown = false;
+            for (qsizetype i = 0; i < table.columns.size() && !shown; ++i) {
+                if (counted[i] && !(closesGroup && merged[i]))
+                    shown = !table.rows[row].value(i).isEmpty();
+            }
+            if (!shown)
+                empty.push_back(first + row);
+        }
+        for (auto row = empty.rbegin(); row != empty.rend(); ++row)
+            m_sheet.deleteRows(*row, 1);
+        m_row -= static_cast<int>(empty.size());
+        m_removed += static_cast<int>(empty.size());
+        return empty;
+    }
+
+    /// A row far enough down that names an appendix. The rows left out above it count where it stands.
+    bool startsAppendix(int row, const QString& text) const
+    {
+        constexpr int titleRows = 20;
+        return !m_appendixRow && row + m_removed > titleRows && text.contains(u"приложение", Qt::CaseInsensitive);
+    }
+
+    /// The first row that names an appendix begins a page.
+    void breakBefore(int row)
+    {
+        m_appendixRow = row;
+        m_sheet.editRow(row).startsPage = true;
+    }
+
+    /// Which columns of the table lie in the first ten columns of a sheet, as its columns count there: column A left
+    /// blank, then every column with its extra columns.
+    static QList<bool> inFirstTenColumns(const PrintTable& table)
+    {
+        constexpr int counted = 10;
+        QList<bool> within;
+        for (int position = 2; const PrintColumn& column : table.columns) {
+            within << (position <= counted);
+            position += column.span;
+        }
+        return within;
+    }
+
+    /// A group of rows begins at the first row and at every row whose first column is filled.
+    static bool groupStarts(const PrintTable& table, int row)
+    {
+        return row == 0 || !table.rows[row].value(0).toText().trimmed().isEmpty();
     }
 
     /// A group begins at a row whose first column is filled; the rows below it that leave it empty belong to it. In
@@ -337,7 +457,7 @@ private:
         const int count = static_cast<int>(table.rows.size());
         for (int start = 0; start < count;) {
             int end = start + 1;
-            while (end < count && table.rows[end].value(0).toText().trimmed().isEmpty())
+            while (end < count && !groupStarts(table, end))
                 ++end;
             for (const qsizetype i : grouped) {
                 if (end - start < 2)
@@ -361,7 +481,6 @@ private:
                 }
                 output::writeData(m_sheet, {range.top, range.left}, joined);
                 m_sheet.merge(range);
-                growToHold(range);
             }
             start = end;
         }
@@ -395,6 +514,10 @@ private:
             edgeAt(settings.positionColumns + settings.signatureColumns + settings.nameColumns, signatureRight);
         const auto row = [&](const QString& position, const QString& signature, const QString& name, double size,
                              bool underline) {
+            if (m_bodyStarted && (position + signature + name).trimmed().isEmpty()) {
+                ++m_removed;
+                return;
+            }
             const Range all{m_row, 1, m_row, nameRight};
             style(all, [&](Style& style) { style.font.size = size; });
             const auto put = [&](int left, int right, const QString& text, Horizontal horizontal, bool line) {
@@ -433,7 +556,10 @@ private:
     std::vector<KeptRows> m_kept;
     SheetGrid m_grid;
     int m_columns;
-    int m_tables = 0; ///< written so far
+    int m_tables = 0;                 ///< written so far
+    std::optional<int> m_appendixRow; ///< begins a page
+    int m_removed = 0;                ///< rows that showed nothing, left out above the current row
+    bool m_bodyStarted = false; ///< a line of text has been written: below it, rows that show nothing are left out
     QDate m_today;
     const std::optional<Variables>& m_savedLayout;
 };
