@@ -164,8 +164,9 @@ TEST_F(Printing, TheApprovalOfTheTemplateKeepsItsShareOfTheWidthAtThePagesRightE
     ASSERT_EQ(documents.size(), 1);
     const workbook::Workbook book = workbook::Workbook::load(documents.first());
     const workbook::Sheet& sheet = book.sheet(1);
-    ASSERT_TRUE(sheet.page.printArea);
-    const int right = sheet.page.printArea->right;
+    // The sample's assignment has an appendix and so prints whole, without a print area, over all its columns.
+    EXPECT_FALSE(sheet.page.printArea);
+    const int right = sheet.lastColumn();
     // The template lays its approval over its columns 22 to 36 of 36; the tables give the sheet other columns.
     ASSERT_NE(right, 36);
     for (int row = 1; row <= 4; ++row) {
