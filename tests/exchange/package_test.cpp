@@ -70,17 +70,8 @@ struct Exchange : testing::Test {
 /// A package that the base's own tools did not write: python3-dbf makes the tables and zip packs them.
 QString packageByOtherTools(const QString& folder, const QString& extra = {})
 {
-    runPython(R"(
-import sys, os, dbf, datetime
-os.makedirs(sys.argv[1], exist_ok=True)
-os.chdir(sys.argv[1])
+    writeTablesWithDbf(folder + "pkg", R"(
 d = datetime.date(2026, 3, 1)
-def table(name, spec, rows):
-    t = dbf.Table(name, spec, codepage='cp1251')
-    t.open(dbf.READ_WRITE)
-    for r in rows:
-        t.append(r)
-    t.close()
 table('gsp12.dbf', 'vkl L; ur1 C(1); ur2 C(1); ur3 C(1); ur4 C(1); dv D; kod_org C(12); kod_ku C(10); kod_gu C(10); im C(254); kod_ved C(10); kod_gru C(10); peredan D',
       [(True, '1', '', '', '', d, '7000000001', 'U_K', 'S1', 'Качество', '777', '', d)])
 table('gsporg1.dbf', 'kod C(12); org C(254); korg C(254); kod_ved C(10); kod_gru C(10)',
@@ -91,7 +82,7 @@ table('gu_tab1.dbf', 'kod_org C(12); kod_gu C(10); dv D; kod_ku C(10); i_1 N(4,0
       [('7000000001', 'S1', d, 'U_K', 1, 0, 'Строка один', 12.5, d), ('7000000001', 'S1', d, 'U_K', 2, 0, 'Строка два', 0.01, d)])
 exec(sys.argv[2])
 )",
-              {folder + "pkg", extra});
+                       {extra});
     runProgram("zip", {"-q", "-r", folder + "other.zip", "."}, folder + "pkg");
     return folder + "other.zip";
 }

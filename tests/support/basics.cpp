@@ -38,6 +38,22 @@ QString runPython(const QString& script, const QStringList& arguments)
     return runProgram("/usr/bin/python3", QStringList{"-X", "utf8", "-c", script} + arguments);
 }
 
+void writeTablesWithDbf(const QString& folder, const QString& script, const QStringList& arguments)
+{
+    const QString preamble = R"(
+import sys, os, dbf, datetime
+os.makedirs(sys.argv[1], exist_ok=True)
+os.chdir(sys.argv[1])
+def table(name, spec, rows):
+    t = dbf.Table(name, spec, codepage='cp1251')
+    t.open(dbf.READ_WRITE)
+    for r in rows:
+        t.append(r)
+    t.close()
+)";
+    runPython(preamble + script, QStringList{folder} + arguments);
+}
+
 QStringList readWithDbfread(const QString& path, const QStringList& fields)
 {
     const QString script = R"(

@@ -53,6 +53,10 @@ QString runProgram(const QString& program, const QStringList& arguments, const Q
 /// Runs a script with Debian's Python, which has dbfread, dbf, xlrd and xlwt; the arguments are in sys.argv[1:].
 QString runPython(const QString& script, const QStringList& arguments = {});
 
+/// Runs a python3-dbf script in `folder`, which it makes, with `table(name, spec, rows)` at hand to write a table of
+/// code page 1251; `folder` is sys.argv[1] and the arguments follow it.
+void writeTablesWithDbf(const QString& folder, const QString& script, const QStringList& arguments = {});
+
 /// The live rows of a table as dbfread sees them: one text per row, the named fields joined by "|".
 QStringList readWithDbfread(const QString& path, const QStringList& fields);
 

@@ -48,17 +48,9 @@ void keepOnly(const QString& folder, const QStringList& tables)
 /// row template comes with it.
 QString outsidePackage(const QString& folder)
 {
-    runPython(R"(
-import sys, os, dbf, datetime
-os.makedirs(sys.argv[1] + '/777', exist_ok=True)
-os.chdir(sys.argv[1])
+    writeTablesWithDbf(folder + "pkg", R"(
+os.makedirs('777', exist_ok=True)
 d = datetime.date(2030, 3, 1)
-def table(name, spec, rows):
-    t = dbf.Table(name, spec, codepage='cp1251')
-    t.open(dbf.READ_WRITE)
-    for r in rows:
-        t.append(r)
-    t.close()
 table('gsp12.dbf', 'vkl L; ur1 C(1); ur2 C(1); ur3 C(1); ur4 C(1); dv D; kod_org C(12); kod_ku C(10); kod_gu C(10); im C(254); kod_ved C(10); kod_gru C(10); peredan D',
       [(True, '1', '', '', '', d, '7000000001', 'U_K', 'S1', 'Качество', '777', '', d)])
 table('gsporg1.dbf', 'kod C(12); org C(254); kod_ved C(10); kod_gru C(10)', [('7000000001', 'Учреждение со стороны', '777', '')])
@@ -68,8 +60,7 @@ table('777/tab_U_K.dbf', 'i_1 N(4,0); c_2 C(254)', [(1, 'Строка шабло
 table('gz_gu1.dbf', 'kod_org C(12); kod_gu C(10); dv D; im C(254); peredan D', [('7000000001', 'S1', d, 'Услуга', d)])
 table('gu_tab1.dbf', 'kod_org C(12); kod_gu C(10); dv D; kod_ku C(10); i_1 N(4,0); c_2 C(254); n_3 N(18,6); peredan D',
       [('7000000001', 'S1', d, 'U_K', 1, 'Строка один', 12.5, d), ('7000000001', 'S1', d, 'U_K', 2, 'Строка два', 0.01, d)])
-)",
-              {folder + "pkg"});
+)");
     runProgram("zip", {"-q", "-r", folder + "outside.zip", "."}, folder + "pkg");
     return folder + "outside.zip";
 }
