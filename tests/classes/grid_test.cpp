@@ -219,6 +219,10 @@ TEST_F(Grid, TheFilterDialogActsAtOnceAndEscRestores)
         EXPECT_THAT(desktop.takeMessages(), ElementsAre(HasText("Слишком большое число.")));
         EXPECT_FALSE(isAvailable(mainWindow, "Bcnextbutton1") || isAvailable(mainWindow, "Bcprevbutton1"));
         EXPECT_EQ(filter("im", "", "Return", "c"), "bca");
+        // A dialog that filtered nothing leaves the view on its first row.
+        grid.step(formgrid::Step::Last);
+        EXPECT_EQ(filter("im", "", "Esc", "bca"), "bca");
+        EXPECT_EQ(grid.current().position, 0);
     });
 }
 

@@ -207,6 +207,17 @@ TEST_F(TemplateCalculation, WhatCannotBeEvaluatedIsReportedAndKeepsItsCells)
                             " См. формулу расчета 3 = ..\\x,3,1", " См. формулу расчета 4 = 3+quit()"));
 }
 
+TEST_F(TemplateCalculation, AnOrderEntryWithoutANumberColumnIsPassedOver)
+{
+    // Column 2 is a text column, and column 6 came into the scheme after its template was made.
+    const Row made = schemeWith("A", {"", "3*<2>"}).set("f_2", "3").set("p_formul", "2 6 4");
+    Table table = make(made, {"i_1=1 c_2=текст n_3=5"});
+    const Row scheme = Row(made).set("c_6", "Колонка 6").set("t_6", "N,16.2,.T.,").set("f_6", "3+4");
+    calculateTemplate(ownerOf(scheme), table);
+    EXPECT_THAT(cellsOf(table, {"c_2", "n_4"}), ElementsAre("текст|10"));
+    EXPECT_THAT(desktop.messages, IsEmpty());
+}
+
 TEST_F(TemplateCalculation, TheStarterPlanAddsUp)
 {
     const Row scheme = *session.open("gspku").find({"901", "", "PFXD4"});
@@ -251,6 +262,7 @@ TEST_F(LinkPicking, FirstTheSourceThenTheCell)
     EXPECT_EQ(pick("t_3=БДУк,,", "t_3", choosing("chet", "ПЛАН")), "БДУк,{ПЛАН},{4}");
     EXPECT_THAT(offered, ElementsAre("|4", "|4", "|5", "ПЛАН|4", "ПЛАН|4", "ПЛАН|5"));
     EXPECT_EQ(pick("t_3=вБДУ,,", "t_3", choosing("chet", "КАССА")), "вБДУ,{КАССА},{11}");
+    EXPECT_EQ(pick("t_3=xБДУ,,", "t_3", choosing("chet", "КАССА")), "");
     EXPECT_THAT(desktop.messages, IsEmpty());
 
     const QList<QStringList> refusals{{"t_3=N_OT", "4", "c_2", "Не совпадают типы данных в колонках."},

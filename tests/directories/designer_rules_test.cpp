@@ -49,6 +49,14 @@ TEST(DesignerFormulas, AreComposedClickByClick)
     }
 }
 
+TEST(DesignerFormulas, AColumnIsLabelledByItsNumberAndTheFirst250CharactersOfItsCaption)
+{
+    const QString caption = QString(248, u'к') + "лишнее";
+    FormulaComposer composer(Scheme(schemeWith("A", {"", ""}).set("c_12", caption).set("t_12", "N,16.2,.T.,")));
+    EXPECT_EQ(composer.operands()[0].label, " 3.Колонка 3");
+    EXPECT_EQ(composer.operands()[2].label, "12." + caption.left(250));
+}
+
 TEST(DesignerFormulas, ReadBackWholeAndAreSavedUnchangedUnlessTouched)
 {
     const QString longOne = QString("3*<1.0001>+").repeated(8) + "4{3>0 + 4#0}";

@@ -1,6 +1,9 @@
 #include "browser_fixture.h"
 
+#include "base/schemes/table_layout.h"
 #include "directories/pickers/code_source.h"
+#include "directories/templates/template_columns.h"
+#include "support/program/made_scheme.h"
 
 namespace kelmgz::test {
 
@@ -214,6 +217,18 @@ TEST_F(Pickers, ATemplateLockedElsewhereOpensForReading)
     });
     EXPECT_THAT(desktop.takeMessages(), ElementsAre(HasText("с другой локальной станции")));
     EXPECT_THAT(templateRows("A/tab_A0"), ElementsAre("строка"));
+}
+
+TEST(TemplateColumns, TakeTheWidthsOfTheirKind)
+{
+    const Scheme scheme(schemeWith("A", {""}));
+    QStringList widths;
+    for (const GridColumn& column : templateColumns(scheme, rowTemplateLayout(scheme), false)) {
+        if (QStringList{"i_1", "c_2", "n_3", "t_3", "itz1", "itd1", "it1", "itdc"}.contains(column.field))
+            widths << column.field + '=' + QString::number(column.characters);
+    }
+    EXPECT_THAT(widths, testing::UnorderedElementsAre("i_1=5", "c_2=20", "n_3=20", "t_3=10", "it1=10", "itd1=5",
+                                                      "itz1=5", "itdc=10"));
 }
 
 } // namespace kelmgz::test

@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -54,6 +55,11 @@ protected:
     {
         find<QTabWidget>(designer, "pages").setCurrentIndex(0);
         settle();
+        const QListWidget& comparisons = find<QListWidget>(designer, "comparisons");
+        QStringList offered;
+        for (int entry = 0; entry < comparisons.count(); ++entry)
+            offered << comparisons.item(entry)->text();
+        EXPECT_THAT(offered, ElementsAre("", ">0", "<0", "#0", "=0", "", ""));
         clickSign(designer, 2, "operators", "=");
         clickSign(designer, 0, "operators", "+");
         clickSign(designer, 0, "comparisons", ">0");

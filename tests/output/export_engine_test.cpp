@@ -114,6 +114,12 @@ TEST_F(ExportEngine, TagsChooseFieldsOrderAndQueries)
                                               "", "<TableName5>=sums"));
 }
 
+TEST_F(ExportEngine, TheFirstCellIsSearchedLast)
+{
+    engineOn({"<TableName>=nosuch|<TableName>=sums"});
+    EXPECT_THAT(exported(), ElementsAre("<TableName>=nosuch|б|0.1|02/01/2024|Да", "|а|||Нет", "|б|0.2||Да"));
+}
+
 TEST_F(ExportEngine, ARejectedTagFailsTheExportAndLeavesNoFile)
 {
     for (const char* tag : {"<TableSelect>=nosuch from sums", "<TableSelect>=1; delete from sums", "<TableName>=nosuch",

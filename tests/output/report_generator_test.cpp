@@ -1,6 +1,8 @@
 #include "classes/ui/table_view.h"
 #include "fixture.h"
+#include "output/generator/template_catalogue.h"
 #include "output/generator/ui/formexl.h"
+#include "support/program/made_scheme.h"
 #include "support/windows.h"
 
 namespace kelmgz::test {
@@ -56,6 +58,28 @@ TEST_F(Generator, TheQuickReportShowsWhatTheGridShows)
     EXPECT_FALSE(grid_exl(content()).tnaim.last().calc_col);
 }
 
+TEST_F(Generator, AColumnOfZerosStaysANumberAndOneOfEmptyDatesADate)
+{
+    Table dates = Table::inMemory({Field::character("c_2", 20), Field::date("dv")}, {}, "dates");
+    dates.append(dates.blankRow().set("c_2", "первая"));
+    dates.append(dates.blankRow().set("c_2", "вторая"));
+    GridContent grid{&dates, {}, {1, 2}};
+    for (int position = 1; const GridColumn& column : columnsOfFields(dates.layout()))
+        grid.columns.append({column, position++});
+    grid.columns.append(
+        {{.field = "sum", .caption = "Сумма", .compute = [](const Row&) { return Value("0"_dec); }}, 3});
+
+    const StagedGrid staged = grid_exl(grid);
+    EXPECT_EQ(staged.qgridexl.fields[1].type, FieldType::Date);
+    EXPECT_EQ(staged.qgridexl.fields[2].type, FieldType::Numeric);
+    quickReport(session, {staged, "Даты", {}});
+    const auto book = shown();
+    const workbook::Sheet& sheet = book.sheet(1);
+    EXPECT_EQ((QList{sheet.column(2).width, sheet.column(3).width}), (QList{13.0, 10.0}));
+    EXPECT_EQ(sheet.style(3, 2).numberFormat, "dd/mm/yyyy");
+    EXPECT_EQ(sheet.style(3, 3).numberFormat, "## ### ### ##0.00");
+}
+
 TEST_F(Generator, AMaskedColumnStaysMasked)
 {
     GridContent grid = content();
@@ -81,6 +105,32 @@ TEST_F(Generator, FilesOnScreenAreKeptAndNamesStayInTheirFolder)
     generator.chooseTemplate("..\\evil");
     EXPECT_NE(errorOf([&] { generator.writeTemplate(); }), "");
     EXPECT_FALSE(fileExists(folder.path("evil.xls")));
+}
+
+TEST_F(Generator, ANewTemplateFolderTakesTheTemplatesOfAnEarlierInstallation)
+{
+    const auto earlier = [&](const QString& installation, const QStringList& keys) {
+        const QString folderPath = makeFolder(folder.path("volume/" + installation + "/ot_exl"));
+        Table katal =
+            Table::create(folderPath + "katal.dbf", {Field::character("imf", 10), Field::numeric("fnom", 2),
+                                                     Field::character("im", 40), Field::character("cshabl", 10)});
+        for (const QString& key : keys)
+            katal.append(katal.blankRow().set("imf", key).set("fnom", 1).set("im", "Отчёт " + key).set("cshabl", key));
+        folder.write("volume/" + installation + "/ot_exl/" + keys.first() + ".xls", "книга");
+    };
+    earlier("kelm", {"OLD"});
+    earlier("kelm_05", {"GSPORG", "GSPGU"});
+    const QStringList roots{folder.path("elsewhere/"), folder.path("volume/")};
+    {
+        TemplateCatalogue catalogue(session, "gsporg", "Учреждения", roots);
+        EXPECT_THAT(cellsOf(catalogue.table().rows(), {"imf", "im", "cshabl"}),
+                    ElementsAre("GSPORG|Отчёт GSPORG|GSPORG", "GSPGU|Отчёт GSPGU|GSPGU"));
+    }
+    EXPECT_EQ(readFile(folder.path("ot_exl/GSPORG.xls")), "книга");
+    // A folder that is there already takes nothing, even with an empty catalogue.
+    removeFile(folder.path("ot_exl/katal.dbf"));
+    TemplateCatalogue again(session, "new", "Новый", roots);
+    EXPECT_THAT(cellsOf(again.table().rows(), {"imf"}), ElementsAre("NEW"));
 }
 
 TEST_F(Generator, FromATableViewToAReportByANewTemplate)

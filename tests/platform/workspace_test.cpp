@@ -3,6 +3,7 @@
 #include "support/windows.h"
 
 #include <QDialog>
+#include <QSplitter>
 #include <QTimer>
 
 namespace kelmgz::test {
@@ -153,6 +154,20 @@ TEST(WaitingNotice, OnlyEscRefusesAndAModifierKeyAloneIsNoAnswer)
     EXPECT_TRUE(answeredWith({Qt::Key_Return}));
     EXPECT_FALSE(answeredWith({Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Escape}));
     EXPECT_TRUE(answeredWith({Qt::Key_Shift, Qt::Key_Space}));
+}
+
+TEST(SplitterDivision, AStoredPositionOutsideTheSplitterGoesToTheMiddle)
+{
+    QSplitter splitter(Qt::Horizontal);
+    splitter.addWidget(new QWidget);
+    splitter.addWidget(new QWidget);
+    splitter.setChildrenCollapsible(false);
+    splitter.resize(1000, 100);
+    const QList<std::pair<int, int>> cases{{0, 300}, {250, 250}, {1000, 500}, {5000, 500}, {-20, 500}};
+    for (const auto& [position, first] : cases) {
+        divide(splitter, position, 30);
+        EXPECT_NEAR(splitter.sizes().first(), first, 2) << position;
+    }
 }
 
 } // namespace kelmgz::test

@@ -69,8 +69,15 @@ TEST_F(ChecklistTest, AnIncompleteDepartmentIsRepairedOrAskedAbout)
         Table gspved = open("gspved");
         gspved.append(gspved.blankRow().set("kod", "01").set("im", "*").set("imp", "Управление образования"));
     }
-    held.next([](QWidget& browser) { browser.close(); });
+    // The checklist fills the workspace behind the register and comes back as it was.
+    QWidget& frame = *form.parentWidget();
+    ASSERT_FALSE(frame.isMaximized());
+    held.next([&](QWidget& browser) {
+        EXPECT_TRUE(frame.isMaximized());
+        browser.close();
+    });
     test::click(form, "gspved");
+    EXPECT_FALSE(frame.isMaximized());
     EXPECT_EQ(availableItems(form), "gspved gspgu gspgru gspku gspkp gspnpa gspfgz gspbas gzreorgd gzpstruc n_import");
     EXPECT_THAT(readWithDbfread(session.tablePath("gspved"), {"kod", "im"}), ElementsAre("01|Управление образования"));
 

@@ -79,12 +79,14 @@ TEST_F(MainWindowTest, TheEditJournalShowsWhoHoldsALock)
     protokol.append(protokol.blankRow().set("timk", "10:00:00").set("pri_del", "K1"));
     protokol.append(protokol.blankRow().set("regim", true));
     const LockHold workbench(session.blokirovka, Activity::Workbench);
-    held.next([](QWidget& view) {
+    held.next([this](QWidget& view) {
         const formgrid& grid = gridOf(view);
         EXPECT_THAT(columnTexts(grid, "regim"), ElementsAre("чтение", " корр.", " корр."));
         EXPECT_EQ(lookOf(grid, 2, "klient").style.background, QColor(193, 255, 193));
         EXPECT_FALSE(lookOf(grid, 1, "klient").style.background.isValid());
         EXPECT_EQ(grid.currentRecord(), 3);
+        EXPECT_FALSE(isAvailable("Bcexibutton1"));
+        EXPECT_TRUE(isAvailable("Bcfilterbutton1"));
     });
     click("Bcprotbutton1");
 }

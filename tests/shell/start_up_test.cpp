@@ -14,6 +14,7 @@ namespace kelmgz::test {
 namespace {
 
 using namespace shell;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -168,6 +169,19 @@ TEST_F(StartUpTest, OnlyStaleRowsLeaveTheEditJournal)
     }
     start();
     EXPECT_THAT(readWithDbfread(protokol.path(), {"kod_gu"}), ElementsAre("own work", "open", "idle", "old work"));
+}
+
+TEST_F(StartUpTest, TheWorkFolderListsEveryTableOfTheDataFolder)
+{
+    const QString list = folders.programFolder + "res/dir1.dbf";
+    makeFolder(folderOf(list));
+    Table::create(list, {Field::character("fiel", 100)})
+        .append(Row({Field::character("fiel", 100)}).set("fiel", "old"));
+    start();
+    const QStringList listed = readWithDbfread(list, {"fiel"});
+    EXPECT_EQ(listed.size(), QDir(folders.dataFolder, "*.dbf").count());
+    EXPECT_THAT(listed, Contains(storedPath(folders.dataFolder + "gsporg.dbf")));
+    EXPECT_THAT(listed, Contains(storedPath(folders.dataFolder + "gspervmk.dbf")));
 }
 
 TEST_F(StartUpTest, AnOlderSettingsTableIsCarriedOver)

@@ -61,6 +61,16 @@ struct Printing : WorkbenchTest {
         return documents.isEmpty() ? QStringList() : readWithXlrd(documents.last());
     }
 
+    /// The school's assignment, printed whole.
+    workbook::Workbook printedBook()
+    {
+        user.choose(school);
+        user.click("Bcprintbutton1");
+        const QStringList documents = std::exchange(run.desktop.documents, {});
+        EXPECT_EQ(documents.size(), 1);
+        return workbook::Workbook::load(documents.value(0));
+    }
+
     QWidget& panel() { return user.approvalPanel(); }
     formgrid& documents() { return user.approvalDocuments(); }
     void prepareApproval(QDate dv) { user.prepareApproval("12/1", dv); }
@@ -158,11 +168,7 @@ TEST_F(Printing, NoWordOrCodeOfThePrintedAssignmentIsBrokenAtALinesEnd)
 
 TEST_F(Printing, TheApprovalOfTheTemplateKeepsItsShareOfTheWidthAtThePagesRightEdge)
 {
-    user.choose(school);
-    user.click("Bcprintbutton1");
-    const QStringList documents = std::exchange(run.desktop.documents, {});
-    ASSERT_EQ(documents.size(), 1);
-    const workbook::Workbook book = workbook::Workbook::load(documents.first());
+    const workbook::Workbook book = printedBook();
     const workbook::Sheet& sheet = book.sheet(1);
     // The sample's assignment has an appendix and so prints whole, without a print area, over all its columns.
     EXPECT_FALSE(sheet.page.printArea);
@@ -176,6 +182,19 @@ TEST_F(Printing, TheApprovalOfTheTemplateKeepsItsShareOfTheWidthAtThePagesRightE
         EXPECT_EQ(merges.front().right, right) << row;
         EXPECT_NEAR(columnsWidth(sheet, 1, merges.front().left - 1) / columnsWidth(sheet, 1, right), 21.0 / 36, 0.06)
             << row;
+    }
+}
+
+TEST_F(Printing, ASectionLineStandsInTheMiddleInAPlainFont)
+{
+    const workbook::Workbook book = printedBook();
+    const workbook::Sheet& sheet = book.sheet(1);
+    const auto sections = sheet.findTexts([](const QString& text) { return text.startsWith("РАЗДЕЛ  "); });
+    ASSERT_FALSE(sections.empty());
+    for (const workbook::Address cell : sections) {
+        const workbook::Style style = sheet.style(cell.row, cell.column);
+        EXPECT_FALSE(style.font.bold) << cell.row;
+        EXPECT_EQ(style.horizontal, workbook::Horizontal::Centre) << cell.row;
     }
 }
 

@@ -74,7 +74,7 @@ private:
     {
         if (m_link.kind == Kind::None)
             return chooseSource();
-        if (m_link.isBudgetBase())
+        if (m_link.isBudgetBase() || isStrayBudgetBase())
             return chooseAmount(budget);
         if (m_link.source.toLower() == "gspedizm")
             return chooseUnitField();
@@ -128,14 +128,23 @@ private:
         return choice ? std::optional(choice->row.text("kod").trimmed()) : std::nullopt;
     }
 
+    /// "БДУ" from the second character, as in a mistyped "вБДУ": offered the amounts to write, and emptied by a choice.
+    bool isStrayBudgetBase() const
+    {
+        return !m_link.isBudgetBase() && m_row.text(m_linkField).trimmed().mid(1).startsWith("БДУ");
+    }
+
     std::optional<QString> chooseAmount(BudgetLists& budget)
     {
         if (!budget.isReachable())
             throw Error("Не доступна папка с бюджетными данными");
+        const bool stray = isStrayBudgetBase();
         const auto choice =
-            choose(m_link.kind == Kind::WriteBack ? budget.writableAmounts() : budget.readableAmounts());
+            choose(m_link.kind == Kind::WriteBack || stray ? budget.writableAmounts() : budget.readableAmounts());
         if (!choice)
             return std::nullopt;
+        if (stray)
+            return QString();
         m_link.account = choice->row.text("chet");
         m_link.operation = choice->row.text("vo");
         return m_link.text();

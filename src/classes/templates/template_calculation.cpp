@@ -170,6 +170,9 @@ private:
     {
         QList<ColumnFormula> applied;
         for (const SchemeColumn& column : m_owner.scheme.computedColumns()) {
+            // The order may name a column that this template holds as text, or not at all.
+            if (!m_layout.has(numberField(column.number)))
+                continue;
             try {
                 applyFormula(m_rows, column.formula, FormulaPass::First);
                 applied << column.formula;

@@ -38,6 +38,8 @@ public:
     }
 
     bool isKept() const { return m_kept; }
+    /// The record of the first row under the last filter applied; 0 when none was applied.
+    RecordNumber firstRecord() const { return m_firstRecord; }
     /// The filter that was in force when the dialog opened, unless the user has removed it since.
     const RowFilter& earlier() const { return m_earlier; }
 
@@ -112,6 +114,7 @@ private:
         m_grid.attempt([&] {
             m_grid.model().setFilter(filter);
             m_grid.moveTo({0, m_grid.current().column});
+            m_firstRecord = m_grid.currentRecord();
         });
     }
 
@@ -128,6 +131,7 @@ private:
     Value::Type m_type;
     RowFilter m_earlier;
     bool m_kept = false;
+    RecordNumber m_firstRecord = 0;
     QLineEdit* m_value = new QLineEdit;
     QLineEdit* m_position = new QLineEdit;
     QComboBox* m_sign = new QComboBox;
@@ -171,6 +175,10 @@ void filttext(Workspace& workspace, formgrid& grid)
     workspace.hold(dialog);
     if (!dialog.isKept())
         grid.model().setFilter(dialog.earlier());
+    if (dialog.firstRecord() == 0)
+        grid.moveTo({0, grid.current().column});
+    else
+        grid.moveToRecord(dialog.firstRecord());
     grid.setFocus();
 }
 

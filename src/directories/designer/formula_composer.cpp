@@ -38,8 +38,8 @@ FormulaComposer::FormulaComposer(const Scheme& scheme)
             continue;
         const QString number = QString::number(column.number);
         m_stored << column.formula;
-        m_operands.append(
-            {Operand::Kind::Column, number.rightJustified(2) + '.' + column.caption, number, column.formula.text()});
+        m_operands.append({Operand::Kind::Column, number.rightJustified(2) + '.' + column.caption.left(250), number,
+                           column.formula.text()});
     }
     if (m_operands.size() < 2)
         m_operands.clear();

@@ -24,8 +24,6 @@ int charactersOf(const QString& field)
     const bool isRowOperation = (field.startsWith("itz") || field.startsWith("itd")) && field.back().isDigit();
     if (field == "i_1" || isRowOperation)
         return 5;
-    if (field == "c_2")
-        return nameCharacters;
     return columnOfField(field) > 0 && !field.startsWith("t_") ? 20 : 10;
 }
 

@@ -122,8 +122,10 @@ StagedGrid grid_exl(const GridContent& grid, const ColumnMarks& marks)
     });
     std::erase(rows, DataRow());
     for (int index = 0; const ShownColumn* shown : included) {
+        // An empty value has its type too: a column of zeros stays a number.
         const auto sample = std::ranges::find_if(rows, [&](const DataRow& row) { return !row[index].isEmpty(); });
-        staged.qgridexl.fields += stagedField(*shown, layout, sample == rows.end() ? Value() : (*sample)[index]);
+        const Value typed = sample != rows.end() ? (*sample)[index] : rows.empty() ? Value() : rows.front()[index];
+        staged.qgridexl.fields += stagedField(*shown, layout, typed);
         ++index;
     }
     return staged;

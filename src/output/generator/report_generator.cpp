@@ -11,6 +11,7 @@ namespace {
 
 constexpr workbook::Colour calculatedFill = 20;
 constexpr int handOverAttempts = 100;
+constexpr qsizetype dateLength = 10; ///< dd/mm/yyyy
 
 qsizetype longestText(const DataTable& data, int field)
 {
@@ -41,6 +42,7 @@ ReportColumn quickColumn(const DataTable& data, int index, const StagedColumn& s
 {
     const Field& field = data.fields[index];
     const bool isNumber = field.valueType() == Value::Type::Number;
+    const bool isDate = field.valueType() == Value::Type::Date;
     ReportColumn column{.name = field.name + '*',
                         .header = staged.im.trimmed(),
                         .hidden = staged.visi,
@@ -48,11 +50,11 @@ ReportColumn quickColumn(const DataTable& data, int index, const StagedColumn& s
                         .horizontal = numberText ? workbook::Horizontal::Right : workbook::Horizontal::General};
     if (isNumber)
         column.numberFormat = field.decimals > 0 ? "0." + QString(field.decimals, '0') : "0";
-    else if (field.valueType() == Value::Type::Date)
+    else if (isDate)
         column.numberFormat = reportDateFormat;
     else if (field.valueType() == Value::Type::Text)
         column.numberFormat = "@";
-    const qsizetype length = isNumber ? longestNumber(data, index) : longestText(data, index);
+    const qsizetype length = isNumber ? longestNumber(data, index) : isDate ? dateLength : longestText(data, index);
     column.width = static_cast<double>(std::clamp<qsizetype>(length + 3, 10, 60));
     return column;
 }

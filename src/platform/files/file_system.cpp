@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 
 namespace kelmgz {
 namespace {
@@ -167,6 +168,16 @@ void Replacement::commit()
             QFile::setPermissions(m_path, QFile::permissions(m_target));
     }
     movePath(m_path, m_target);
+}
+
+QString volumeRoot(const QString& path)
+{
+    return resolveFolder(QStorageInfo(resolvePath(path)).rootPath());
+}
+
+QString systemVolumeRoot()
+{
+    return resolveFolder(QStorageInfo::root().rootPath());
 }
 
 } // namespace kelmgz

@@ -42,6 +42,12 @@ void removeFolder(const QString& path);
 /// Whether the file is open in any running copy of the program, this one included.
 bool isInUse(const QString& path);
 
+/// The root of the volume that holds the path, ending with a slash: the root of its drive on Windows, the mount point
+/// elsewhere.
+QString volumeRoot(const QString& path);
+/// The root of the volume that the system runs from: that of drive C: on Windows, "/" elsewhere.
+QString systemVolumeRoot();
+
 /// A file or folder in the making, beside the place it is meant for. Unless committed, it disappears.
 class Replacement {
 public:

@@ -161,6 +161,9 @@ std::vector<Address> Sheet::findTexts(const std::function<bool(const QString&)>&
                 found.push_back({row, column});
         }
     }
+    // A spreadsheet's search starts after the first cell and comes back to it last.
+    if (!found.empty() && found.front() == Address{1, 1})
+        std::rotate(found.begin(), found.begin() + 1, found.end());
     return found;
 }
 

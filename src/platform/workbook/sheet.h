@@ -119,7 +119,7 @@ public:
     Value value(int row, int column) const;
     /// Empty unless the cell holds a plain text.
     QString text(int row, int column) const;
-    /// The cells with a plain text that passes, row by row.
+    /// The cells with a plain text that passes, row by row from the second cell on, and A1 last.
     std::vector<Address> findTexts(const std::function<bool(const QString&)>& passes) const;
 
     /// A text stays a text whatever it looks like. Null, "" and the empty date empty the cell; its style stays.

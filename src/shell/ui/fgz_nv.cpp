@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -38,6 +39,19 @@ QPlainTextEdit* readOnlyText(QWidget* parent, const QString& name, const QString
     box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + 12);
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(text.section('\n', 0, 0)) + 24);
     return box;
+}
+
+/// The checklist fills the workspace behind the register it opens, and is given back its state afterwards.
+auto maximisedMeanwhile(QWidget& checklist)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(checklist.parentWidget());
+    const Qt::WindowStates before = frame ? frame->windowState() : Qt::WindowNoState;
+    if (frame)
+        frame->showMaximized();
+    return qScopeGuard([frame = QPointer(frame), before] {
+        if (frame)
+            frame->setWindowState(before);
+    });
 }
 
 } // namespace
@@ -225,6 +239,7 @@ void fgz_nv::run(const std::function<void()>& action)
 
 void fgz_nv::completenessLoop(const QString& table, const QString& title, QString FirstCodes::*code)
 {
+    const auto restore = maximisedMeanwhile(*this);
     for (;;) {
         m_session.ust.set(true);
         directories::BrowseResult result;
@@ -247,6 +262,7 @@ void fgz_nv::completenessLoop(const QString& table, const QString& title, QStrin
 
 void fgz_nv::registerView(const QString& table, const QString& key, const QString& title, bool defaultLayout)
 {
+    const auto restore = maximisedMeanwhile(*this);
     if (defaultLayout)
         m_session.ust.set(true);
     const LockHold own(m_session.blokirovka, Activity::OwnRegister);

@@ -41,6 +41,8 @@ void showEditJournal(Session& session, Workspace& workspace)
     TableView view(session, workspace, protokol,
                    {.name = "protokol", .title = "ПРОТОКОЛ КОРРЕКТИРОВКИ ЗАДАНИЯ.", .columns = columns});
     view.grid().model().setRowStyle(palit);
+    // The journal's own toolbar has no exit: the window is closed as any other.
+    view.toolbar().show(Tool::Exit, false);
     view.whenShown = [&] { view.grid().step(formgrid::Step::Last); };
     view.run();
 }

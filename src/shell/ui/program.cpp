@@ -13,6 +13,7 @@
 #include "shell/installation_file.h"
 #include "shell/open_base.h"
 #include "shell/settings_table.h"
+#include "shell/table_list.h"
 #include "shell/ui/budgetst.h"
 #include "shell/ui/context_help.h"
 #include "shell/ui/menu_gz.h"
@@ -69,6 +70,7 @@ void Program::start()
         tryContainer();
     }
     overlayBaseSettings(m_session.settings, m_session.folders.puth + "stadm.mem");
+    guarded(m_session.desktop, [this] { writeTableList(m_session); });
     m_window.setWindowTitle(windowCaption(m_session));
     guarded(m_session.desktop, [this] { prgbuf(m_session, "pgz", "budgetst"); });
     m_window.setMenuBar(new menu_gz(*this, m_otlbo->accessories()));

@@ -220,7 +220,7 @@ private:
         if (isServiceName(node)) {
             takeService(node);
             if (m_sections.contains(index)) {
-                add({.text = m_sections[index], .bold = true, .alignment = LineAlignment::Centre});
+                add({.text = m_sections[index], .alignment = LineAlignment::Centre});
                 if (!m_commonHeading.isEmpty())
                     add({.text = m_commonHeading, .size = m_commonHeadingSize, .bold = true});
             }

@@ -47,8 +47,12 @@ QListWidget* FormulaPage::makeSignList(const QString& name, const QStringList& s
     auto* list = new QListWidget(this);
     list->setObjectName(name);
     list->addItems(signs);
-    list->item(0)->setIcon(icon("delete"));
-    list->item(0)->setToolTip("Убрать");
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text().isEmpty()) {
+            list->item(row)->setIcon(icon("delete"));
+            list->item(row)->setToolTip("Убрать");
+        }
+    }
     list->setIconSize(QSize(1, 1) * fontMetrics().height());
     list->setFixedWidth(fontMetrics().averageCharWidth() * 11);
     const Handler applyCurrent = [this, list, apply] {
@@ -79,7 +83,8 @@ QLayout* FormulaPage::makeLists()
     lists->addWidget(new QLabel("Условие"), 0, 2);
     lists->addWidget(m_operands, 1, 0);
     lists->addWidget(makeSignList("operators", FormulaComposer::operators(), &FormulaPage::applyOperator), 1, 1);
-    lists->addWidget(makeSignList("comparisons", {"", ">0", "<0", "#0", "=0"}, &FormulaPage::applyComparison), 1, 2);
+    lists->addWidget(makeSignList("comparisons", {"", ">0", "<0", "#0", "=0", "", ""}, &FormulaPage::applyComparison),
+                     1, 2);
     lists->setColumnStretch(0, 1);
     return lists;
 }

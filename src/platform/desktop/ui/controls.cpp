@@ -96,7 +96,8 @@ QToolButton* toolButton(Desktop& desktop, QWidget* parent, const QString& object
 void divide(QSplitter& splitter, int position, int usualPercent)
 {
     const int length = splitter.orientation() == Qt::Horizontal ? splitter.width() : splitter.height();
-    const int first = position > 0 && position < length ? position : length * usualPercent / 100;
+    const int percent = position == 0 ? usualPercent : 50;
+    const int first = position > 0 && position < length ? position : length * percent / 100;
     splitter.setSizes({first, length - first - splitter.handleWidth()});
 }
 

@@ -31,7 +31,8 @@ QPushButton* button(Desktop& desktop, QWidget* parent, const QString& objectName
 QToolButton* toolButton(Desktop& desktop, QWidget* parent, const QString& objectName, const QString& iconName,
                         const QString& toolTip, Handler handler);
 
-/// Gives the first of a splitter's two panes `position` pixels, or `usualPercent` when that does not lie inside it.
+/// Gives the first of a splitter's two panes `position` pixels. Without a position it gets `usualPercent` of the
+/// length, and with one that does not lie inside the splitter half of it.
 void divide(QSplitter& splitter, int position, int usualPercent);
 
 /// A key that works while the focus is inside `window`.

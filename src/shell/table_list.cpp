@@ -1,0 +1,34 @@
+#include "shell/table_list.h"
+
+#include "platform/files/file_system.h"
+#include "shell/path_fields.h"
+
+namespace kelmgz::shell {
+
+namespace {
+
+/// Readers expect 100 characters; a longer path widens the field rather than being cut.
+constexpr int listedPathWidth = 100;
+
+} // namespace
+
+void writeTableList(const Session& session)
+{
+    QStringList paths;
+    if (!session.folders.puth.isEmpty()) {
+        for (const QString& path : filesIn(session.folders.puth, "*.dbf"))
+            paths << pathForTable(path);
+    }
+    qsizetype width = listedPathWidth;
+    for (const QString& path : paths)
+        width = std::max(width, path.size());
+
+    Table dir1 =
+        Table::create(session.folders.dfoxus + "dir1.dbf", {Field::character("fiel", static_cast<int>(width))});
+    Transaction transaction(dir1);
+    for (const QString& path : paths)
+        dir1.append(dir1.blankRow().set("fiel", path));
+    transaction.commit();
+}
+
+} // namespace kelmgz::shell
