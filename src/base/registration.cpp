@@ -178,9 +178,15 @@ void updateRegistration(const Session& session)
         registr.append(userRow(registr, session));
         return;
     }
-    const Rights rights = session.rights();
-    const bool readOnly = !rights.write || !Rights::of(row->text("parol"), session.installation).write;
-    if (!readOnly && !rights.fullRightsCode && session.workplace.grotdel.trimmed() != otdel_s)
+    const Rights chosen = session.rights();
+    const Rights registered = Rights::of(row->text("parol"), session.installation);
+    // A read-only registration is lifted only by an administrator, in the access form: the run's code may be left
+    // over from before the administrator's change. The other way is always taken, so that the next start gives no
+    // right that the chosen workplace lacks, also in the default department.
+    if (!registered.write && chosen.write)
+        return;
+    const bool movesOn = !chosen.fullRightsCode && session.workplace.grotdel.trimmed() != otdel_s;
+    if (movesOn || (registered.write && !chosen.write))
         registr.update(setWorkplace(*row, session));
 }
 

@@ -19,7 +19,7 @@ void admpr06(Session& session);
 void adoptRegistration(Session& session);
 
 /// Registers an unknown user. A known one is moved to the present workplace, unless that is the default department or
-/// has the full-rights code, or the read-only code is involved.
+/// has the full-rights code; a move to the read-only code is always made, and one away from it never.
 void updateRegistration(const Session& session);
 
 /// Adds the present workplace to `rabmest` when it is missing there.

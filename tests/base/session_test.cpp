@@ -124,6 +124,40 @@ TEST_F(SessionTest, TheFirstRegistrationDecidesTheCodeOfEveryLaterStart)
     EXPECT_THAT(readWithDbfread(session.folders.registr_journ(), {"klient", "parol"}), ElementsAre("ivanova|MIRHALR"));
 }
 
+TEST_F(SessionTest, TheRegistrationTakesTheChosenWorkplaceAndNeverARightItLacks)
+{
+    struct Case {
+        const char* registered;
+        const char* chosen;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"ШКОЛА|MIRHAL", "МУЗЕЙ|MIRHAL", "МУЗЕЙ|MIRHAL"},
+        {"ШКОЛА|MIRHAL", "МУЗЕЙ|MIRHALR", "МУЗЕЙ|MIRHALR"},
+        {"ШКОЛА|MIRHALS", "МУЗЕЙ|MIRHALR", "МУЗЕЙ|MIRHALR"},
+        {"ШКОЛА|MIRHALR", "МУЗЕЙ|MIRHALR", "МУЗЕЙ|MIRHALR"},
+        // The default department and the full-rights code leave the registration, unless it would keep a right.
+        {"ШКОЛА|MIRHAL", "БЮДЖЕТ|MIRHAL", "ШКОЛА|MIRHAL"},
+        {"ШКОЛА|MIRHAL", "МУЗЕЙ|MIRHALS", "ШКОЛА|MIRHAL"},
+        {"БЮДЖЕТ|MIRHALS", "БЮДЖЕТ|MIRHALR", "БЮДЖЕТ|MIRHALR"},
+        // Only the access form lifts a read-only registration.
+        {"ШКОЛА|MIRHALR", "МУЗЕЙ|MIRHAL", "ШКОЛА|MIRHALR"},
+    };
+    for (const Case& test : cases) {
+        removeFile(session.folders.registr_journ());
+        const QStringList registered = QString(test.registered).split('|');
+        session.workplace.grotdel = registered[0];
+        session.workplace.grparol = registered[1];
+        updateRegistration(session);
+        const QStringList chosen = QString(test.chosen).split('|');
+        session.workplace.grotdel = chosen[0];
+        session.workplace.grparol = chosen[1];
+        updateRegistration(session);
+        EXPECT_THAT(readWithDbfread(session.folders.registr_journ(), {"otdel", "parol"}), ElementsAre(test.stored))
+            << test.registered << " " << test.chosen;
+    }
+}
+
 TEST_F(SessionTest, AWorkplaceGoesWithItsDepartmentButNotWithTheWholeTable)
 {
     session.folders.puadm = folder.path("out of reach/");

@@ -193,18 +193,40 @@ TEST_F(TemplateCalculation, LinksReadOtherTemplatesAndTheBudgetFile)
     EXPECT_THAT(cellsOf(table, {"n_3"}), ElementsAre("8.25", "0", "9", "21", "321", "4000", "9", "8.25"));
 }
 
+TEST_F(TemplateCalculation, ALinkedValueReachesEveryRowOfItsRowCode)
+{
+    make(schemeWith("SRC", {""}), {"i_1=1 n_3=4", "i_1=2 n_3=8.25"});
+    // The rows of code 5 share the value of the link, the row of code 6 and the deleted one of code 5 keep theirs;
+    // without row codes the row numbers decide.
+    const Row scheme = schemeWith("A", {""});
+    Table table = make(scheme, {"i_1=1 scst=5 n_3=1 t_3=SRC,3,2", "i_1=2 scst=5 n_3=1", "* i_1=3 scst=5 n_3=1",
+                                "i_1=3 scst=6 n_3=1", "i_1=4 scst=7 n_3=1 t_3=GONE,3,1", "i_1=5 scst=7 n_3=1"});
+    calculateTemplate(ownerOf(scheme), table);
+    EXPECT_THAT(cellsOf(table, {"n_3"}), ElementsAre("8.25", "8.25", "*1", "1", "0", "0"));
+
+    const Row numbered = schemeWith("B", {""});
+    Fields withoutCodes = rowTemplateLayout(Scheme(numbered)).fields();
+    withoutCodes.removeIf([](const Field& field) { return field.name == "scst"; });
+    Table rows = fill(Table::create(ownerOf(numbered).path(), withoutCodes),
+                      {"i_1=1 t_3=SRC,3,1", "i_1=1 n_3=9", "i_1=2 n_3=9"});
+    session.open("gspku").append(numbered);
+    calculateTemplate(ownerOf(numbered), rows);
+    EXPECT_THAT(cellsOf(rows, {"n_3"}), ElementsAre("4", "4", "9"));
+}
+
 TEST_F(TemplateCalculation, WhatCannotBeEvaluatedIsReportedAndKeepsItsCells)
 {
     makeBudgetFile({"plan=1"});
     const Row scheme = schemeWith("A", {"", "3+quit()", "3*<2>"}).set("bud_fil", "\\plan.dbf");
-    Table table =
-        make(scheme, {"i_1=1 n_3=1 n_4=7 t_3=GONE,3,1", "i_1=2 n_3=2 t_3=БД,plan*2", "i_1=3 n_3=3 t_3=..\\x,3,1"});
+    // A link to a template that is not there, or that no code could name, gives 0 where the template has the
+    // linked column and leaves the cell where it has not; neither is reported.
+    Table table = make(scheme, {"i_1=1 n_3=1 n_4=7 t_3=GONE,3,1", "i_1=2 n_3=2 t_3=БД,plan*2",
+                                "i_1=3 n_3=3 t_3=..\\x,3,1", "i_1=4 n_3=4 t_3=GONE,9,1", "i_1=5 n_3=5 t_3=GONE,0,1"});
     calculateTemplate(ownerOf(scheme), table);
-    EXPECT_THAT(cellsOf(table, {"n_3", "n_4", "n_5"}), ElementsAre("1|7|2", "2|0|4", "3|0|6"));
+    EXPECT_THAT(cellsOf(table, {"n_3", "n_4", "n_5"}), ElementsAre("0|7|0", "2|0|4", "0|0|0", "4|0|8", "5|0|10"));
     EXPECT_EQ(desktop.messages.last().title, "Прерывание          1");
     EXPECT_THAT(desktop.takeMessages(),
-                ElementsAre(HasText("tab_GONE.dbf не создана."), " См. формулу расчета 3 = БД,plan*2",
-                            " См. формулу расчета 3 = ..\\x,3,1", " См. формулу расчета 4 = 3+quit()"));
+                ElementsAre(" См. формулу расчета 3 = БД,plan*2", " См. формулу расчета 4 = 3+quit()"));
 }
 
 TEST_F(TemplateCalculation, AnOrderEntryWithoutANumberColumnIsPassedOver)

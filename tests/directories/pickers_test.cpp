@@ -90,6 +90,19 @@ TEST_F(Pickers, AChoiceReplacesACodeAndExtendsAList)
     }
 }
 
+TEST_F(Pickers, AnActTakesTheGroupAndDepartmentOfItsInstitutionEvenWhenEmpty)
+{
+    add("gsporg", {{"kod", "300"}, {"korg", "Без ведомства"}});
+    const PickedCell picked = cell("gspnpa", "kod_org", {{"kod_ved", "B"}, {"kod_gru", "H"}, {"kod_org", "100"}});
+    const CodeSource source = *codeSourceOf(session, picked);
+    const auto institution = source.table.first([](const Row& row) { return row.text("kod").trimmed() == "300"; });
+    ASSERT_TRUE(institution);
+    Row row = picked.row;
+    writeChoice(picked, source, *institution, row);
+    EXPECT_EQ(row.text("kod_org").trimmed() + '|' + row.text("kod_gru").trimmed() + '|' + row.text("kod_ved").trimmed(),
+              "300||");
+}
+
 TEST_F(Pickers, AnActTakesTheScopeOfItsInstitutionOnlyInEditMode)
 {
     browse("gspnpa", [&](formgrid& grid) {

@@ -91,6 +91,30 @@ TEST_F(ChecklistTest, AnIncompleteDepartmentIsRepairedOrAskedAbout)
     EXPECT_EQ(availableItems(form), "gspved gspkp gspnpa gspfgz gspbas gzreorgd gzpstruc n_import");
 }
 
+TEST_F(ChecklistTest, TheSettingsFormLeavesTheCodesOfTheSameBaseAsTheAnswersMadeThem)
+{
+    {
+        Table gspved = open("gspved");
+        gspved.append(gspved.blankRow().set("kod", "01").set("im", "Управление").set("imp", "Управление"));
+        Table gspgu = open("gspgu");
+        gspgu.append(gspgu.blankRow().set("kod", "S2").set("im", "*"));
+    }
+    QWidget& form = checklist();
+    EXPECT_TRUE(find<QWidget>(form, "gsporg").isEnabled());
+    held.next([](QWidget& browser) { browser.close(); });
+    desktop.answer("Вернуться для заполнения полей,", Answer::No);
+    test::click(form, "gspgu");
+    EXPECT_FALSE(find<QWidget>(form, "gsporg").isEnabled());
+
+    held.next([](QWidget& settings) {
+        EXPECT_EQ(settings.objectName(), "fset");
+        settings.close();
+    });
+    test::click(form, "Command1");
+    EXPECT_FALSE(find<QWidget>(form, "gsporg").isEnabled());
+    EXPECT_FALSE(find<QWidget>(form, "fgz").isEnabled());
+}
+
 // The registers that go along whole, and the data; the institutions and departments are those of the data.
 const QStringList foundersTables{"gspkp", "gspbas", "gz_gu", "gu_tab"};
 const QStringList comparedFields{"kod", "kod_org", "kod_gu", "kod_ku", "dv", "i_1", "c_2"};

@@ -235,6 +235,19 @@ TEST_F(SettingsFormTest, RightsFollowTheChosenWorkplace)
     EXPECT_THAT(readWithDbfread(session.folders.registr_journ(), {"otdel", "parol"}), ElementsAre("ШКОЛА|MIRHAL"));
 }
 
+TEST_F(SettingsFormTest, AReadOnlyWorkplaceReachesTheRegistrationSoThatTheNextStartReadsOnly)
+{
+    addWorkplace("МУЗЕЙ", "MIRHALR");
+    inForm(Bases, [&] {
+        ASSERT_THAT(columnTexts(workplaces(), "otdel"), ElementsAre("БЮДЖЕТ", "МУЗЕЙ"));
+        clickCell(workplaces(), 1, "otdel");
+        turnTo(Standard);
+        turnTo(Bases);
+    });
+    EXPECT_EQ(session.workplace.grparol, "MIRHALR");
+    EXPECT_THAT(readWithDbfread(session.folders.registr_journ(), {"otdel", "parol"}), ElementsAre("МУЗЕЙ|MIRHALR"));
+}
+
 TEST_F(SettingsFormTest, BaseSettingsAreSavedCancelledAndEndTheRunWithANewKindOfBudget)
 {
     inForm(Standard, [&] {

@@ -148,6 +148,18 @@ TEST_F(Calculating, ATableLinkReadsTheVersionThatItsDateRuleAndItsPlaceName)
     EXPECT_THAT(result.links.deadLinks, ElementsAre("GONE,3,1"));
 }
 
+TEST_F(Calculating, ATableLinkFillsEveryRowOfItsNumberAndOfARepeatedRowThoseOfItsService)
+{
+    sources.saved = {{{"A", "S1", july, "X"}, 10}, {{"A", "S2", july, "X"}, 100}};
+    describe({""}, {"i_1=1 scst=1 t_3=X,3,1", "i_1=1 scst=2", "i_1=2 scst=3", "i_1=3 scst=4 t_3=X,3,1", "i_1=3 scst=5",
+                    "i_1=3 scst=6"});
+    rows[3].set("usltab", "allt(kod_gu)==\"S2\"");
+    rows[4].set("usltab", "allt(kod_gu)==\"S2\"");
+    rows[5].set("usltab", "allt(kod_gu)==\"S1\"");
+    context = {{"A", "", july, "T"}, false};
+    EXPECT_THAT(calculated({"i_1", "n_3"}), ElementsAre("1|110", "1|110", "2|0", "3|100", "3|100", "3|0"));
+}
+
 TEST_F(Calculating, CheckingMarksEveryDifferingCellAndKeepsFilledValuesOfFixedColumns)
 {
     sources.saved = {{{"A", "S1", july, "X"}, "10.004"_dec}};

@@ -157,6 +157,43 @@ TEST_F(Printing, WithZeroRowsShownEveryRowOfATablePrintsABlankOneToo)
     EXPECT_LT(qualityRows(), stored);
 }
 
+TEST_F(Printing, AHeadingIsLeftOutWhenEverySchemeOfItsCodeSaysSoAndTheDateFollowsTheTextOfTheYear)
+{
+    user.choose(school);
+    const auto texts = [&] {
+        const PrintLayout layout = assignmentLayout(user.bench(), {keyPrefix + part::general, "zadanie.xlt"},
+                                                    [](const QString&, const QString&) { return true; });
+        QStringList lines;
+        for (const PrintLine& line : layout.lines)
+            lines << line.text;
+        return lines;
+    };
+    const QString heading = "Показатели, характеризующие качество услуги";
+    EXPECT_EQ(texts().count(heading), 2);
+    // The school's department prints no heading of the table, the other department does.
+    change("gspku", where("kod", "U_K"), [](Row& row) { row.set("iskl_prin", textOf(row, "kod_ved") == "901"); });
+    EXPECT_EQ(texts().count(heading), 2);
+    change("gspku", where("kod", "U_K"), [](Row& row) { row.set("iskl_prin", true); });
+    EXPECT_EQ(texts().count(heading), 0);
+
+    const QString dated = "Задание на 2026 год составлено по состоянию на";
+    const auto lineAfter = [&](const QString& text) {
+        const QStringList lines = texts();
+        const qsizetype at = lines.indexOf(text);
+        return at >= 0 && at + 1 < lines.size() ? lines[at + 1] : "none";
+    };
+    EXPECT_EQ(lineAfter(dated), "«1» июля 2026 г.");
+    for (const QString text : {"Задание составлено по состоянию на", "Задание на 2027 год составлено"}) {
+        change("gspfgz", where("ur2", "6"), [&](Row& row) {
+            if (textOf(row, "ur1") == "0")
+                row.set("const", text);
+        });
+        user.click("Bcclea");
+        user.choose(school);
+        EXPECT_EQ(lineAfter(text), "") << text.toStdString();
+    }
+}
+
 TEST_F(Printing, NoWordOrCodeOfThePrintedAssignmentIsBrokenAtALinesEnd)
 {
     user.choose(school);

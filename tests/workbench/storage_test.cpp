@@ -46,6 +46,34 @@ TEST_F(SharedBase, ATableLockBlocksThatTableARecordLockAllAndYesterdaysNone)
     EXPECT_TRUE(isGranted("D", "N_OT"));
 }
 
+TEST_F(SharedBase, AVisitThatFillsAListGoesOnInAFurtherRowAndListsEveryCodeWhole)
+{
+    sample.session.workplace.sys0_ = "A";
+    EditJournal journal(sample.session);
+    VersionKey service = version;
+    service.kod_ku.clear();
+    journal.openVisit(service);
+    journal.takeLock(service);
+    // Each code with its ", " takes 11 characters, so 23 fill the 254 of the list.
+    QStringList codes;
+    for (int n = 1; n <= 30; ++n)
+        codes << QString("TABLE_%1").arg(n, 3, 10, QChar('0'));
+    for (const QString& code : codes + QStringList{codes.first(), codes.last()})
+        journal.record(service, EditJournal::Event::Corrected, code);
+    journal.record(service, EditJournal::Event::Deleted, "Услуга 11787");
+
+    const QStringList rows = readWithDbfread(sample.session.tablePath("protokol"), {"regim", "pri_kor", "pri_del"});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], "False|" + codes.first(23).join(", ") + "|");
+    EXPECT_EQ(rows[1], "True|" + codes.mid(23).join(", ") + "|Услуга 11787");
+    const QStringList ends = readWithDbfread(sample.session.tablePath("protokol"), {"tim", "timk"});
+    EXPECT_EQ(ends[0].section('|', 0, 0), ends[1].section('|', 0, 0));
+    EXPECT_FALSE(ends[0].section('|', 1).isEmpty());
+    EXPECT_TRUE(ends[1].section('|', 1).isEmpty());
+    // The lock went over to the further row.
+    EXPECT_FALSE(isGranted("B", "N_OT"));
+}
+
 TEST_F(SharedBase, ASaveThatIsKilledLeavesTheOldVersionOrTheNew)
 {
     int rate = 100;

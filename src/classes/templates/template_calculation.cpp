@@ -98,12 +98,41 @@ private:
         for (Row& row : m_rows) {
             const QString text = row.text(linkField(column)).trimmed();
             try {
-                if (const auto value = row.isDeleted() ? std::nullopt : linkedValue(CellLink::parse(text), row))
+                const CellLink link = CellLink::parse(text);
+                const auto value = row.isDeleted() ? std::nullopt : linkedValue(link, row);
+                if (!value)
+                    continue;
+                if (link.kind == CellLink::Kind::BudgetFile)
                     row.set(numberField(column), *value);
+                else
+                    setInRowsOf(row, numberField(column), *value);
             } catch (const FormulaError& error) {
                 reportFormula(column, text, error.number());
             }
         }
+    }
+
+    /// A value taken from another template belongs to the row code, so every row of the code gets it: `scst` where
+    /// the template numbers its rows for good, else the row number. A row that has not been given its `scst` yet goes
+    /// by its number.
+    void setInRowsOf(const Row& holder, const QString& field, const Decimal& value)
+    {
+        const auto code = rowCodeOf(holder);
+        for (Row& row : m_rows) {
+            if (!row.isDeleted() && (&row == &holder || (code && rowCodeOf(row) == code)))
+                row.set(field, value);
+        }
+    }
+
+    std::optional<std::pair<qint64, qint64>> rowCodeOf(const Row& row) const
+    {
+        const bool byScst = m_layout.has("scst") && m_layout.field("scst").valueType() == Value::Type::Number;
+        const qint64 scst = byScst ? row.integer("scst") : 0;
+        if (scst != 0)
+            return std::pair{scst, qint64(0)};
+        if (m_layout.has("i_1"))
+            return std::pair{qint64(0), row.integer("i_1")};
+        return std::nullopt;
     }
 
     std::optional<Decimal> linkedValue(const CellLink& link, const Row& row)
@@ -114,11 +143,17 @@ private:
         case CellLink::Kind::Table:
             return templateValue(link);
         case CellLink::Kind::Distribution:
-            // Only a working table has amounts to distribute.
-            return m_layout.has(numberField(link.column)) ? std::optional(Decimal(0)) : std::nullopt;
+            // Only a working table has amounts to distribute; here the code names no template.
+            return valueOfMissingTemplate(link);
         default:
             return std::nullopt;
         }
+    }
+
+    /// What a link to a template that is not there gives: 0 where the open template has the column, else nothing.
+    std::optional<Decimal> valueOfMissingTemplate(const CellLink& link) const
+    {
+        return m_layout.has(numberField(link.column)) ? std::optional(Decimal(0)) : std::nullopt;
     }
 
     std::optional<Decimal> budgetSum(const CellLink& link, const Row& row)
@@ -140,15 +175,17 @@ private:
 
     std::optional<Decimal> templateValue(const CellLink& link)
     {
-        if (link.column <= 0 || link.row <= 0 || !tableCodeProblem(link.source).isEmpty())
-            throw FormulaError(FormulaError::Syntax, link.text());
+        // No template has a column 0, nor can a file name be made of every code.
+        if (link.column <= 0)
+            return std::nullopt;
+        // A code that cannot be a file name names no template either.
+        if (!tableCodeProblem(link.source).isEmpty())
+            return valueOfMissingTemplate(link);
         const QString path = m_owner.otherTemplate(folderOf(m_path), link.source);
         if (samePath(path, m_path))
             return smallestValue(m_layout, m_rows, link);
-        if (!fileExists(path)) {
-            report("Схема " + path + " не создана.", "Прерывание.");
-            return std::nullopt;
-        }
+        if (!fileExists(path))
+            return valueOfMissingTemplate(link);
         const Table source = Table::open(path, Access::ReadOnly);
         return smallestValue(source.layout(), source.rows(), link);
     }

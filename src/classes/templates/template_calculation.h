@@ -8,8 +8,9 @@
 
 namespace kelmgz {
 
-/// A link or a formula that cannot be evaluated leaves its cells as they were and is reported; the rest is computed.
-/// A total that is too wide for its field throws Error, and nothing is stored.
+/// A link to a template, a row or a column that is not there gives 0 or leaves the cell, without a word; a formula
+/// that cannot be evaluated leaves its cells as they were and is reported; the rest is computed. A total that is too
+/// wide for its field throws Error, and nothing is stored.
 void calculateTemplate(const TemplateOwner& owner, Table& rowTemplate);
 
 } // namespace kelmgz

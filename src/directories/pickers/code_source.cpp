@@ -216,9 +216,10 @@ void writeChoice(const PickedCell& cell, const CodeSource& source, const Row& ch
     const Value code = chosen.value(source.keyField);
     const QString present = trimmedText(row, cell.field);
     const bool bindsToInstitution = cell.registerName == "gspnpa" && cell.field == "kod_org";
+    // An act takes the scope of its institution as it is, so that an institution without a department leaves none.
     if (bindsToInstitution)
-        row.set("kod_gru", chosen.value("kod_gru"));
-    if ((bindsToInstitution || source.name == "gspgru") && row.has("kod_ved") && !chosen.value("kod_ved").isEmpty())
+        row.set("kod_gru", chosen.value("kod_gru")).set("kod_ved", chosen.value("kod_ved"));
+    else if (source.name == "gspgru" && row.has("kod_ved") && !chosen.value("kod_ved").isEmpty())
         row.set("kod_ved", chosen.value("kod_ved"));
 
     if (present.isEmpty() || present == "*" || bindsToInstitution || holdsOneCode(cell, source))

@@ -4,6 +4,7 @@
 #include "classes/ui/help_panel.h"
 #include "directories/registers/ui/register_browser.h"
 #include "platform/desktop/ui/workspace.h"
+#include "platform/files/paths.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -166,10 +167,12 @@ void fgz_nv::addClosingControls(QVBoxLayout& column)
     QPushButton* settings = button(m_session.desktop, this, "Command1", "settings",
                                    "            Заполните стандартные установки            ", [this] {
                                        run([this] {
+                                           const QString base = m_session.folders.basebdg();
                                            m_entries.fset();
-                                           // Another base may have been chosen: the old one's codes must not be written
-                                           // into it.
-                                           m_codes = readFirstCodes(m_session);
+                                           // The codes stay what the user's answers made them, unless another base was
+                                           // chosen: the old one's codes must not be written into it.
+                                           if (!samePath(m_session.folders.basebdg(), base))
+                                               m_codes = readFirstCodes(m_session);
                                        });
                                    });
     column.addWidget(settings);

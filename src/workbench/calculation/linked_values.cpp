@@ -22,7 +22,7 @@ public:
     {
     }
 
-    void treat(Row& row)
+    void treat(std::vector<Row>& rows, Row& row)
     {
         const QString text = row.text(m_column.link);
         if (text.isEmpty())
@@ -35,11 +35,13 @@ public:
         else if (link.kind == CellLink::Kind::BudgetFile)
             apply(row, m_sources.budgetFileValue(row, link, m_column.field.valueType()), m_mode);
         else if (link.kind == CellLink::Kind::Table)
-            treatTable(row, link, text);
+            treatTable(rows, row, link, text);
     }
 
 private:
-    void treatTable(Row& row, const CellLink& link, const QString& text)
+    /// The value belongs to the row number: every row of the number gets it, and of a row repeated per service only
+    /// the copies of the link row's service.
+    void treatTable(std::vector<Row>& rows, const Row& linkRow, const CellLink& link, const QString& text)
     {
         if (!m_sources.hasScheme(link.source) || link.column < 1 || link.column > schemeColumnCount) {
             m_report.deadLinks << text;
@@ -47,7 +49,14 @@ private:
         }
         // A view over several institutions is never saved, so there is nothing to compare it with.
         const LinkMode mode = m_context.version.kod_org.isEmpty() ? LinkMode::Fill : m_mode;
-        apply(row, m_tables.valueOf(link, serviceOfCondition(row.text("usltab"))), mode);
+        const QString condition = textOf(linkRow, "usltab");
+        const std::optional<Value> value = m_tables.valueOf(link, serviceOfCondition(condition));
+        const int number = rowNumberOf(linkRow);
+        for (Row& row : rows) {
+            if (&row == &linkRow
+                || (rowNumberOf(row) == number && (condition.isEmpty() || textOf(row, "usltab") == condition)))
+                apply(row, value, mode);
+        }
     }
 
     void treatBudgetBase(Row& row, const CellLink& link)
@@ -110,7 +119,7 @@ LinkReport drugie_tab(const Scheme& scheme, std::vector<Row>& rows, LinkSources&
     for (const ValueColumn& column : columns) {
         ColumnLinks links(scheme, column, sources, context, mode, report);
         for (Row& row : rows)
-            links.treat(row);
+            links.treat(rows, row);
     }
     report.deadLinks.removeDuplicates();
     return report;

@@ -228,7 +228,7 @@ private:
             return;
         }
         const QString text = node.isTable() ? tableTitle(node) : node.outline.im.trimmed();
-        const bool leftOut = node.isTable() ? schemeOf(node).flag("iskl_prin") : flagOf(outline, "iskl_zag");
+        const bool leftOut = node.isTable() ? isLeftOutByEveryScheme(node) : flagOf(outline, "iskl_zag");
         if (!leftOut && !text.isEmpty()) {
             addText(text, outline, true);
             if (node.outline.listsServices()) {
@@ -239,7 +239,7 @@ private:
         const QString fixed = fieldText(outline, "const");
         if (!fixed.isEmpty()) {
             addText(fixed, outline, true);
-            if (node.outline.kodur.startsWith("06"))
+            if (node.outline.kodur.startsWith("06") && datesTheYear(fixed))
                 add({.text = dateLine(), .alignment = LineAlignment::Left});
             add({.kind = PrintLine::Kind::Empty});
         } else if (!node.outline.imcol.isEmpty()) {
@@ -286,6 +286,12 @@ private:
     QString tableTitle(const OutlineNode& node) const
     {
         return node.title.im_ku.isEmpty() ? node.outline.im.trimmed() : node.title.im_ku.trimmed();
+    }
+
+    /// The date of drawing up follows a text such as "Задание на 2026 год составлено по состоянию на".
+    bool datesTheYear(const QString& fixedText) const
+    {
+        return fixedText.contains("на " + QString::number(m_session.workplace.grgod) + " г");
     }
 
     QString dateLine() const
@@ -380,6 +386,15 @@ private:
             // The cell shows the line without the blanks around it.
             addText(text.trimmed(), node.outline.row, headingLeftOut);
         }
+    }
+
+    /// A table's heading is left out only when every scheme of its code, whoever it is made for, says so.
+    bool isLeftOutByEveryScheme(const OutlineNode& node) const
+    {
+        const Table gspku = Table::open(m_session.folders.puth + "gspku.dbf", Access::ReadOnly);
+        const std::vector<Row> schemes = SchemeRegister(gspku, node.version.kod_ku).rowsOf(node.version.kod_ku);
+        return !schemes.empty()
+               && std::ranges::all_of(schemes, [](const Row& row) { return Scheme(row).flag("iskl_prin"); });
     }
 
     Scheme schemeOf(const OutlineNode& node) const

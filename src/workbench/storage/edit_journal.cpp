@@ -58,12 +58,16 @@ bool EditJournal::isOwn(const Row& row) const
     return textOf(row, "klient") == m_session.workplace.sys0_.left(row.layout().field("klient").width).trimmed();
 }
 
-std::vector<Row> EditJournal::openRowsOfToday(const Table& protokol, const RowFilter& filter) const
+std::vector<Row> EditJournal::rowsOfToday(const Table& protokol) const
 {
     const QDate today = QDate::currentDate();
-    std::vector<Row> rows = protokol.key().value(0) == "td"
-                                ? protokol.findAll({today})
-                                : protokol.rows([&](const Row& row) { return row.date("td") == today; });
+    return protokol.key().value(0) == "td" ? protokol.findAll({today})
+                                           : protokol.rows([&](const Row& row) { return row.date("td") == today; });
+}
+
+std::vector<Row> EditJournal::openRowsOfToday(const Table& protokol, const RowFilter& filter) const
+{
+    std::vector<Row> rows = rowsOfToday(protokol);
     std::erase_if(rows, [&](const Row& row) { return !textOf(row, "timk").isEmpty() || !filter(row); });
     return rows;
 }
@@ -162,14 +166,35 @@ void EditJournal::record(const VersionKey& version, Event event, const QString& 
 {
     if (!isJournalled(version) || what.isEmpty())
         return;
+    const char* field = listOf(event);
     Table protokol = open();
     Transaction transaction(protokol);
     for (Row& row : ownVisits(protokol, version)) {
-        CodeList list(row.text(listOf(event)));
-        if (covers(row, version) && list.add(what))
-            protokol.update(row.setCut(listOf(event), list.codes().join(", ")));
+        if (!covers(row, version) || isListed(protokol, row, version, field, what))
+            continue;
+        const QString present = row.text(field).trimmed();
+        const QString list = present.isEmpty() ? what : present + ", " + what;
+        if (row.fits(field, list)) {
+            protokol.update(row.set(field, list));
+            continue;
+        }
+        // The base gives the lists their width. A full one ends its row, and a further row of the same visit, which
+        // takes the lock over, goes on with the list.
+        Row further = protokol.blankRow().copyFrom(row);
+        protokol.update(row.set("timk", formatTime(QTime::currentTime())).set("regim", false));
+        further.set("pri_soz", "").set("pri_kor", "").set("pri_del", "").setCut(field, what);
+        protokol.append(further);
     }
     transaction.commit();
+}
+
+bool EditJournal::isListed(const Table& protokol, const Row& visit, const VersionKey& version, const char* field,
+                           const QString& what) const
+{
+    return std::ranges::any_of(rowsOfToday(protokol), [&](const Row& row) {
+        return isOwn(row) && isVisitTo(row, version) && row.text("tim") == visit.text("tim")
+               && CodeList(row.text(field)).contains(what);
+    });
 }
 
 } // namespace kelmgz::workbench

@@ -25,15 +25,20 @@ public:
     void requireNotEdited(const VersionKey& version) const;
 
     enum class Event { Created, Corrected, Deleted };
-    /// Adds `what` to one of the three lists of the row that holds the lock.
+    /// Adds `what` to one of the three lists of the row that holds the lock. A list that `what` would overflow ends
+    /// that row, and a further row of the visit carries the lock and the list on.
     void record(const VersionKey& version, Event event, const QString& what);
 
 private:
     Table open() const;
+    std::vector<Row> rowsOfToday(const Table& protokol) const;
     std::vector<Row> openRowsOfToday(const Table& protokol, const RowFilter& filter) const;
     std::vector<Row> ownVisits(const Table& protokol, const VersionKey& version) const;
     bool isOwn(const Row& row) const;
     Row newVisit(const Table& protokol, const VersionKey& version) const;
+    /// Whether a row of the visit, the one that holds the lock or an earlier one that its lists filled, lists `what`.
+    bool isListed(const Table& protokol, const Row& visit, const VersionKey& version, const char* field,
+                  const QString& what) const;
     void refuseIfLocked(const Table& protokol, const VersionKey& version, const RowFilter& conflicts) const;
 
     const Session& m_session;
