@@ -21,4 +21,23 @@ inline QString targetOf(const QString& member)
     return name.endsWith('1') && name.size() > 1 ? name.chopped(1) : QString();
 }
 
+/// How a package may change the table that a member names. A package is outside input: it changes only the shared
+/// registers and catalogues and the planning data, never a table of the receiving workplace's own (its print settings,
+/// its edit journal, its departments, its codes).
+enum class MergeKind {
+    None,     ///< not merged, whatever the member holds
+    Register, ///< row by row by the register's key
+    Data,     ///< service records and table rows, replaced by their keys
+};
+
+inline MergeKind mergeKindOf(const QString& target)
+{
+    const QString name = target.toLower();
+    if (name == "gz_gu" || name == "gu_tab")
+        return MergeKind::Data;
+    if ((name.startsWith("gsp") && name != "gsp12") || name == "imft" || name == "imff")
+        return MergeKind::Register;
+    return MergeKind::None;
+}
+
 } // namespace kelmgz::exchange
