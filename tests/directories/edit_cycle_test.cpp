@@ -209,6 +209,21 @@ TEST_F(EditCycle, ATemplateMovesOnceWithTheCodeAndScopeOfItsScheme)
     EXPECT_THAT(templateRows("A1/tab_K1"), ElementsAre("missing"));
 }
 
+TEST_F(EditCycle, ASchemeCodeChangedInLetterCaseOnlyRenamesItsTemplate)
+{
+    addScheme({{"kod", "k3"}, {"kod_ved", "A1"}}, "своя");
+    ASSERT_THAT(filesIn(session.folders.puth + "A1", "*.dbf"), ElementsAre(HasText("/tab_k3.dbf")));
+    browse("gspku", [&](formgrid& grid) {
+        press(grid, "Ctrl+E");
+        typeInCell(grid, 0, "kod", "K3");
+        desktop.answer("Заменить код k3 на K3", Answer::Yes);
+        press(grid, "Ctrl+E");
+    });
+    EXPECT_THAT(rows("gspku", {"kod"}), ElementsAre("K3"));
+    EXPECT_THAT(filesIn(session.folders.puth + "A1", "*.dbf"), ElementsAre(HasText("/tab_K3.dbf")));
+    EXPECT_THAT(templateRows("A1/tab_K3"), ElementsAre("своя"));
+}
+
 TEST_F(EditCycle, ASchemeIsDeletedOnlyWithItsTemplate)
 {
     addScheme({{"kod", "K1"}}, "строка", "gspbas");
