@@ -171,7 +171,12 @@ TEST_F(Exchange, APackageChangesNoTableOfTheReceivingWorkplacesOwn)
 table('ustprint1.dbf', 'shablon C(50); kod_org C(12); orient C(1); datat C(60)', [('zadan', '', '2', 'чужая дата')])
 table('protokol1.dbf', 'klient C(80); td D; kod_org C(12)', [('ЧУЖОЙ', d, '7000000001')])
 table('otdel1.dbf', 'otdel C(40); maska C(20)', [('Чужой отдел', '')])
+table('gspku1.dbf', 'kod C(10); kod_ved C(10); kod_gru C(10); kod_org C(12)', [('U_K', '777', '', '')])
+open('МЗ_7000000001_1_01_03_2026.xls', 'wb').write(b'approved')
+open('svod.xls', 'wb').write(b'foreign')
 )");
+    const QString department = makeFolder(session.folders.puth + "777");
+    writeFile(department + "svod.xls", "own");
     for (const bool databaseMode : {false, true}) {
         SCOPED_TRACE(databaseMode);
         UnpackedPackage package = unpackPackage(session, archive);
@@ -182,6 +187,9 @@ table('otdel1.dbf', 'otdel C(40); maska C(20)', [('Чужой отдел', '')])
             EXPECT_TRUE(readFile(session.tablePath(table)) == before[table]) << table.toStdString() << " changed";
         EXPECT_THAT(readWithDbfread(session.tablePath("gsporg"), {"kod"}), Contains("7000000001"));
         EXPECT_THAT(receiver.rows("gu_tab", "r['kod_org'] == '7000000001'"), testing::SizeIs(2));
+        // Of the workbooks only the approved assignments go into the department's folder.
+        EXPECT_EQ(readFile(department + "МЗ_7000000001_1_01_03_2026.xls"), "approved");
+        EXPECT_EQ(readFile(department + "svod.xls"), "own");
     }
 }
 

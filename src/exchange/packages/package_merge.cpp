@@ -372,7 +372,7 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
     }
     for (const QString& department : std::as_const(departments)) {
         const QString target = makeFolder(session.folders.puth + nameFromCode(department) + '/');
-        for (const char* mask : {"*.xls", "*.xlsx"}) {
+        for (const QString& mask : approvedWorkbooks) {
             for (const QString& file : filesIn(folder, mask))
                 swap.copyIn(File(file, File::Mode::Read), target + fileNameOf(file));
         }
