@@ -123,7 +123,7 @@ bool RegisterEdit::store(Row& edited)
 
     edited = row;
     noteStored(row);
-    if (m_register.name == "gspku" && newCode != oldCode)
+    if (m_register.name == "gspku")
         nameTemplateAsCode(row);
     // Other tables and files have followed the key, so cancelling can no longer go back behind it.
     if (keyChanged && m_start && m_start->recordNumber() == row.recordNumber())
@@ -199,7 +199,8 @@ QList<FileMove> RegisterEdit::templateMove(const Row& edited) const
 }
 
 /// A file keeps its name when only the letter case of its scheme's code changed, as names are found in any case; but
-/// it travels in packages and copies under the name it has.
+/// it travels in packages and copies under the name it has. A template that a colleague held open at the change takes
+/// its name at the next change of its scheme row.
 void RegisterEdit::nameTemplateAsCode(const Row& scheme) const
 {
     const QString path = templateOrNone(m_session, m_register, scheme);
