@@ -167,22 +167,37 @@ void prepareSettings(const Session& session)
     });
 }
 
-void applySettings(Session& session, const Row& tgmem)
+namespace {
+
+void applyRequisites(Session& session, const Row& tgmem)
 {
     Workplace& workplace = session.workplace;
-    workplace.grgod = tgmem.text("god").toInt();
     workplace.grinn = tgmem.text("inn");
     workplace.grim = tgmem.text("org");
     workplace.grarm = tgmem.text("arm");
     workplace.grparol = textOr(tgmem, "parol", session.installation.fullRightsCode);
     workplace.grotdel = textOr(tgmem, "otdel", otdel_s);
     workplace.grptstru = textOr(tgmem, "ptstru", "g0000.exe");
+}
+
+} // namespace
+
+void applySettings(Session& session, const Row& tgmem)
+{
+    Workplace& workplace = session.workplace;
+    workplace.grgod = tgmem.text("god").toInt();
+    applyRequisites(session, tgmem);
     workplace.grumol = tgmem.integer("umol") != 0;
     workplace.grtese = tgmem.integer("tese") != 0;
 
     const QString container = tgmem.text("ptbc");
     session.folders.puth = isFullPath(container) ? resolveFolder(folderOf(container)) : QString();
     session.folders.puadm = resolveFolder(textOr(tgmem, "ptadm", session.folders.dfoxus1 + "adm"));
+}
+
+void readRequisites(Session& session)
+{
+    applyRequisites(session, readSettings(session.folders.dfoxus1));
 }
 
 void saveRequisites(const Session& session)

@@ -21,6 +21,10 @@ void prepareSettings(const Session& session);
 /// Fills the workplace and the admin folder of the session, and the data folder when the stored path is a full one.
 void applySettings(Session& session, const Row& tgmem);
 
+/// Takes the customer, the taxpayer number, the access code, the department, the workplace's name and the structure
+/// package back from the record, as they were last saved.
+void readRequisites(Session& session);
+
 /// Writes the customer, the access code, the department, the workplace's name and the structure package.
 void saveRequisites(const Session& session);
 

@@ -209,6 +209,33 @@ TEST_F(EditCycle, ATemplateMovesOnceWithTheCodeAndScopeOfItsScheme)
     EXPECT_THAT(templateRows("A1/tab_K1"), ElementsAre("missing"));
 }
 
+TEST_F(EditCycle, ASchemeCodeChangedInLetterCaseOnlyRenamesItsTemplate)
+{
+    addScheme({{"kod", "k3"}, {"kod_ved", "A1"}}, "своя");
+    ASSERT_THAT(filesIn(session.folders.puth + "A1", "*.dbf"), ElementsAre(HasText("/tab_k3.dbf")));
+    browse("gspku", [&](formgrid& grid) {
+        const auto recode = [&](const QString& code) {
+            press(grid, "Ctrl+E");
+            typeInCell(grid, 0, "kod", code);
+            desktop.answer("Заменить код", Answer::Yes);
+            press(grid, "Ctrl+E");
+        };
+        {
+            // A colleague who has the template open keeps it under its name; the code changes all the same.
+            const Table colleague = Table::open(session.folders.puth + "A1/tab_k3.dbf");
+            recode("K3");
+            EXPECT_THAT(desktop.takeMessages(), Contains(HasText("не переименована в tab_K3")));
+            EXPECT_THAT(filesIn(session.folders.puth + "A1", "*.dbf"), ElementsAre(HasText("/tab_k3.dbf")));
+        }
+        press(grid, "Ctrl+E");
+        typeInCell(grid, 0, "c_2", "Показатель");
+        press(grid, "Ctrl+E");
+    });
+    EXPECT_THAT(rows("gspku", {"kod"}), ElementsAre("K3"));
+    EXPECT_THAT(filesIn(session.folders.puth + "A1", "*.dbf"), ElementsAre(HasText("/tab_K3.dbf")));
+    EXPECT_THAT(templateRows("A1/tab_K3"), ElementsAre("своя"));
+}
+
 TEST_F(EditCycle, ASchemeIsDeletedOnlyWithItsTemplate)
 {
     addScheme({{"kod", "K1"}}, "строка", "gspbas");

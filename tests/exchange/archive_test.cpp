@@ -194,6 +194,23 @@ TEST_F(Backups, HoldTheBaseButNotItsBackupsAndStopAtAnOpenTable)
     EXPECT_FALSE(fileExists(folder.path("b.zip")));
 }
 
+TEST_F(Backups, HoldTheGroupFoldersOfTheGroupRegisterWhereverTheirDepartmentIs)
+{
+    {
+        Table groups = Table::create(folder.path("base/gspgru.dbf"),
+                                     {Field::character("kod_ved", 10), Field::character("kod", 10)});
+        for (const auto& [department, group] : {std::pair("02", "G1"), {"03", "g2"}, {"", "g3"}})
+            groups.append(groups.blankRow().set("kod_ved", department).set("kod", group));
+    }
+    for (const char* name :
+         {"01/g1/tab_a.dbf", "02/tab_d.dbf", "02/g1/tab_g.dbf", "02/g1/001/tab_o.dbf", "02/g4/x.dbf", "g3/tab_e.dbf"})
+        folder.write(QString("base/") + name, "x");
+    ASSERT_TRUE(zipcopy(session, archive));
+    EXPECT_THAT(namesIn(archive),
+                ElementsAre("gspgru.dbf", "gspved.dbf", "gz_data.dbc", "01", "01\\g1", "01\\g1\\tab_a.dbf", "02",
+                            "02\\g1", "02\\g1\\tab_g.dbf", "02\\g1\\001", "02\\g1\\001\\tab_o.dbf"));
+}
+
 TEST_F(Backups, TheDailyOneTakesTheFirstFreeOrTheOldestSlot)
 {
     constexpr int none = -1;

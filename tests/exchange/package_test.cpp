@@ -159,6 +159,40 @@ TEST_F(Exchange, APackageOfOtherToolsMergesAndTwiceChangesNothing)
     EXPECT_THAT(receiver.rows("gu_tab"), UnorderedElementsAreArray(once));
 }
 
+TEST_F(Exchange, APackageChangesNoTableOfTheReceivingWorkplacesOwn)
+{
+    Workplace receiver(StartingBase::Sample);
+    const Session& session = receiver.run.session;
+    const QStringList own{"ustprint", "protokol", "otdel"};
+    QMap<QString, QByteArray> before;
+    for (const QString& table : own)
+        before[table] = readFile(session.tablePath(table));
+    const QString archive = packageByOtherTools(exchange.path(), R"(
+table('ustprint1.dbf', 'shablon C(50); kod_org C(12); orient C(1); datat C(60)', [('zadan', '', '2', 'чужая дата')])
+table('protokol1.dbf', 'klient C(80); td D; kod_org C(12)', [('ЧУЖОЙ', d, '7000000001')])
+table('otdel1.dbf', 'otdel C(40); maska C(20)', [('Чужой отдел', '')])
+table('gspku1.dbf', 'kod C(10); kod_ved C(10); kod_gru C(10); kod_org C(12)', [('U_K', '777', '', '')])
+open('МЗ_7000000001_1_01_03_2026.xls', 'wb').write(b'approved')
+open('svod.xls', 'wb').write(b'foreign')
+)");
+    const QString department = makeFolder(session.folders.puth + "777");
+    writeFile(department + "svod.xls", "own");
+    for (const bool databaseMode : {false, true}) {
+        SCOPED_TRACE(databaseMode);
+        UnpackedPackage package = unpackPackage(session, archive);
+        const MergeResult result = mergePackage(session, package.folder, *package.q12,
+                                                {.databaseMode = databaseMode, .rdv = QDate(2026, 3, 5)});
+        EXPECT_THAT(result.skipped, testing::IsSupersetOf(own));
+        for (const QString& table : own)
+            EXPECT_TRUE(readFile(session.tablePath(table)) == before[table]) << table.toStdString() << " changed";
+        EXPECT_THAT(readWithDbfread(session.tablePath("gsporg"), {"kod"}), Contains("7000000001"));
+        EXPECT_THAT(receiver.rows("gu_tab", "r['kod_org'] == '7000000001'"), testing::SizeIs(2));
+        // Of the workbooks only the approved assignments go into the department's folder.
+        EXPECT_EQ(readFile(department + "МЗ_7000000001_1_01_03_2026.xls"), "approved");
+        EXPECT_EQ(readFile(department + "svod.xls"), "own");
+    }
+}
+
 TEST_F(Exchange, BadPackagesAreRefusedWithTheBaseAsItWas)
 {
     Workplace receiver(StartingBase::Empty);

@@ -45,6 +45,14 @@ TEST_F(AccessForm, OpensOnceAndOnlyWithAListOfBases)
     shell::fadm(session, workspace);
     ASSERT_EQ(workspace.windows().size(), 1);
     EXPECT_EQ(session.blokirovka.level(), LockLevel::Busy);
+    // The departments are shown for their own sake, as the codes are.
+    openPage("MIRHAL", 2);
+    held.next([&](QWidget& list) {
+        EXPECT_EQ(list.windowTitle(), "Подразделения.");
+        EXPECT_EQ(session.blokirovka.level(), LockLevel::OwnRegister);
+    });
+    click(mainWindow, "departmentsList");
+    EXPECT_EQ(session.blokirovka.level(), LockLevel::Busy);
     workspace.windows().first()->close();
 
     removeFile(session.folders.fplanbas());

@@ -295,6 +295,32 @@ TEST_F(SettingsFormTest, TheMemoryFiguresAreTheMachinesWholeBytes)
     EXPECT_THAT(lines[0].section(' ', 0, 0).toInt(), testing::AllOf(testing::Ge(0), testing::Le(100)));
 }
 
+TEST_F(SettingsFormTest, CancellingTakesTheRequisitesBackAsStoredAndNoToSavingLeavesNothingToCancel)
+{
+    const Row before = stored();
+    const Workplace atStart = session.workplace;
+    inForm(Requisites, [&] {
+        fill(window, "grinn", "999999999999");
+        fill(window, "grarm", "Чужой АРМ");
+        fill(window, "totdel", "ЧУЖОЙ");
+        turnTo(Standard);
+        turnTo(Requisites);
+        click("cancelRequisites");
+        EXPECT_EQ(find<QLineEdit>(window, "grinn").text(), before.text("inn"));
+        EXPECT_EQ(find<QLineEdit>(window, "grarm").text(), before.text("arm"));
+        EXPECT_EQ(session.workplace.grinn, before.text("inn"));
+        EXPECT_EQ(session.workplace.grotdel, atStart.grotdel);
+
+        turnTo(Standard);
+        click("vvvgyr");
+        EXPECT_TRUE(isAvailable("cancelSettings"));
+        desktop.answer("Запомнить стандартные установки?", Answer::No);
+        click("saveSettings");
+        EXPECT_FALSE(isAvailable("cancelSettings"));
+    });
+    EXPECT_EQ(stored().text("inn"), before.text("inn"));
+}
+
 TEST_F(SettingsFormTest, TheCodeAndTheStructurePackageChangeOnlyWithCtrlW)
 {
     writeFile(folders.programFolder + "g0001.exe", "");

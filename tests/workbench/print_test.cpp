@@ -306,6 +306,31 @@ TEST_F(Printing, AnApprovalStoresTheProtectedWorkbookAndTheNextPrintOpensIt)
     EXPECT_THAT(run.desktop.documents, ElementsAre(storedPath()));
 }
 
+TEST_F(Printing, ThePanelOpenedOnAnApprovedNodeShowsItsActSoThatItCanBeCancelled)
+{
+    user.choose(school);
+    user.open(primary, {});
+    prepareApproval(inSampleYear(1, 7));
+    const QDate input = inSampleYear(2, 1);
+    find<DateBox>(panel(), "rgotov").give(input);
+    run.desktop.answer("Документ № 12/1", Answer::Yes);
+    user.click("bcsave");
+    const QString stored =
+        storedWorkbookPath(run.session, user.bench().selection().kod_ved, storedWorkbookName(school, "12/1", input));
+    ASSERT_TRUE(fileExists(stored));
+    user.click("Bcexi");
+
+    user.open(primary, {});
+    user.click("Oput");
+    EXPECT_EQ(find<QLineEdit>(panel(), "rnpu").text(), "12/1");
+    EXPECT_EQ(find<DateBox>(panel(), "rdpu").given(), QDate::currentDate());
+    EXPECT_EQ(find<DateBox>(panel(), "rgotov").given(), input);
+    run.desktop.answer("Отменить для", Answer::Yes);
+    click(panel(), "Command1");
+    EXPECT_FALSE(fileExists(stored));
+    EXPECT_THAT(schoolActs("gz_gu"), testing::Each(""));
+}
+
 TEST_F(Printing, NoToTheQuestionChangesNothingAndJournalsNothing)
 {
     user.choose(school);

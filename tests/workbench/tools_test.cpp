@@ -512,14 +512,29 @@ table('k_737.dbf', 'org_id N(5,0); month_n N(2,0); str_kod C(3); str_num N(3,0);
 )",
               {folder});
     user.choose(school);
-    user.open("", "PFXD4");
-    clickCell(user.table(), 0, "n_6");
-    run.desktop.choose(folder);
+    const auto statement = [&]() -> formgrid& {
+        user.open("", "PFXD4");
+        clickCell(user.table(), 0, "n_6");
+        run.desktop.choose(folder);
+        user.click("Check1");
+        user.click("kvn_Bcdo");
+        return gridOf(user.window(), "statement");
+    };
+    formgrid& byLine = statement();
+    EXPECT_THAT(shownFields(byLine).mid(0, 6), ElementsAre("i_1", "c_2", "c_3", "c_4", "n_6", "bo4"));
+    // Without a line-number column a row counts as line 0: each row takes the line numbered 0, and a row of the code
+    // 211 also its own line, in the order of the line numbers.
+    EXPECT_THAT(columnTexts(byLine, "st").mid(7, 3), ElementsAre("", "211", "211"));
+    EXPECT_THAT(columnTexts(byLine, "bo4").mid(7, 3), ElementsAre("7.00", "7.00", "20.05"));
+
+    // A line-number column of text matches nothing by number: the rows take the lines of their codes only.
     user.click("Check1");
-    user.click("kvn_Bcdo");
-    formgrid& statement = gridOf(user.window(), "statement");
-    EXPECT_THAT(shownFields(statement).mid(0, 6), ElementsAre("i_1", "c_2", "c_3", "c_4", "n_6", "bo4"));
-    EXPECT_THAT(columnTexts(statement, "bo4").mid(7, 2), ElementsAre("0.00", "20.05"));
+    change("gspku", where("kod", "PFXD4"), [](Row& row) { row.set("c_4", "Строка формы 0503737"); });
+    user.open("", "PFXD3");
+    formgrid& byCode = statement();
+    EXPECT_THAT(shownFields(byCode).mid(0, 5), ElementsAre("i_1", "c_2", "c_3", "n_6", "bo4"));
+    EXPECT_THAT(columnTexts(byCode, "st").mid(7, 2), ElementsAre("", "211"));
+    EXPECT_THAT(columnTexts(byCode, "bo4").mid(7, 2), ElementsAre("0.00", "20.05"));
     run.desktop.takeMessages();
     writeFile(folder + "/org.dbf", "испорчен");
     user.click("kvn_Bcdo");

@@ -6,6 +6,8 @@
 #include "platform/files/paths.h"
 #include "platform/tables/table_files.h"
 
+#include <QFileInfo>
+
 namespace kelmgz::directories {
 
 namespace {
@@ -121,6 +123,8 @@ bool RegisterEdit::store(Row& edited)
 
     edited = row;
     noteStored(row);
+    if (m_register.name == "gspku")
+        nameTemplateAsCode(row);
     // Other tables and files have followed the key, so cancelling can no longer go back behind it.
     if (keyChanged && m_start && m_start->recordNumber() == row.recordNumber())
         m_start = row;
@@ -192,6 +196,26 @@ QList<FileMove> RegisterEdit::templateMove(const Row& edited) const
         && !m_session.desktop.confirm("Схема " + target + " существует.\nЗаменить на схему " + source, "Внимание!"))
         return {};
     return {{source, target, true}};
+}
+
+/// A file keeps its name when only the letter case of its scheme's code changed, as names are found in any case; but
+/// it travels in packages and copies under the name it has. A template that a colleague held open at the change takes
+/// its name at the next change of its scheme row.
+void RegisterEdit::nameTemplateAsCode(const Row& scheme) const
+{
+    const QString path = templateOrNone(m_session, m_register, scheme);
+    if (path.isEmpty())
+        return;
+    const QString name = "tab_" + nameFromCode(trimmedText(scheme, "kod"));
+    try {
+        for (const char* memos : {".fpt", ".dbt"}) {
+            const QString memo = resolvePath(withExtension(path, memos));
+            renameInLetterCase(memo, name + '.' + QFileInfo(memo).suffix());
+        }
+        renameInLetterCase(path, name + '.' + QFileInfo(path).suffix());
+    } catch (const Error& error) {
+        m_session.desktop.stop("Схема " + path + " не переименована в " + name + ".\n" + error.message());
+    }
 }
 
 void RegisterEdit::toggleDeleted(Row& edited)

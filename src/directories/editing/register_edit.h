@@ -43,6 +43,7 @@ private:
     bool acceptsKey(Row& edited) const;
     bool needsCascade(const Row& edited) const;
     QList<FileMove> templateMove(const Row& edited) const;
+    void nameTemplateAsCode(const Row& scheme) const;
     bool eraseTemplate(const Row& scheme) const;
     void noteStored(const Row& row);
 

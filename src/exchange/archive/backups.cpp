@@ -26,21 +26,39 @@ bool isExemptFromTest(const FolderItem& item)
     return item.isFolder || folders.contains("НПА") || folders.contains("COPY");
 }
 
-QStringList departmentFolders(const QString& dataFolder)
+/// The codes of a register's rows, each made into a folder path below the data folder by `folderOf`.
+QStringList registerFolders(const QString& table, const std::function<QString(const Row&)>& folderOf)
 {
-    QStringList codes;
+    QStringList folders;
+    if (!fileExists(table))
+        return folders;
+    Table::open(table, Access::ReadOnly).scan([&](const Row& row) {
+        if (const QString folder = folderOf(row); !folder.isEmpty())
+            folders << folder;
+    });
+    return folders;
+}
+
+/// The department folders that `gspved` names and the group folders, department and group, that `gspgru` names: a
+/// group keeps its row templates even where its department has no row of its own.
+QStringList scopeFolders(const QString& dataFolder)
+{
+    QStringList folders;
     try {
-        Table::open(dataFolder + "gspved.dbf", Access::ReadOnly).scan([&](const Row& row) {
-            codes << row.text("kod").trimmed();
+        folders << registerFolders(dataFolder + "gspved.dbf", [](const Row& row) { return row.text("kod").trimmed(); });
+        folders << registerFolders(dataFolder + "gspgru.dbf", [](const Row& row) {
+            const QString department = row.text("kod_ved").trimmed();
+            const QString group = row.text("kod").trimmed();
+            return department.isEmpty() || group.isEmpty() ? QString() : department + '/' + group;
         });
     } catch (const Error&) {
-        // A base whose register cannot be read needs its backup most of all, so every folder may be a department's.
+        // A base whose registers cannot be read needs its backup most of all, so every folder may be a department's.
+        folders.clear();
         for (const QString& folder : foldersIn(dataFolder))
-            codes << fileNameOf(folder.chopped(1));
+            folders << fileNameOf(folder.chopped(1));
     }
-    codes.removeIf(
-        [](const QString& code) { return code.isEmpty() || samePath(code, "Copy") || samePath(code, "nvers"); });
-    return codes;
+    folders.removeIf([](const QString& code) { return samePath(code, "Copy") || samePath(code, "nvers"); });
+    return folders;
 }
 
 /// The first free slot, else the oldest; nothing when one of those before it is today's.
@@ -82,7 +100,7 @@ QString datedBackupPath(const Session& session, const QString& prefix)
 
 PackingLists baseCopyLists(const QString& dataFolder)
 {
-    return {QStringList{"basa", "НПА"} + departmentFolders(resolveFolder(dataFolder)),
+    return {QStringList{"basa", "НПА"} + scopeFolders(resolveFolder(dataFolder)),
             {"DBC", "DCX", "DCT", "DBF", "FPT", "CDX", "MEM", "XLS", "XLT", "DOC", "PDF"}};
 }
 

@@ -9,14 +9,38 @@
 namespace kelmgz::exchange {
 namespace {
 
-void walk(const QString& folder, const QString& prefix, const PackingLists& lists, QList<FolderItem>& items)
+/// What of a folder the walk takes: with `everything` all below it; otherwise its own files when `ownFiles`, and of its
+/// subfolders those that `paths` names, whole, or leads to.
+struct Reach {
+    bool everything = false;
+    bool ownFiles = true;
+    QStringList paths; ///< relative to the folder, with "/"
+
+    /// What the walk takes of the subfolder `name`; nothing when it takes none of it.
+    std::optional<Reach> below(const QString& name) const
+    {
+        if (everything)
+            return Reach{true};
+        Reach inner{false, false};
+        for (const QString& path : paths) {
+            if (path.compare(name, Qt::CaseInsensitive) == 0)
+                return Reach{true};
+            if (path.startsWith(name + '/', Qt::CaseInsensitive))
+                inner.paths << path.mid(name.size() + 1);
+        }
+        return inner.paths.isEmpty() ? std::nullopt : std::optional(inner);
+    }
+};
+
+void walk(const QString& folder, const QString& prefix, const PackingLists& lists, const Reach& reach,
+          QList<FolderItem>& items)
 {
     // A folder that cannot be listed would look empty, and the backup complete.
     if (!QFileInfo(folder).isReadable())
         throw FileError(folderExists(folder) ? FileError::Kind::Failed : FileError::Kind::Missing, folder);
     recoverTables(folder);
     const bool filters = !lists.yes_dir.isEmpty();
-    for (const QString& path : filesIn(folder)) {
+    for (const QString& path : reach.ownFiles ? filesIn(folder) : QStringList()) {
         const QFileInfo file(path);
         const bool listed =
             !filters || lists.yes_ext.isEmpty() || lists.yes_ext.contains(file.suffix(), Qt::CaseInsensitive);
@@ -25,11 +49,11 @@ void walk(const QString& folder, const QString& prefix, const PackingLists& list
     }
     for (const QString& path : foldersIn(folder)) {
         const QString name = fileNameOf(path.chopped(1));
-        if (isTransientFile(name)
-            || (filters && prefix.isEmpty() && !lists.yes_dir.contains(name, Qt::CaseInsensitive)))
+        const std::optional<Reach> inner = reach.below(name);
+        if (isTransientFile(name) || !inner)
             continue;
         items << FolderItem{prefix + name, path, true};
-        walk(path, prefix + name + '/', lists, items);
+        walk(path, prefix + name + '/', lists, *inner, items);
     }
 }
 
@@ -38,7 +62,10 @@ void walk(const QString& folder, const QString& prefix, const PackingLists& list
 QList<FolderItem> walkFolder(const QString& folder, const PackingLists& lists)
 {
     QList<FolderItem> items;
-    walk(resolveFolder(folder), {}, lists, items);
+    QStringList paths;
+    for (const QString& path : lists.yes_dir)
+        paths << QString(path).replace('\\', '/');
+    walk(resolveFolder(folder), {}, lists, Reach{lists.yes_dir.isEmpty(), true, paths}, items);
     return items;
 }
 

@@ -7,7 +7,7 @@ namespace kelmgz::exchange {
 
 /// Names are compared whole, in any letter case. Without folders nothing is filtered, whatever the extensions.
 struct PackingLists {
-    QStringList yes_dir; ///< the top-level folders to take
+    QStringList yes_dir; ///< the folders to take whole: top-level names, or paths below the top such as "02/g1"
     QStringList yes_ext; ///< the extensions to take at every level, without their dots; empty for all
 };
 

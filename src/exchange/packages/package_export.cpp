@@ -288,7 +288,7 @@ void copyWorkbooks(const Session& session, const std::vector<Row>& departments, 
         const QString departmentFolder = session.folders.puth + nameFromCode(textOf(department, "kod")) + '/';
         if (!folderExists(departmentFolder))
             continue;
-        for (const char* mask : {"МЗ_*.xls", "МЗ_*.xlsx"}) {
+        for (const QString& mask : approvedWorkbooks) {
             for (const QString& file : filesIn(departmentFolder, mask))
                 copyFile(file, folder + fileNameOf(file));
         }

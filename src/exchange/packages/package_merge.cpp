@@ -192,7 +192,7 @@ using RowSink = std::function<void(const Row&)>;
 struct Taken {
     QString file;
     QString target;
-    bool isData() const { return target == "gz_gu" || target == "gu_tab"; }
+    bool isData() const { return mergeKindOf(target) == MergeKind::Data; }
     std::vector<Row> rows;
     std::vector<Row> originals; ///< of the scheme rows, before re-coding: they tell where their templates lie
 };
@@ -372,7 +372,7 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
     }
     for (const QString& department : std::as_const(departments)) {
         const QString target = makeFolder(session.folders.puth + nameFromCode(department) + '/');
-        for (const char* mask : {"*.xls", "*.xlsx"}) {
+        for (const QString& mask : approvedWorkbooks) {
             for (const QString& file : filesIn(folder, mask))
                 swap.copyIn(File(file, File::Mode::Read), target + fileNameOf(file));
         }
@@ -437,8 +437,8 @@ void untickHeld(Table& q12)
 
 namespace {
 
-/// Reads and checks every member that the choice takes from, before the first write. A member whose table the base
-/// lacks goes into `skipped`.
+/// Reads and checks every member that the choice takes from, before the first write. A member that no package may
+/// merge, or whose table the base lacks, goes into `skipped`.
 std::vector<Taken> readMembers(const Session& session, const QStringList& files, const Choice& choice,
                                const MergeOptions& options, QStringList& skipped)
 {
@@ -448,6 +448,10 @@ std::vector<Taken> readMembers(const Session& session, const QStringList& files,
         const QString target = targetOf(member.name());
         if (target.isEmpty())
             continue;
+        if (mergeKindOf(target) == MergeKind::None) {
+            skipped << target;
+            continue;
+        }
         if (session.settings.vvvtip == 1 && (target == "gspved" || target == "gspgru"))
             continue;
         if (!session.hasTable(target)) {

@@ -36,7 +36,7 @@ struct MergeOptions {
 
 struct MergeResult {
     QStringList merged;  ///< the targets, in lower case
-    QStringList skipped; ///< members whose target the base lacks
+    QStringList skipped; ///< members whose target no package may change, or the base lacks
 };
 
 /// "Записать": merges the package in `folder` with the ticks of `q12`. Throws Error with the base as it was.

@@ -114,6 +114,20 @@ void movePath(const QString& source, const QString& target)
     syncFolder(folderOf(to));
 }
 
+void renameInLetterCase(const QString& path, const QString& fileName)
+{
+    const QString from = resolvePath(path);
+    const QString to = folderOf(from) + fileName;
+    if (from == to || !pathExists(from))
+        return;
+    if (fileNameOf(from).compare(fileName, Qt::CaseInsensitive) != 0)
+        throw Error("Имя " + fileName + " не совпадает с именем файла " + from + ".");
+    if (isInUse(from))
+        throw FileError(FileError::Kind::InUse, from);
+    renamePath(from, to);
+    syncFolder(folderOf(to));
+}
+
 void removeFile(const QString& path)
 {
     const QString real = resolvePath(path);

@@ -33,6 +33,10 @@ void copyBytes(const File& source, const QString& target);
 /// Renames a file or a folder. An existing target file is replaced, unless it is open somewhere.
 void movePath(const QString& source, const QString& target);
 
+/// Gives a file the name `fileName`, which differs from its own only in letter case, in its folder: a name that other
+/// programs and other systems see as written. A missing file is no error; one that is open somewhere is.
+void renameInLetterCase(const QString& path, const QString& fileName);
+
 /// A missing file is no error; one that is open somewhere is.
 void removeFile(const QString& path);
 

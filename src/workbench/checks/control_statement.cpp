@@ -104,12 +104,15 @@ Statement ReportingFolder::statement(WorkingTable& table, const StatementRequest
 
     const std::map<int, Line> reported = lines(request);
     for (const Row& working : table.liveRows()) {
-        const Value strnum = columns.lineNumber.isEmpty() ? Value() : working.value(columns.lineNumber);
+        // A table without a line-number column counts as line 0; one whose column holds text matches by code only.
+        const Value strnum = columns.lineNumber.isEmpty() ? Value(0) : working.value(columns.lineNumber);
+        const std::optional<Decimal> lineNumber =
+            strnum.type() == Value::Type::Number ? std::optional(strnum.number()) : std::nullopt;
         Row row = statement.rows.blankRow().copyFrom(working).set("strnum", strnum.toText());
         const QString st = textOf(row, "st");
         bool matched = false;
         for (const auto& [number, line] : reported) {
-            if ((st.isEmpty() || line.str_kod != st) && (strnum.number().isZero() || strnum.number() != number))
+            if ((st.isEmpty() || line.str_kod != st) && (!lineNumber || *lineNumber != number))
                 continue;
             for (qsizetype index = 0; index < line.amounts.size(); ++index)
                 row.set(reportedAmounts()[index].first, line.amounts[index]);

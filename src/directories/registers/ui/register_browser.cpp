@@ -186,6 +186,9 @@ BrowseResult gzmprbrw(Session& session, Workspace& workspace, const BrowseReques
         return {};
     session.closeHelp();
     const LockHold busy(session.blokirovka, Activity::DirectoryBrowser);
+    std::optional<LockHold> own;
+    if (request.forItsOwnSake)
+        own.emplace(session.blokirovka, Activity::OwnRegister);
     const auto restoreHelpContext =
         qScopeGuard([&session, earlier = session.helpContext] { session.helpContext = earlier; });
     session.helpContext = {request.table, request.pole, request.title};

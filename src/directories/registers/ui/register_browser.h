@@ -24,10 +24,11 @@ struct BrowseRequest {
     QString pole; ///< the key expression: fields joined by "+"
     QString title;
     BrowsePurpose purpose = BrowsePurpose::Browse;
-    RowFilter tab_usl; ///< only these rows are shown
-    RowFilter startOn; ///< the first row that passes is current at first; else the first record
-    QString rved;      ///< the department of the very first scheme that is copied into an empty register
-    QRect area;        ///< in global coordinates, where the window should lie; else in the middle
+    RowFilter tab_usl;          ///< only these rows are shown
+    RowFilter startOn;          ///< the first row that passes is current at first; else the first record
+    QString rved;               ///< the department of the very first scheme that is copied into an empty register
+    QRect area;                 ///< in global coordinates, where the window should lie; else in the middle
+    bool forItsOwnSake = false; ///< the caller shows the register itself: the lock level stays 99 while it is shown
 };
 
 struct BrowseResult {

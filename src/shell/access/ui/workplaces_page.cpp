@@ -149,7 +149,8 @@ void WorkplacesPage::addWorkplace()
 void WorkplacesPage::showDepartments()
 {
     const LockHold hold(m_session.blokirovka, Activity::OwnRegister);
-    directories::gzmprbrw(m_session, m_workspace, {"otdel", "otdel", "Подразделения."});
+    directories::gzmprbrw(m_session, m_workspace,
+                          {.table = "otdel", .pole = "otdel", .title = "Подразделения.", .forItsOwnSake = true});
 }
 
 /// The view shows the codes as they are, so it is not for everybody.

@@ -50,7 +50,6 @@ QLineEdit* RequisitesPage::makeProtectedField(const QString& name, int length, v
 
 void RequisitesPage::activate()
 {
-    m_opened = m_session.workplace;
     m_couldChangeWorkplace = m_form.mayChangeWorkplace;
     showRequisites();
 }
@@ -107,8 +106,13 @@ void RequisitesPage::finishPackage(bool byCtrlW)
 
 void RequisitesPage::cancel()
 {
-    m_session.workplace = m_opened;
+    // What the page held when it was shown may itself be unsaved, after a trip to another page.
+    const QString code = m_session.workplace.grparol;
+    readRequisites(m_session);
     m_form.mayChangeWorkplace = m_couldChangeWorkplace;
+    // A code that may not change the workplace gives way only to a code typed with Ctrl+W, not to a stored one.
+    if (!m_form.mayChangeWorkplace)
+        m_session.workplace.grparol = code;
     showRequisites();
 }
 

@@ -22,8 +22,7 @@ private:
     void finishPackage(bool byCtrlW);
     void cancel();
 
-    Workplace m_opened; ///< as the page found it, or last saved it
-    bool m_couldChangeWorkplace = false;
+    bool m_couldChangeWorkplace = false; ///< as the page found it, or last saved it
     QList<std::pair<QLineEdit*, Requisite>> m_requisites;
     QLineEdit* m_tparol;
     QLineEdit* m_grptstru;

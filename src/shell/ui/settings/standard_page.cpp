@@ -226,8 +226,11 @@ BaseSettings StandardPage::enteredSettings() const
 
 void StandardPage::save()
 {
-    if (!m_desktop.confirm("Запомнить стандартные установки?", "Запись"))
+    if (!m_desktop.confirm("Запомнить стандартные установки?", "Запись")) {
+        // Nothing is written; the codes and folders entered stay for the run, and there is nothing left to cancel.
+        m_cancel->setEnabled(false);
         return;
+    }
     const BaseSettings entered = enteredSettings();
     writeBaseSettings(m_session, entered);
     const BaseSettings before = std::exchange(m_session.settings, entered);

@@ -121,7 +121,12 @@ ApprovalPanel::ApprovalPanel(const Form& form)
     column->setContentsMargins(1, 1, 1, 3);
     column->addLayout(makeTopRow());
     column->addWidget(m_grid, 1);
-    showAct({{}, {}, QDate::currentDate()});
+    // On an approved node the panel starts from its act, to be cancelled or given again without retyping it; else from
+    // today's input date and an act still to be given.
+    const Approval& node = form.bench.approval();
+    showAct(node.isApproved()
+                ? ApprovalAct{node.npu, node.dpu, node.gotov.isValid() ? node.gotov : QDate::currentDate()}
+                : ApprovalAct{{}, {}, QDate::currentDate()});
 }
 
 ApprovalPanel::~ApprovalPanel()
