@@ -105,7 +105,11 @@ TEST_F(YearBaseTest, ANewBaseKeepsTheTablesThatItsFolderHolds)
     EXPECT_THAT(errorOf([&] { createBase(session, folder.path("new/"), 2030); }), HasText("не является ZIP"));
     EXPECT_FALSE(folderExists(folder.path("new")));
 
+    // The program folder's package is no base of the working year.
     movePath(add_zip(desktop, session.folders.puth, folder.path("package")), folder.path("g0000.exe"));
+    EXPECT_EQ(installYearBase(session, folder.path("new/")), YearBase::NoPackage);
+    EXPECT_THAT(desktop.takeMessages(), ElementsAre("Нет исходной базы данных\n" + folder.path("adm/2030/g2030.exe")));
+    EXPECT_FALSE(folderExists(folder.path("new")));
     makeTable("new/GU_TAB.DBF", "планы");
     createBase(session, folder.path("new/"), 2030);
     EXPECT_THAT(texts("new/gu_tab.dbf"), ElementsAre("планы"));

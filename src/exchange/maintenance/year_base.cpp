@@ -113,10 +113,10 @@ YearBase installYearBase(const Session& session, const QString& dataFolder)
 {
     session.requireWriteRight();
     const QString year = QString::number(session.workplace.grgod);
-    const QString ofYear = resolvePath(session.folders.puadm + year + "/g" + year + ".exe");
-    const QString package = fileExists(ofYear) ? ofYear : programPackage(session);
+    // Only the year's own package: the program folder's may be of another year's structure.
+    const QString package = resolvePath(session.folders.puadm + year + "/g" + year + ".exe");
     if (!fileExists(package)) {
-        session.desktop.stop("Нет исходной базы данных\n" + ofYear);
+        session.desktop.stop("Нет исходной базы данных\n" + package);
         return YearBase::NoPackage;
     }
     session.desktop.notice("Выполняется установка новой структуры базы данных.");

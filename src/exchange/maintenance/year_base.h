@@ -20,7 +20,8 @@ QString folderOfYear(const QString& dataFolder, int year, int otherYear);
 /// there is no base to copy, it lays down an empty one.
 YearBase gztpsozd(const Session& session);
 
-/// Lays down an empty base from the working year's package in the admin folder, else from the program folder's.
+/// Lays down an empty base from the working year's package in the admin folder; without it, says so and gives
+/// NoPackage.
 YearBase installYearBase(const Session& session, const QString& dataFolder);
 
 /// Lays down an empty base of the year from the program folder's package. Both keep the tables that the folder already
