@@ -146,6 +146,22 @@ TEST_F(YearBaseTest, EveryNewBaseHasTheDistributedBaseTemplatesItLacks)
     EXPECT_FALSE(fileExists(folder.path("g2030/basa/tab_k2.dbf")));
 }
 
+TEST_F(YearBaseTest, EveryNewBaseHasTheStarterRegistersThatItLacksOfItsYearFirst)
+{
+    for (const char* table : {"gspbas.dbf", "gspedizm.dbf"})
+        Table::create(folder.path("g2030/") + table, {Field::memo("const")});
+    makeTable("adm/GSPBASv.dbf", "базовые");
+    makeTable("adm/GSPEDIZMv.dbf", "единицы");
+    makeTable("adm/vers2030/GSPEDIZMv.dbf", "единицы 2030");
+    makeTable("adm/GSPFGZv.dbf", "оглавление");
+    movePath(add_zip(desktop, session.folders.puth, folder.path("package")), folder.path("g0000.exe"));
+
+    createBase(session, folder.path("new/"), 2030);
+    EXPECT_THAT(texts("new/gspbas.dbf"), ElementsAre("базовые"));
+    EXPECT_THAT(texts("new/gspedizm.dbf"), ElementsAre("единицы 2030"));
+    EXPECT_THAT(texts("new/gspfgz.dbf"), ElementsAre("на 2030 и 2031, к 2030"));
+}
+
 TEST_F(YearBaseTest, AnArchiveIsInstalledWhollyOrNotAtAll)
 {
     const QString archive = add_zip(desktop, session.folders.puth, folder.path("copy"));

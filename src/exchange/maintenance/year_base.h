@@ -29,6 +29,7 @@ YearBase installYearBase(const Session& session, const QString& dataFolder);
 void createBase(const Session& session, const QString& dataFolder, int year);
 
 // Every base made here also gets the row templates of the base schemes distributed for its year in the admin folder's
-// "vers" + year, those that it lacks, in its folder "basa".
+// "vers" + year, those that it lacks, in its folder "basa"; and each of its empty registers that the admin folder has
+// a copy of (NAME + "v.dbf", in "vers" + year or else at its top) is filled from that copy.
 
 } // namespace kelmgz::exchange
