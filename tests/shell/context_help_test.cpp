@@ -170,6 +170,15 @@ TEST_F(ContextHelpTest, TheWorkbenchsHelpLiesBesideItsTrees)
     EXPECT_FALSE(panel.isVisible());
 }
 
+TEST_F(ContextHelpTest, TheExchangeFormsHelpSaysWhatTheFirstExchangeNeeds)
+{
+    click("bcmailbutton1");
+    const QString text = pressHelp(find(screen(), "fgz_ie")).text().toPlainText();
+    EXPECT_THAT(text, HasText("Перед первым экспортом или импортом введите ИНН"));
+    EXPECT_THAT(text, HasText("страница «Реквизиты», поле «ИНН»"));
+    EXPECT_THAT(text, HasText("кнопкой с лупой («Поиск»)"));
+}
+
 TEST_F(ContextHelpTest, TheChecklistIsTwiceAsWideWhileTheToolbarsHelpIsShown)
 {
     click("fgz_nv");
