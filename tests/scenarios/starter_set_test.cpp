@@ -126,6 +126,8 @@ TEST_F(YearOfWork, FromTheCleanProgramFolderThroughTheStarterSetToASentAssignmen
     EXPECT_THAT(assignment, Contains(HasText("3.2. Объем муниципальной услуги")));
     EXPECT_THAT(assignment, Contains(testing::AllOf(HasText("11787000301000101000"), HasText("Число обучающихся"),
                                                     HasText("120"))));
+    // The outline leaves the calculation of costs out of the print, filled as it is; the workbench's help says so.
+    EXPECT_THAT(assignment, testing::Not(Contains(HasText("Текущий ремонт зданий и помещений"))));
     // Laid out by a spreadsheet program, no word or code of the printed tables is broken at a line's end.
     EXPECT_THAT(brokenWords(documents.last()), IsEmpty());
 

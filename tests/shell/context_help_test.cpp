@@ -152,6 +152,8 @@ TEST_F(ContextHelpTest, TheWorkbenchsHelpLiesBesideItsTrees)
     const QSplitter& sides = find<QSplitter>(workbench, "y_");
     HelpPanel& panel = pressHelp(workbench);
     EXPECT_EQ(panel.key(), "FGZ");
+    // Why a filled table of costs is not in the printed assignment.
+    EXPECT_THAT(panel.text().toPlainText(), HasText("колонкой «Исключить из печати», в печатное задание не входят"));
     EXPECT_EQ(panel.pos(), sides.handle(1)->mapTo(&workbench, QPoint(0, 0)));
     EXPECT_GT(panel.y(), 1);
     EXPECT_EQ(panel.geometry().right(), workbench.width() - 2);
