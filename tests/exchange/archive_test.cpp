@@ -107,6 +107,33 @@ TEST_F(Archives, ABadArchiveChangesNothing)
     EXPECT_EQ(folder.read("out/inner/b"), "PAYLOAD");
 }
 
+TEST_F(Archives, AFolderTakesThePlaceOfAnEmptyFileOnlyWhenTheArchiveIsSound)
+{
+    // An archiver that writes a folder as a plain empty entry, and an earlier unpacking that left an empty file.
+    const auto make = [&](const QString& last) {
+        runPython("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                  " z.writestr('basa', ''); z.writestr('basa\\\\tab.dbf', 'rows'); z.writestr('Old\\\\b', 'b');"
+                  " z.writestr(sys.argv[2], 'PAYLOAD')",
+                  {archive, last});
+    };
+    make("c");
+    folder.write("out/old", "");
+    folder.write("a.zip", folder.read("a.zip").replace("PAYLOAD", "GARBLED"));
+    EXPECT_THAT(errorOf([&] { ext_zip(desktop, archive, folder.path("out")); }), HasText("Не читается"));
+    EXPECT_TRUE(fileExists(folder.path("out/old")));
+
+    make("c");
+    ext_zip(desktop, archive, folder.path("out"));
+    EXPECT_EQ(folder.read("out/basa/tab.dbf"), "rows");
+    EXPECT_EQ(folder.read("out/Old/b"), "b");
+
+    // A file with data is no leftover of a folder: it stays, and the archive is refused.
+    folder.write("out/full", "data");
+    make("full\\d");
+    EXPECT_THAT(errorOf([&] { ext_zip(desktop, archive, folder.path("out")); }), HasText("Не удалось создать папку"));
+    EXPECT_EQ(folder.read("out/full"), "data");
+}
+
 TEST_F(Archives, AStoppedOrFailedPackingKeepsTheOldArchive)
 {
     folder.write("in/a", QByteArray(300'000, 'a'));

@@ -94,6 +94,8 @@ TEST_F(DatabaseCheckTest, AForgottenServiceIsListedAndRemovedOnlyWhenTheInteract
 {
     addService("A", "0", {2030, 3, 1}, 0);  // "0" is no item of "01,02"
     addService("A", "03", {2030, 3, 1}, 1); // has table rows
+    addService("A", "04", {2030, 3, 1}, 1); // has rows only marked deleted, which the check removes for good
+    session.open("gu_tab").markDeleted(session.open("gu_tab").recordCount());
     session.open("gz_gu").append(
         session.open("gz_gu").blankRow().set("kod_org", "A").set("kod_gu", "0").set("dv", QDate(2030, 1, 15)));
 
@@ -105,6 +107,8 @@ TEST_F(DatabaseCheckTest, AForgottenServiceIsListedAndRemovedOnlyWhenTheInteract
     leaveWithEscape = true;
     check(CheckMode::Interactive);
     EXPECT_THAT(shownTitles.last(), HasText("Esc -не удалять."));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].kod_gu, "04");
     leaveWithEscape = false;
     EXPECT_THAT(live("gz_gu", {"kod_org", "kod_gu"}), testing::Contains("A|0"));
     check(CheckMode::Interactive);
@@ -255,9 +259,9 @@ TEST(Cleaning, ErasesScratchFilesAndSparesTheLastThreeDaysAtTheTurnOfTheYear)
     ScriptedDesktop desktop;
     Session session(desktop);
     session.folders.dfoxus = makeFolder(folder.path("res"));
-    const QStringList scratch{"&ab.tmp", "&12345678.x", "old.bak",    "q11.dbf",  "a1.fpt",
-                              "r.xls",   "list.txt",    "name~1.dbf", "index.cdx"};
-    const QStringList kept{"&123456789.x", "ustglmem.mem", "running.lck", "b1.dbf", "name~12.dbf"};
+    const QStringList scratch{"&ab.tmp", "&12345678.x", "old.bak",    "q11.dbf",   "a1.fpt",
+                              "r.xls",   "list.txt",    "name~1.dbf", "index.cdx", "&plain"};
+    const QStringList kept{"&123456789.x", "&123456789", "ustglmem.mem", "running.lck", "b1.dbf", "name~12.dbf"};
     for (const QString& name : scratch + kept)
         folder.write("res/" + name, "");
     for (const char* name : {"d1.0101.xls", "p1.0102.xls", "d1.1230.xls", "d1.1231.xls", "d1.0103.xls", "x.0103.xls"})

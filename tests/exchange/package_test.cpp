@@ -611,12 +611,20 @@ TEST_F(Exchange, TheMergeOptionsDecideWhatIsReplacedReceivedAndTaken)
         mergePackage(session, package.folder, *package.q12, options);
     };
     const QDate received(2026, 3, 5);
-    session.settings.vvvtip = 1; // an institution takes no departments
+    // An institution changes no department that it has, but takes one that it lacks, so that its tree shows what came.
+    session.settings.vvvtip = 1;
     merge(packageByOtherTools(exchange.path("first/")), {.rdv = received});
-    EXPECT_THAT(readWithDbfread(session.tablePath("gspved"), {"kod"}), testing::Not(Contains("777")));
+    const auto departments = [&] { return readWithDbfread(session.tablePath("gspved"), {"kod", "im"}); };
+    EXPECT_THAT(departments(), testing::ElementsAre("777|Ведомство со стороны"));
+    {
+        Table gspved = session.open("gspved");
+        gspved.update(gspved.rows().front().set("im", "Своё"));
+    }
+    merge(packageByOtherTools(exchange.path("first/")), {.rdv = received});
+    EXPECT_THAT(departments(), testing::ElementsAre("777|Своё"));
     session.settings.vvvtip = 2;
     merge(packageByOtherTools(exchange.path("first/")), {.rdv = received});
-    EXPECT_THAT(readWithDbfread(session.tablePath("gspved"), {"kod"}), Contains("777"));
+    EXPECT_THAT(departments(), testing::ElementsAre("777|Ведомство со стороны"));
 
     // Another table of the same institution, not passed on, merged without "Режим чтения " and with "Полная замена".
     const QString other = packageByOtherTools(

@@ -168,10 +168,19 @@ TEST_F(StructureChangeTest, ADamagedTableKeepsItsFileAndATableNamedLikePartOfItI
     }
     const QByteArray garbage = "not a table at all";
     folder.write("base/gsporg2x.dbf", garbage);
+    folder.write("base/gsporg3x.dbf", garbage);
+    folder.write("base/budget.dbc", "container");
+    folder.write("base/Budget.dct", "memo");
+    folder.write("base/budget1.txt", "kept");
     session.workplace.grparol = "TOSKVERNSW";
     ASSERT_EQ(gzpstruc(session, true), StructureChange::Changed);
     EXPECT_EQ(folder.read("base/gsporg2x.dbf"), garbage);
-    EXPECT_THAT(desktop.takeMessages(), ElementsAre(HasText("GSPORG2X.DBF, разрушены.")));
+    const auto named = [&](const char* table) { return QDir::toNativeSeparators(folder.path(table)).toUpper() + ','; };
+    EXPECT_THAT(desktop.takeMessages(), ElementsAre("Файлы базы данных " + named("base/gsporg2x.dbf")
+                                                    + named("base/gsporg3x.dbf") + " разрушены."));
+    EXPECT_FALSE(fileExists(folder.path("base/budget.dbc")));
+    EXPECT_FALSE(fileExists(folder.path("base/Budget.dct")));
+    EXPECT_TRUE(fileExists(folder.path("base/budget1.txt")));
     EXPECT_THAT(live("gsporg2", {"kod"}), ElementsAre("y"));
     EXPECT_THAT(live("gsporg", {"kod"}), ElementsAre("A1", "A3"));
 }

@@ -105,7 +105,11 @@ TEST_F(YearBaseTest, ANewBaseKeepsTheTablesThatItsFolderHolds)
     EXPECT_THAT(errorOf([&] { createBase(session, folder.path("new/"), 2030); }), HasText("не является ZIP"));
     EXPECT_FALSE(folderExists(folder.path("new")));
 
+    // The program folder's package is no base of the working year.
     movePath(add_zip(desktop, session.folders.puth, folder.path("package")), folder.path("g0000.exe"));
+    EXPECT_EQ(installYearBase(session, folder.path("new/")), YearBase::NoPackage);
+    EXPECT_THAT(desktop.takeMessages(), ElementsAre("Нет исходной базы данных\n" + folder.path("adm/2030/g2030.exe")));
+    EXPECT_FALSE(folderExists(folder.path("new")));
     makeTable("new/GU_TAB.DBF", "планы");
     createBase(session, folder.path("new/"), 2030);
     EXPECT_THAT(texts("new/gu_tab.dbf"), ElementsAre("планы"));
@@ -140,6 +144,22 @@ TEST_F(YearBaseTest, EveryNewBaseHasTheDistributedBaseTemplatesItLacks)
     EXPECT_THAT(texts("g2031/basa/tab_k1.dbf"), ElementsAre("на 2030 и 2031, к 2030"));
     EXPECT_THAT(texts("g2031/basa/tab_k2.dbf"), ElementsAre("стартовый 2031"));
     EXPECT_FALSE(fileExists(folder.path("g2030/basa/tab_k2.dbf")));
+}
+
+TEST_F(YearBaseTest, EveryNewBaseHasTheStarterRegistersThatItLacksOfItsYearFirst)
+{
+    for (const char* table : {"gspbas.dbf", "gspedizm.dbf"})
+        Table::create(folder.path("g2030/") + table, {Field::memo("const")});
+    makeTable("adm/GSPBASv.dbf", "базовые");
+    makeTable("adm/GSPEDIZMv.dbf", "единицы");
+    makeTable("adm/vers2030/GSPEDIZMv.dbf", "единицы 2030");
+    makeTable("adm/GSPFGZv.dbf", "оглавление");
+    movePath(add_zip(desktop, session.folders.puth, folder.path("package")), folder.path("g0000.exe"));
+
+    createBase(session, folder.path("new/"), 2030);
+    EXPECT_THAT(texts("new/gspbas.dbf"), ElementsAre("базовые"));
+    EXPECT_THAT(texts("new/gspedizm.dbf"), ElementsAre("единицы 2030"));
+    EXPECT_THAT(texts("new/gspfgz.dbf"), ElementsAre("на 2030 и 2031, к 2030"));
 }
 
 TEST_F(YearBaseTest, AnArchiveIsInstalledWhollyOrNotAtAll)

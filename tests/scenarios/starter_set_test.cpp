@@ -59,15 +59,15 @@ void takeBaseSchemes(ProgramRun& program, const QStringList& codes)
 TEST_F(YearOfWork, FromTheCleanProgramFolderThroughTheStarterSetToASentAssignment)
 {
     createTheBaseAtTheFirstStart();
+    // The base schemes and the outline came with the base, before any window of theirs was opened.
+    EXPECT_THAT(stored("gspbas", {"kod"}), Contains(costs));
+    EXPECT_THAT(stored("gspfgz", {"ur1"}), Contains("1"));
     // The department, the service, and the institution that is given the service; the outline fills itself.
     enterTheRegistersFromTheChecklist();
     ProgramRun& program = run();
 
-    // The base schemes fill their register from the admin folder when it is first opened. Their templates came with the
-    // base, so that forming the department's scheme from one offers its rows at once.
-    program.held.next([](QWidget&) {});
-    click(find(program.window, "fgz_nv"), "gspbas");
-    EXPECT_THAT(stored("gspbas", {"kod"}), Contains(costs));
+    // The templates of the base schemes came with the base, so that forming the department's scheme from one offers
+    // its rows at once.
     takeBaseSchemes(program, {costs, volume});
     EXPECT_THAT(stored("gspku", {"kod", "kod_ved", "f_5"}), Contains(costs + '|' + department + "|3*4"));
     EXPECT_THAT(program.desktop.takeMessages(),
@@ -126,6 +126,8 @@ TEST_F(YearOfWork, FromTheCleanProgramFolderThroughTheStarterSetToASentAssignmen
     EXPECT_THAT(assignment, Contains(HasText("3.2. Объем муниципальной услуги")));
     EXPECT_THAT(assignment, Contains(testing::AllOf(HasText("11787000301000101000"), HasText("Число обучающихся"),
                                                     HasText("120"))));
+    // The outline leaves the calculation of costs out of the print, filled as it is; the workbench's help says so.
+    EXPECT_THAT(assignment, testing::Not(Contains(HasText("Текущий ремонт зданий и помещений"))));
     // Laid out by a spreadsheet program, no word or code of the printed tables is broken at a line's end.
     EXPECT_THAT(brokenWords(documents.last()), IsEmpty());
 
@@ -151,6 +153,21 @@ TEST_F(YearOfWork, FromTheCleanProgramFolderThroughTheStarterSetToASentAssignmen
     EXPECT_THAT(program.desktop.takeMessages(), Contains(HasText("01234567.zip")));
     EXPECT_THAT(stored("gu_tab", {"peredan"}), testing::Each(QDate::currentDate().toString(Qt::ISODate)));
     EXPECT_TRUE(fileExists(post.path("01234567.zip")));
+
+    // The institution, in a program folder of its own started for the first time, takes the package and finds the
+    // assignment in its workbench, under the department that the package named.
+    TestInstallation school{StartingBase::None};
+    std::unique_ptr<ProgramRun> schoolRun = startForTheFirstTime(school, institution, "Школа № 1");
+    {
+        ExchangeForm form(*schoolRun);
+        form.take(post.path("01234567.zip"));
+    }
+    EXPECT_THAT(schoolRun->desktop.takeMessages(), Contains(HasText("Выполнена запись данных.")));
+    EXPECT_THAT(test::stored(*schoolRun, "gspved", {"kod"}), ElementsAre(department));
+    WorkbenchUser received(*schoolRun);
+    received.choose(institution);
+    received.open(service, costs);
+    EXPECT_THAT(received.column("n_5"), ElementsAre("3001", "20000", "5403", "28404"));
 }
 
 } // namespace kelmgz::test

@@ -152,6 +152,8 @@ TEST_F(ContextHelpTest, TheWorkbenchsHelpLiesBesideItsTrees)
     const QSplitter& sides = find<QSplitter>(workbench, "y_");
     HelpPanel& panel = pressHelp(workbench);
     EXPECT_EQ(panel.key(), "FGZ");
+    // Why a filled table of costs is not in the printed assignment.
+    EXPECT_THAT(panel.text().toPlainText(), HasText("колонкой «Исключить из печати», в печатное задание не входят"));
     EXPECT_EQ(panel.pos(), sides.handle(1)->mapTo(&workbench, QPoint(0, 0)));
     EXPECT_GT(panel.y(), 1);
     EXPECT_EQ(panel.geometry().right(), workbench.width() - 2);
@@ -168,6 +170,15 @@ TEST_F(ContextHelpTest, TheWorkbenchsHelpLiesBesideItsTrees)
     });
     click("gsporg");
     EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(ContextHelpTest, TheExchangeFormsHelpSaysWhatTheFirstExchangeNeeds)
+{
+    click("bcmailbutton1");
+    const QString text = pressHelp(find(screen(), "fgz_ie")).text().toPlainText();
+    EXPECT_THAT(text, HasText("Перед первым экспортом или импортом введите ИНН"));
+    EXPECT_THAT(text, HasText("страница «Реквизиты», поле «ИНН»"));
+    EXPECT_THAT(text, HasText("кнопкой с лупой («Поиск»)"));
 }
 
 TEST_F(ContextHelpTest, TheChecklistIsTwiceAsWideWhileTheToolbarsHelpIsShown)

@@ -89,6 +89,10 @@ TEST_F(Summary, NodesNarrowTheGridsToSumsThatAScriptConfirms)
     const QString sheet = readWithXlrd(run.desktop.documents.value(0)).join('\n');
     EXPECT_LT(sheet.indexOf("9500"), sheet.indexOf("6300"));
     EXPECT_FALSE(sheet.contains("Код главы"));
+    // The other button on the ordered column undoes the order rather than turning it.
+    click(*window, "Bcsortza");
+    EXPECT_FALSE(gridOf(*window, "Grid1").model().sorting());
+    EXPECT_THAT(columnTexts(gridOf(*window, "Grid1"), "npok"), ElementsAre("9 500.000", "6 300.000", "15 800.000"));
     click(*window, "Bcclea");
     EXPECT_EQ(total(), expectedTotal(counted));
 }

@@ -1,3 +1,4 @@
+#include "base/schema.h"
 #include "base/schemes/scheme.h"
 #include "platform/workbook/geometry.h"
 #include "support/basics.h"
@@ -100,6 +101,23 @@ TEST(PrintedPages, TheStarterTablesOfANewInstitutionPrintWithNoWordOrCodeBroken)
     const QString path = folder.path("starter.xls");
     book.save(path);
     EXPECT_THAT(brokenWords(path), testing::IsEmpty());
+}
+
+TEST(PrintedPages, ThePageTurnsForWideTablesOnlyWhenTheSettingsLeaveItsOrientationEmpty)
+{
+    // The starter tables are too wide for a portrait page at any type.
+    for (const auto& [orient, landscape] : {std::pair{"", true}, {"1", false}, {"2", true}, {"0", false}}) {
+        PrintLayout layout = starterTables();
+        Row settings(builtInSchema().table("ustprint").fields);
+        settings.set("levo", Decimal::fromUnits(25, 1))
+            .set("pravo", Decimal(1))
+            .set("verh", Decimal(2))
+            .set("niz", Decimal(2));
+        layout.settings = PrintSettings::of(settings.set("orient", orient));
+        workbook::Workbook book;
+        renderLayout(book.addSheet("Задание"), layout, 1, QDate(2026, 3, 5), std::nullopt);
+        EXPECT_EQ(book.sheet(1).page.landscape, landscape) << orient;
+    }
 }
 
 TEST(PrintedPages, ATemplatesOwnRowsKeepTheirShareOfTheWidthOnWhateverColumnsTheTablesGiveTheSheet)

@@ -195,13 +195,18 @@ void toggleSort(formgrid& grid, SortOrder order, int textLength)
     grid.moveTo({0, sort.column});
 }
 
-void sortOrTell(Desktop& desktop, formgrid& grid, SortOrder order)
+void sortOrTell(Desktop& desktop, formgrid& grid, SortOrder order, SecondPress second)
 {
     constexpr int formTextLength = 50;
-    if (grid.chosenColumn() && grid.current().isValid())
-        toggleSort(grid, order, formTextLength);
-    else
+    if (!grid.chosenColumn() || !grid.current().isValid()) {
         desktop.noticeAndWait("Не выбрана колонка.");
+        return;
+    }
+    // Pressing the ordered column's own button is what undoes its order.
+    const std::optional<GridSort>& sorted = grid.model().sorting();
+    if (second == SecondPress::EitherButtonRestores && sorted && sorted->column == grid.current().column)
+        order = sorted->descending ? SortOrder::Descending : SortOrder::Ascending;
+    toggleSort(grid, order, formTextLength);
 }
 
 void showSum(Workspace& workspace, formgrid& grid)

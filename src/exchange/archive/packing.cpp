@@ -6,6 +6,7 @@
 #include "platform/files/zip.h"
 #include "platform/tables/table_files.h"
 
+#include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -94,6 +95,39 @@ void refuseLinks(const QList<ZipEntry>& entries)
     }
 }
 
+/// Where the entries need a folder, by name in lower case, as the base resolves names in any letter case.
+QSet<QString> foldersNeeded(const QList<ZipEntry>& entries)
+{
+    QSet<QString> folders;
+    for (const ZipEntry& entry : entries) {
+        if (entry.isFolder)
+            folders.insert(entry.name.toLower());
+        for (qsizetype end = entry.name.indexOf('/'); end > 0; end = entry.name.indexOf('/', end + 1))
+            folders.insert(entry.name.left(end).toLower());
+    }
+    return folders;
+}
+
+/// Archivers and earlier unpackings leave an empty file where a folder was packed. Such a file, standing where this
+/// archive makes a folder, goes, once the archive has been read whole and found sound; and only in `folder`, never
+/// through a link that leads out of it.
+void removeEmptyFilesInTheWay(ZipReader& reader, const QString& folder, const QSet<QString>& folders)
+{
+    const QString inside = QFileInfo(folder).canonicalFilePath() + '/';
+    QStringList inTheWay;
+    for (const QString& name : folders) {
+        const QFileInfo found(resolvePath(folder + name));
+        if (found.isFile() && !found.isSymLink() && found.size() == 0
+            && (QFileInfo(found.absolutePath()).canonicalFilePath() + '/').startsWith(inside))
+            inTheWay << found.filePath();
+    }
+    if (inTheWay.isEmpty())
+        return;
+    reader.verify();
+    for (const QString& path : inTheWay)
+        removeFile(path);
+}
+
 } // namespace
 
 QString add_zip(Desktop& desktop, QString folder, QString archive, const PackingLists& lists,
@@ -131,6 +165,13 @@ void ext_zip(Desktop& desktop, QString archive, QString folder)
     if (const qint64 room = QStorageInfo(folder).bytesAvailable(); room >= 0 && room < total)
         throw FileError(FileError::Kind::Failed, archive, "Для распаковки недостаточно места на диске.");
 
+    // A plain empty entry where other entries need a folder stands for that folder.
+    const QSet<QString> folders = foldersNeeded(reader.entries());
+    const auto isFolder = [&](const ZipEntry& entry) {
+        return entry.isFolder || (entry.size == 0 && folders.contains(entry.name.toLower()));
+    };
+    removeEmptyFilesInTheWay(reader, folder, folders);
+
     const auto progress = desktop.progress(progressTitle);
     std::list<Replacement> unpacked;
     QStringList targets;
@@ -139,8 +180,8 @@ void ext_zip(Desktop& desktop, QString archive, QString folder)
         const ZipEntry& entry = reader.entries()[index];
         if (isTransientFile(entry.name))
             continue;
-        makeFolder(folder + (entry.isFolder ? entry.name : folderOf(entry.name)));
-        if (entry.isFolder)
+        makeFolder(folder + (isFolder(entry) ? entry.name : folderOf(entry.name)));
+        if (isFolder(entry))
             continue;
         progress->setText("Извлечение из архива файла: " + storedPath(entry.name));
         targets << resolvePath(folder + entry.name);

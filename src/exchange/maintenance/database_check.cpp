@@ -52,8 +52,9 @@ QList<ForgottenService> findForgottenServices(const Table& gsporg, const Table& 
     QHash<QString, CodeList> lists;
     gsporg.scan([&](const Row& row) { lists.insert(row.text("kod").trimmed(), CodeList(row.text("kod_gu"))); },
                 Deleted::Shown);
+    // Rows marked deleted count, as the check sees them: such a service is listed once the compacting removed them.
     std::set<ServiceKey> withRows;
-    for (const Row& key : gu_tab.distinctKeys(2))
+    for (const Row& key : gu_tab.distinctKeys(2, {}, Deleted::Shown))
         withRows.insert({key.text("kod_org").trimmed(), key.text("kod_gu").trimmed()});
 
     std::map<ServiceKey, QDate> forgotten;
@@ -374,7 +375,7 @@ std::optional<int> documentDay(const QString& name)
 const QRegularExpression& scratchFileName()
 {
     static const QRegularExpression pattern = [] {
-        QStringList parts{R"(&[^.]{1,8}\.[^.]*)", R"(.*~.(\.[^.]*)?)"};
+        QStringList parts{R"(&[^.]{1,8}(\.[^.]*)?)", R"(.*~.(\.[^.]*)?)"};
         for (const char* mask :
              {"*.frt", "*.arj", "*.frx", "*.tbk", "*.bak", "q*.dbf", "q*.fpt", "a*.dbf", "a*.fpt", "d*.dbf", "d*.fpt",
               "*.idx", "*.txt", "*.cdx", "u*.dbf", "u*.fpt", "*.xls", "*.xlt", "*.htm"})

@@ -183,7 +183,9 @@ QStringList repairIndexes(const QString& dataFolder, const QStringList& tables)
             damaged.append(path);
         }
     }
-    for (const QString& path : filesIn(dataFolder, "*.cdx") + filesIn(dataFolder, "*.dcx"))
+    // A container of the budget department's kind left in the data folder goes as well.
+    for (const QString& path :
+         filesIn(dataFolder, "*.cdx") + filesIn(dataFolder, "*.dcx") + filesIn(dataFolder, "budget.*"))
         removeFile(path);
     return damaged;
 }
@@ -327,8 +329,8 @@ StructureChange gzpstruc(Session& session, bool deepRepair)
     if (!damaged.isEmpty()) {
         QStringList names;
         for (const QString& path : std::as_const(damaged))
-            names << fileNameOf(path).toUpper() + ',';
-        desktop.inform("Файлы базы данных " + names.join(' ') + " разрушены.");
+            names << QDir::toNativeSeparators(path).toUpper() + ',';
+        desktop.inform("Файлы базы данных " + names.join(QString()) + " разрушены.");
     }
     desktop.noticeAndWait("Изменена база  " + data + "\nСтарое состояние в архиве\n" + *backup);
     return StructureChange::Changed;

@@ -57,6 +57,30 @@ void addBaseTemplates(const Session& session, const QString& dataFolder, int yea
     }
 }
 
+/// A new base gets the starter set of its registers (the base schemes, the outline, the classifiers) from the copies
+/// that the admin folder distributes, those of its year first, so that every picker offers them from the first day
+/// and not only once the register's own window has been opened. A register that has rows keeps them.
+void addStarterRegisters(const Session& session, const QString& dataFolder, int year)
+{
+    if (session.folders.puadm.isEmpty())
+        return;
+    const QString distribution = resolveFolder(session.folders.puadm + "vers" + QString::number(year));
+    for (const QString& path : filesIn(dataFolder, "*.dbf")) {
+        const QString copyName = QFileInfo(path).completeBaseName().toUpper() + "v.dbf";
+        QString copy = resolvePath(distribution + copyName);
+        if (!fileExists(copy))
+            copy = resolvePath(session.folders.puadm + copyName);
+        if (!fileExists(copy))
+            continue;
+        Table table = Table::open(path, Access::Exclusive);
+        if (table.recordCount() > 0)
+            continue;
+        Transaction transaction(table);
+        Table::open(copy, Access::ReadOnly).scan([&](const Row& row) { table.append(row); });
+        transaction.commit();
+    }
+}
+
 YearBase copyToNextYear(const Session& session, const QString& target)
 {
     const QString backup = datedBackupPath(session, "bs");
@@ -113,15 +137,16 @@ YearBase installYearBase(const Session& session, const QString& dataFolder)
 {
     session.requireWriteRight();
     const QString year = QString::number(session.workplace.grgod);
-    const QString ofYear = resolvePath(session.folders.puadm + year + "/g" + year + ".exe");
-    const QString package = fileExists(ofYear) ? ofYear : programPackage(session);
+    // Only the year's own package: the program folder's may be of another year's structure.
+    const QString package = resolvePath(session.folders.puadm + year + "/g" + year + ".exe");
     if (!fileExists(package)) {
-        session.desktop.stop("Нет исходной базы данных\n" + ofYear);
+        session.desktop.stop("Нет исходной базы данных\n" + package);
         return YearBase::NoPackage;
     }
     session.desktop.notice("Выполняется установка новой структуры базы данных.");
     UnpackedBase base(session.desktop, package, dataFolder);
     addBaseTemplates(session, base.folder(), session.workplace.grgod);
+    addStarterRegisters(session, base.folder(), session.workplace.grgod);
     base.install(UnpackedBase::Existing::Keep);
     return YearBase::Made;
 }
@@ -136,6 +161,7 @@ void createBase(const Session& session, const QString& dataFolder, int year)
     // By this copy a later start tells whether the base lags behind the distributed package.
     copyFile(package, base.folder() + fileNameOf(package));
     addBaseTemplates(session, base.folder(), year);
+    addStarterRegisters(session, base.folder(), year);
     base.install(UnpackedBase::Existing::Keep);
 }
 

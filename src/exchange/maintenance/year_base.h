@@ -20,7 +20,8 @@ QString folderOfYear(const QString& dataFolder, int year, int otherYear);
 /// there is no base to copy, it lays down an empty one.
 YearBase gztpsozd(const Session& session);
 
-/// Lays down an empty base from the working year's package in the admin folder, else from the program folder's.
+/// Lays down an empty base from the working year's package in the admin folder; without it, says so and gives
+/// NoPackage.
 YearBase installYearBase(const Session& session, const QString& dataFolder);
 
 /// Lays down an empty base of the year from the program folder's package. Both keep the tables that the folder already
@@ -28,6 +29,7 @@ YearBase installYearBase(const Session& session, const QString& dataFolder);
 void createBase(const Session& session, const QString& dataFolder, int year);
 
 // Every base made here also gets the row templates of the base schemes distributed for its year in the admin folder's
-// "vers" + year, those that it lacks, in its folder "basa".
+// "vers" + year, those that it lacks, in its folder "basa"; and each of its empty registers that the admin folder has
+// a copy of (NAME + "v.dbf", in "vers" + year or else at its top) is filled from that copy.
 
 } // namespace kelmgz::exchange

@@ -437,6 +437,22 @@ void untickHeld(Table& q12)
 
 namespace {
 
+/// `vvvtip` of an institution's workplace.
+constexpr int institutionStatus = 1;
+
+/// An institution's workplace never changes its departments and groups. Of those of a package it takes only the ones
+/// that its base lacks, so that what it received has its place in the workbench's tree.
+void keepOnlyMissing(const Session& session, Taken& taken)
+{
+    const auto keyOf = [&](const Row& row) {
+        return taken.target == "gspgru" ? textOf(row, "kod_ved") + '|' + textOf(row, "kod") : textOf(row, "kod");
+    };
+    QSet<QString> present;
+    session.open(taken.target, Access::ReadOnly)
+        .scan([&](const Row& row) { present.insert(keyOf(row)); }, Deleted::Shown);
+    std::erase_if(taken.rows, [&](const Row& row) { return present.contains(keyOf(row)); });
+}
+
 /// Reads and checks every member that the choice takes from, before the first write. A member that no package may
 /// merge, or whose table the base lacks, goes into `skipped`.
 std::vector<Taken> readMembers(const Session& session, const QStringList& files, const Choice& choice,
@@ -452,8 +468,6 @@ std::vector<Taken> readMembers(const Session& session, const QStringList& files,
             skipped << target;
             continue;
         }
-        if (session.settings.vvvtip == 1 && (target == "gspved" || target == "gspgru"))
-            continue;
         if (!session.hasTable(target)) {
             skipped << target;
             continue;
@@ -480,6 +494,8 @@ std::vector<Taken> readMembers(const Session& session, const QStringList& files,
         } catch (const Error& error) {
             throw damaged(file, error.message());
         }
+        if (session.settings.vvvtip == institutionStatus && (target == "gspved" || target == "gspgru"))
+            keepOnlyMissing(session, taken);
         members.push_back(std::move(taken));
     }
     return members;

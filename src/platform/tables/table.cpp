@@ -224,7 +224,7 @@ std::optional<Row> Table::find(const Key& prefix, Deleted deleted) const
     return numbers.empty() ? std::nullopt : std::optional(read(numbers.front()));
 }
 
-std::vector<Row> Table::distinctKeys(int fieldCount, const Key& prefix) const
+std::vector<Row> Table::distinctKeys(int fieldCount, const Key& prefix, Deleted deleted) const
 {
     const KeyFormat& format = m_store->keyFormat();
     const auto bytes = format.prefix(prefix);
@@ -236,7 +236,8 @@ std::vector<Row> Table::distinctKeys(int fieldCount, const Key& prefix) const
     const char* last = nullptr;
     for (qsizetype offset = 0; offset < entries.size(); offset += format.entrySize()) {
         const QByteArrayView entry(entries.constData() + offset, format.entrySize());
-        if (KeyFormat::isDeleted(entry) || (last && std::memcmp(last, entry.data(), size) == 0))
+        if ((deleted == Deleted::Hidden && KeyFormat::isDeleted(entry))
+            || (last && std::memcmp(last, entry.data(), size) == 0))
             continue;
         const Key values = format.values(entry, fieldCount);
         Row& row = keys.emplace_back(keyLayout);

@@ -99,9 +99,9 @@ public:
     std::vector<RecordNumber> seek(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
     std::vector<Row> findAll(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
     std::optional<Row> find(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
-    /// The different values of the first `fieldCount` key fields among the live rows under a prefix, in key order: each
+    /// The different values of the first `fieldCount` key fields among the rows under a prefix, in key order: each
     /// as a row of those fields alone, so that they are read by name and type.
-    std::vector<Row> distinctKeys(int fieldCount, const Key& prefix = {}) const;
+    std::vector<Row> distinctKeys(int fieldCount, const Key& prefix = {}, Deleted deleted = Deleted::Hidden) const;
     Key keyOf(const Row& row) const { return row.values(key()); }
 
     /// In all three a row of another layout is copied by field name, and the deletion mark is the row's.

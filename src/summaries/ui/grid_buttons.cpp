@@ -19,7 +19,7 @@ QString widthName(const QString& prefix, qsizetype column)
 } // namespace
 
 void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace,
-                    const std::function<formgrid*()>& current, const QString& title)
+                    const std::function<formgrid*()>& current, const QString& title, SecondPress second)
 {
     QAction* filter =
         buttons.addButton(Group::View, {"Bcfilterbutton1", "filter", "Найти по фильтру. ПрКнМыши -отменить фильтр"},
@@ -34,9 +34,9 @@ void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace,
         if (formgrid* grid = current())
             grid->model().setFilter({});
     });
-    const auto sort = [&session, current](SortOrder order) {
+    const auto sort = [&session, current, second](SortOrder order) {
         if (formgrid* grid = current())
-            sortOrTell(session.desktop, *grid, order);
+            sortOrTell(session.desktop, *grid, order, second);
     };
     buttons.addButton(Group::View, {"Bcsortza", "sort-descending", "Сортировать по убыванию"},
                       [sort] { sort(SortOrder::Descending); });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "classes/ui/formgrid.h"
+#include "classes/ui/grid_tools.h"
 #include "platform/desktop/ui/workspace.h"
 #include "workbench/ui/button_row.h"
 
@@ -10,9 +11,9 @@ namespace kelmgz::summaries {
 using workbench::ButtonRow;
 
 /// `current` gives the grid that the user entered last; until there is one the buttons do nothing. `title` heads the
-/// spreadsheet report.
+/// spreadsheet report; `second` says which second press on the ordered column undoes its order.
 void addGridButtons(ButtonRow& buttons, Session& session, Workspace& workspace,
-                    const std::function<formgrid*()>& current, const QString& title);
+                    const std::function<formgrid*()>& current, const QString& title, SecondPress second);
 
 /// `describe` sets the form's variables; those of the file that it does not set stay.
 void addLayoutButton(ButtonRow& buttons, Session& session, const QString& path,

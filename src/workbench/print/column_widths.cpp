@@ -291,9 +291,13 @@ SheetGrid sheetGrid(const PrintLayout& layout, const TextMeasure& measure, std::
         return std::ranges::any_of(sizes,
                                    [&](double size) { return tableWidths(table, width, size, measure).has_value(); });
     };
-    bool landscape = layout.settings.landscape;
-    if (!landscape && std::ranges::any_of(tables, [&](const PrintTable* table) { return !fits(*table, room.first); }))
-        landscape = true;
+    // The user's choice of the page holds; only where there is none does a table too wide for portrait turn it.
+    using Orientation = PrintSettings::Orientation;
+    const Orientation orientation = layout.settings.orientation;
+    const bool landscape =
+        orientation == Orientation::Landscape
+        || (orientation == Orientation::ByWidth
+            && std::ranges::any_of(tables, [&](const PrintTable* table) { return !fits(*table, room.first); }));
     double width = landscape ? room.second : room.first;
     if (kept)
         width = std::accumulate(kept->begin(), kept->end(), 0.0);

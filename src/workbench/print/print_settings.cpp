@@ -34,7 +34,10 @@ PrintSettings PrintSettings::of(const Row& row)
     settings.top = row.number("verh").toDouble();
     settings.bottom = row.number("niz").toDouble();
     settings.fitToWidth = row.logical("gorizont");
-    settings.landscape = row.text("orient").trimmed() == "2";
+    const QString orient = row.text("orient").trimmed();
+    settings.orientation = orient.isEmpty() ? Orientation::ByWidth
+                           : orient == "2"  ? Orientation::Landscape
+                                            : Orientation::Portrait;
     settings.ignoresSavedLayout = row.logical("stust");
     settings.dateText = row.text("datat").trimmed();
     settings.underlinePosition = row.logical("dolg_");

@@ -14,9 +14,10 @@ struct PrintSettings {
     };
 
     bool found = false;
-    double left = 2.5, right = 1.0, top = 2.0, bottom = 2.0;                    ///< centimetres
-    bool fitToWidth = true;                                                     ///< `gorizont`
-    bool landscape = false;                                                     ///< `orient` "2"
+    double left = 2.5, right = 1.0, top = 2.0, bottom = 2.0; ///< centimetres
+    bool fitToWidth = true;                                  ///< `gorizont`
+    /// `orient`: "2" landscape, any other text portrait; an empty one leaves the page to the width of the tables.
+    enum class Orientation { ByWidth, Portrait, Landscape } orientation = Orientation::ByWidth;
     bool ignoresSavedLayout = false;                                            ///< `stust`
     QString dateText;                                                           ///< `datat`
     bool underlinePosition = false, signatureLine = true, underlineName = true; ///< `dolg_`, `podp_`, `fio_`

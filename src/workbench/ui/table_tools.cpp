@@ -139,11 +139,7 @@ void sort(const Form& form, SortOrder order)
     formgrid* grid = form.area.currentGrid();
     if (!grid)
         return;
-    // A second press on the sorted column, with either button, brings back the natural order.
-    const std::optional<GridSort>& sorted = grid->model().sorting();
-    if (sorted && grid->current().isValid() && sorted->column == grid->current().column)
-        order = sorted->descending ? SortOrder::Descending : SortOrder::Ascending;
-    sortOrTell(form.session.desktop, *grid, order);
+    sortOrTell(form.session.desktop, *grid, order, SecondPress::EitherButtonRestores);
 }
 
 void showColumnSum(const Form& form)

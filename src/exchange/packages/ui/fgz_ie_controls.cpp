@@ -245,12 +245,7 @@ void fgz_ie::sort(SortOrder order)
 {
     if (!m_q12)
         return;
-    // Either button on the column that is ordered already puts the usual order back.
-    if (const auto& now = m_grid->model().sorting();
-        now && m_grid->chosenColumn() && now->column == m_grid->current().column)
-        m_grid->model().setSorting(std::nullopt);
-    else
-        sortOrTell(m_session.desktop, *m_grid, order);
+    sortOrTell(m_session.desktop, *m_grid, order, SecondPress::EitherButtonRestores);
     // The ordered column stands out; the others are white.
     const std::optional<GridSort>& sorting = m_grid->model().sorting();
     for (int column = 0; column < m_grid->model().columns().size(); ++column) {

@@ -34,7 +34,8 @@ fgz_svod::fgz_svod(Session& session, Workspace& workspace, Variant variant)
     });
     addLayoutButton(*buttons, session, layoutFile(), [this](Variables& variables) { describeLayout(variables); });
     addGridButtons(
-        *buttons, session, workspace, [this] { return m_currentGrid; }, windowTitle());
+        *buttons, session, workspace, [this] { return m_currentGrid; }, windowTitle(),
+        SecondPress::EitherButtonRestores);
     if (variant == Variant::FreeQuery) {
         m_selection = new SelectionBar(session, m_list, *buttons, [this](const EntryFilter& filter) {
             m_institutions.restrict(filter);

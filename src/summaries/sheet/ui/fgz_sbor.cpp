@@ -148,7 +148,8 @@ void fgz_sbor::addViewControls()
         describeGrid(*m_sheet, variables, gridPrefix, columnWidths(*m_sheet));
     });
     addGridButtons(
-        *m_buttons, m_session, m_workspace, [this] { return m_currentGrid; }, "Сведения из ЕГРЮЛ");
+        *m_buttons, m_session, m_workspace, [this] { return m_currentGrid; }, "Сведения из ЕГРЮЛ",
+        SecondPress::SameButtonRestores);
     // The dialog's own handler runs first, so the column is marked once its filter is in force.
     connect(m_buttons->findChild<QAction*>("Bcfilterbutton1"), &QAction::triggered, this,
             [this] { markFilteredColumns(Marking::AddCurrent); });
