@@ -237,6 +237,12 @@ bool pathExists(const QString& path)
     return ::access(QFile::encodeName(path), F_OK) == 0;
 }
 
+qint64 identityOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path), &status) == 0 ? static_cast<qint64>(status.st_ino) : 0;
+}
+
 void renamePath(const QString& source, const QString& target)
 {
     beforeChange(target);
