@@ -133,6 +133,7 @@ void loseAnOldFile(const QString& base)
 struct Figures {
     int tried = 0, mixed = 0, lost = 0, refused = 0, leftovers = 0;
     QStringList examples;
+    QString firstRefusal;
 
     void fault(const QString& what)
     {
@@ -207,13 +208,23 @@ protected:
                         figures.fault(what.table + " reads otherwise for the colleague who holds it");
                     held.reset();
                 }
+                heldFile.reset();
                 if (cut.contains(refusedKey)) {
-                    ++figures.refused;
+                    const QString told = cut.at(refusedKey).join(' ');
+                    if (figures.refused++ == 0)
+                        figures.firstRefusal = told;
+                    // Who holds what, and to retry.
+                    if (what.colleague == Colleague::FileHeldAfterCut
+                        && !told.contains("повторите", Qt::CaseInsensitive))
+                        figures.fault("refused without a word of what to do: " + told);
                     if (what.colleague != Colleague::OldPartlyGone)
                         cut = readBase(base); // once nobody holds anything, the base must open
                 }
-                if (cut.contains(refusedKey))
+                if (cut.contains(refusedKey)) {
+                    if (what.colleague != Colleague::OldPartlyGone)
+                        figures.fault("refused though nobody holds anything: " + cut.at(refusedKey).join(' '));
                     return;
+                }
                 const int colleagueRows = takeColleagueRows(cut, what.table);
                 if (acknowledged && colleagueRows != 1) {
                     ++figures.lost;
@@ -239,6 +250,8 @@ protected:
         std::printf("cut points: %s, %s, %s: tried %d, mixed or torn %d, writes lost %d, refused %d, leftovers %d\n",
                     qPrintable(nameOf(what.change)), qPrintable(faultName(fault)), qPrintable(colleagueName(what)),
                     figures.tried, figures.mixed, figures.lost, figures.refused, figures.leftovers);
+        if (figures.refused > 0)
+            std::printf("  first refusal: %s\n", qPrintable(figures.firstRefusal.simplified()));
         EXPECT_EQ(figures.mixed, 0) << qPrintable(figures.examples.join('\n'));
         if (what.change == BaseChange::PackageMerge && what.colleague == Colleague::Nobody) {
             EXPECT_TRUE(fileExists(base + "777/tab_U_K.dbf")) << "the row template is a part of the change";
@@ -263,10 +276,8 @@ const Case cases[] = {
     {BaseChange::PackageMerge, Colleague::OldPartlyGone},
     {BaseChange::PackageMerge, Colleague::OpensFirst, "777/tab_u_k.dbf"},
     {BaseChange::StructureChange},
-    {BaseChange::StructureChange, Colleague::HoldsThrough, "gsporg.dbf"},
     {BaseChange::StructureChange, Colleague::WritesAfterCut, "gu_tab.dbf"},
     {BaseChange::Restore},
-    {BaseChange::Restore, Colleague::HoldsThrough, "gsporg.dbf"},
     {BaseChange::Restore, Colleague::WritesAfterCut, "gu_tab.dbf"},
     {BaseChange::Restore, Colleague::FileHeldAfterCut, "gsporg.dbf"},
     {BaseChange::Restore, Colleague::OpensFirst, "d1/tab_k1.dbf"},

@@ -128,17 +128,17 @@ MoveState stateOf(const SwapMove& move)
     return {old, moved || pathExists(move.source), aside || moved};
 }
 
-/// Undoes the moves, the latest first, each by the inverse renames, so that a cut anywhere in between leaves every
-/// move as its commit would have: the record stays valid until it goes.
+/// Undoes the moves, the latest first: a new file goes, a relocated one goes back, and then the old file returns. A cut
+/// anywhere in between leaves every move in a state that the record still tells.
 void undoMoves(const std::vector<SwapMove>& moves)
 {
     std::set<QString> folders;
     for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
         if (isMoved(*move)) {
-            if (pathExists(move->source))
-                unlinkFile(move->target);
-            else
+            if (move->relocation)
                 renamePath(move->target, move->source);
+            else
+                unlinkFile(move->target);
         }
         if (!move->aside.isEmpty() && pathExists(move->aside) && !pathExists(move->target))
             renamePath(move->aside, move->target);

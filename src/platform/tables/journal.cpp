@@ -108,8 +108,9 @@ void rollBack(File& table)
     if (!hasJournal(table))
         return;
     const auto journal = readJournal(journalPathOf(table.path()));
-    // A mark lies in the table's folder or in one above it, where the change of several files keeps its record.
-    static const QRegularExpression markName(R"(^(\.\./)*[^/\\:]+$)");
+    // A mark is a relative path to a mark or a record of a change of several files, nothing else.
+    static const QRegularExpression markName(R"(^(\.\./)*([^/\\:.][^/\\:]*/)*[^/\\:]+\.(ktx|kmv|kmd)$)",
+                                             QRegularExpression::CaseInsensitiveOption);
     if (journal && !journal->commitMark.isEmpty() && !markName.match(journal->commitMark).hasMatch())
         throw FileError(FileError::Kind::Damaged, journalPathOf(table.path()),
                         "Журнал таблицы называет чужой файл: " + journal->commitMark + '.');
