@@ -301,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFault, CutChanges,
                                           testing::Values(Fault::Killed, Fault::FailsOnce, Fault::DiskFull)),
                          nameOf);
 
-/// The recovery itself cut at each of its file operations, after a kill at each of the merge's: the next opener still
-/// finds the base whole.
+/// The recovery that opens the base, itself cut at each of its file operations after a kill at each of the change's:
+/// the base is not opened before it is settled, and the next opener still finds it whole.
 class CutRecoveries : public testing::TestWithParam<Fault> {};
 
 TEST_P(CutRecoveries, LeaveTheBaseForTheNextOpenerToSettle)
@@ -324,10 +324,18 @@ TEST_P(CutRecoveries, LeaveTheBaseForTheNextOpenerToSettle)
                 if (!hasOrphanedSwaps(base))
                     return;
                 copyFolder(base, cutBase);
+                // The opening of the base recovers it, and must not answer that it can be used unless that was done.
+                const auto open = [&] {
+                    ScriptedDesktop opener;
+                    if (!shell::isUsableContainer(base + "gz_data.dbc", opener))
+                        throw Error(opener.takeMessages().join(' '));
+                };
                 withEveryFault(
-                    GetParam(), [&] { copyFolder(cutBase, base); }, [&] { recoverTables(base); },
-                    [&](bool) {
+                    GetParam(), [&] { copyFolder(cutBase, base); }, open,
+                    [&](bool opened) {
                         ++figures.tried;
+                        if (opened && hasOrphanedSwaps(base))
+                            figures.fault("opened with the change not yet settled");
                         const BaseState state = readBase(base);
                         QString wrong;
                         if (state.contains(refusedKey))

@@ -237,10 +237,13 @@ bool pathExists(const QString& path)
     return ::access(QFile::encodeName(path), F_OK) == 0;
 }
 
-qint64 identityOf(const QString& path)
+FileStamp stampOf(const QString& path)
 {
     struct stat status {};
-    return ::stat(QFile::encodeName(path), &status) == 0 ? static_cast<qint64>(status.st_ino) : 0;
+    if (::stat(QFile::encodeName(path), &status) != 0)
+        return {};
+    return {static_cast<qint64>(status.st_ino), status.st_size,
+            status.st_mtim.tv_sec * nanosecondsPerSecond + status.st_mtim.tv_nsec};
 }
 
 void renamePath(const QString& source, const QString& target)

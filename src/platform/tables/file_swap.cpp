@@ -31,7 +31,11 @@ QByteArray encode(const QString& folder, const Record& record)
     QStringList lines;
     for (const SwapMove& move : record.moves) {
         lines << QStringList{move.relocation ? "relocate" : "move", relative(move.source), relative(move.target),
-                             relative(move.aside), QString::number(move.identity)}
+                             relative(move.aside),
+                             QString("%1 %2 %3")
+                                 .arg(move.identity.identity)
+                                 .arg(move.identity.size)
+                                 .arg(move.identity.modified)}
                      .join('\t');
     }
     for (const QString& table : record.tables)
@@ -39,6 +43,15 @@ QByteArray encode(const QString& folder, const Record& record)
     for (const QString& path : record.discarded)
         lines << "discard\t" + relative(path);
     return sealed(lines.join('\n').toUtf8());
+}
+
+/// The identity, size and time of a file as a record holds them; all zero for a record that holds none.
+FileStamp stampIn(const QString& text)
+{
+    const QStringList parts = text.split(' ');
+    if (parts.size() != 3)
+        return {};
+    return {parts[0].toLongLong(), parts[1].toLongLong(), parts[2].toLongLong()};
 }
 
 [[noreturn]] void refuse(const QString& record, const QString& why)
@@ -81,8 +94,8 @@ std::optional<Record> decode(const QString& folder, const QString& path, const Q
     for (const QString& line : QString::fromUtf8(content->toByteArray()).split('\n', Qt::SkipEmptyParts)) {
         const QStringList parts = line.split('\t');
         if ((parts.first() == "move" || parts.first() == "relocate") && (parts.size() == 4 || parts.size() == 5))
-            record.moves.push_back({real(parts[1]), real(parts[2]), real(parts[3]), parts.first() == "relocate",
-                                    parts.size() == 5 ? parts[4].toLongLong() : 0});
+            record.moves.push_back(
+                {real(parts[1]), real(parts[2]), real(parts[3]), parts.first() == "relocate", stampIn(parts.value(4))});
         else if (parts.first() == "table" && parts.size() == 2)
             record.tables << real(parts[1]);
         else if (parts.first() == "discard" && parts.size() == 2)
@@ -98,14 +111,17 @@ QString asideFolderOf(const QString& record)
     return withExtension(record, asideExtension) + '/';
 }
 
-/// Whether the move's source is in its place: its identity says so, or for a record without one, its being gone.
+/// Whether the move's source is in its place. While the source is where it was, it is not; once it is gone, the
+/// place holds it when it has the source's identity, or, in a folder copied since, when the old file waits aside (it
+/// goes there first) or the place was free.
 bool isMoved(const SwapMove& move)
 {
-    if (move.source.isEmpty())
+    if (move.source.isEmpty() || pathExists(move.source))
         return false;
-    if (move.identity != 0)
-        return identityOf(move.target) == move.identity;
-    return !pathExists(move.source) && pathExists(move.target);
+    // The identity alone could be that of a file made since in a copy of the folder.
+    if (move.identity.identity != 0 && stampOf(move.target) == move.identity)
+        return true;
+    return move.aside.isEmpty() ? pathExists(move.target) : pathExists(move.aside);
 }
 
 /// Where a cut left one move, told by which of its files are there.
@@ -560,7 +576,7 @@ const QString& FileSwap::begin(const QStringList& joinedTables)
     for (SwapMove& move : m_moves) {
         if (!move.aside.isEmpty() && !move.aside.startsWith(aside))
             move.aside.prepend(aside);
-        move.identity = move.source.isEmpty() ? 0 : identityOf(move.source);
+        move.identity = move.source.isEmpty() ? FileStamp{} : stampOf(move.source);
     }
     for (const QString& table : joinedTables)
         m_tables << resolvePath(table);

@@ -8,10 +8,10 @@
 // held open and locked, so that no opener undoes a change that is still under way.
 //
 // A record is a sealed list of lines, each a kind and paths relative to the base's folder, separated by tabs:
-//   move <new file> <its place> <where the old file waits, or empty when the place was free> <the new file's identity>
-//   relocate <a file or folder of the base> <its new place> <where the old file waits, or empty> <its identity>
-//   table <a table whose transaction commits with the record>
-//   discard <a file or folder that goes once the change is decided, whichever way>
+//   move <new file> <its place> <where the old file waits, or empty when the place was free> <the new file's identity,
+//   size and time> relocate <a file or folder of the base> <its new place> <where the old file waits, or empty> <its
+//   identity> table <a table whose transaction commits with the record> discard <a file or folder that goes once the
+//   change is decided, whichever way>
 #pragma once
 
 #include "platform/files/file.h"
@@ -29,7 +29,7 @@ struct SwapMove {
     QString target;
     QString aside;
     bool relocation = false;
-    qint64 identity = 0; ///< of the source, which keeps it in its new place: what tells that the move is made
+    FileStamp identity; ///< of the source, which keeps it in its new place: what tells that the move is made
 };
 
 class FileSwap {
