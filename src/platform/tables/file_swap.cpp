@@ -367,8 +367,9 @@ QString baseFolderOf(const QString& folder)
         if (pathExists(level + "gz_data.dbc") || pathExists(level + "GZ_DATA.DBC"))
             return level;
     }
-    // A change may have the container itself aside: then its record tells where the base is.
-    for (const QString& level : levels) {
+    // A change may have the container itself aside: then its record tells where the base is. Only the nearest two
+    // folders are looked through, as a table outside any base would otherwise list folders far above it each time.
+    for (const QString& level : levels.mid(0, 2)) {
         if (!filesIn(level, "*.km?").isEmpty())
             return level;
     }

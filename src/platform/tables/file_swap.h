@@ -96,8 +96,9 @@ std::optional<File> enterBaseFolder(const QString& folder);
 /// program has entered the base: then no change that could own them is alive. Nothing else is touched.
 void removeLeftovers(const QString& folder);
 
-/// The folder whose records speak for the files of `folder`: the nearest one at or above it that holds a base's
-/// container, else `folder` itself.
+/// The folder whose records speak for the files of `folder`: the nearest one at most three above it that holds a
+/// base's container; where none does (a change may have the container aside), the nearer of `folder` and its parent
+/// that holds a record; else `folder` itself.
 QString baseFolderOf(const QString& folder);
 
 } // namespace kelmgz
