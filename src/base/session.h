@@ -5,6 +5,7 @@
 #include "base/run_switch.h"
 #include "base/toolbar_settings.h"
 #include "platform/desktop/desktop.h"
+#include "platform/files/file.h"
 #include "platform/tables/table.h"
 
 #include <QDate>
@@ -121,6 +122,8 @@ public:
 
     Desktop& desktop;
     Folders folders;
+    /// Held while the run works in the base: nothing that its changes have in the making is a leftover meanwhile.
+    std::optional<File> presence;
     Workplace workplace;
     InstallationSettings installation;
     BaseSettings settings;

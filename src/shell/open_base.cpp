@@ -4,6 +4,7 @@
 #include "exchange/maintenance/distributed_files.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/tables/file_swap.h"
 #include "platform/tables/table_files.h"
 #include "platform/values/dates.h"
 #include "shell/base_settings_file.h"
@@ -28,16 +29,26 @@ void rememberBase(const Session& session)
 
 } // namespace
 
-bool isUsableContainer(const QString& container)
+bool isUsableContainer(const QString& container, Desktop& desktop)
 {
     if (isFullPath(container) && folderExists(folderOf(container))) {
         try {
             recoverTables(folderOf(container));
-        } catch (const FileError&) {
+        } catch (const FileError& error) {
+            if (error.kind() != FileError::Kind::ReadOnly) {
+                desktop.stop(error.message() + "\nБаза данных " + container + " не открыта.", "Открытие базы данных");
+                return false;
+            }
             // A folder that this workstation may only read is opened as it is.
+            if (const QString kind = QFileInfo(error.path()).suffix().toLower(); kind == "kmv" || kind == "kmd")
+                desktop.warn(error.message() + "\nБаза данных открыта только для чтения.", "Открытие базы данных");
         }
     }
-    return isFullPath(container) && samePath(fileNameOf(container), "gz_data.dbc") && fileExists(container);
+    const bool usable =
+        isFullPath(container) && samePath(fileNameOf(container), "gz_data.dbc") && fileExists(container);
+    if (usable)
+        removeLeftovers(folderOf(container));
+    return usable;
 }
 
 int yearOfContainer(const QString& container, int fallback)
@@ -58,6 +69,8 @@ bool hasOurCodePage(const QString& dataFolder)
 
 void enterBase(Session& session)
 {
+    session.presence.reset();
+    session.presence = enterBaseFolder(session.folders.puth);
     if (int& year = session.workplace.grgod; year == 0)
         year = yearOfContainer(session.folders.basebdg(), QDate::currentDate().year());
     session.settings = readBaseSettings(session);

@@ -7,8 +7,10 @@ namespace kelmgz::shell {
 
 /// Whether the path is a full one and names an existing container gz_data.dbc. Every opening of a base asks this
 /// first, so it first finishes or undoes whatever change of the base's files a cut interrupted: a half-made change
-/// may have the container aside for a moment.
-bool isUsableContainer(const QString& container);
+/// may have the container aside for a moment. Where that cannot be done, the user is told why and what to do, and
+/// the base is not usable; a folder that this workstation may only read is used as it is, and the user is told when
+/// such a change waits in it.
+bool isUsableContainer(const QString& container, Desktop& desktop);
 
 /// The year with which the name of the container's folder ends, if it ends with one.
 int yearOfContainer(const QString& container, int fallback);

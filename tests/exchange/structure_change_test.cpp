@@ -239,7 +239,7 @@ TEST_F(StructureChangeTest, AFailureAtAnyFileOperationLeavesABaseWithAllItsLiveR
             fault, [&] { copyFolder(pristine, session.folders.puth); }, [&] { gzpstruc(session, false); },
             [&](bool) {
                 // A full disk leaves the undoing to the next opener of the base.
-                ASSERT_TRUE(shell::isUsableContainer(session.folders.basebdg()));
+                ASSERT_TRUE(shell::isUsableContainer(session.folders.basebdg(), session.desktop));
                 ASSERT_NO_THROW(readContainer(session.folders.puth));
                 EXPECT_EQ(live("gsporg", kept), before);
                 EXPECT_THAT(live("gu_tab", {"i_1"}), ElementsAre("3", "4"));

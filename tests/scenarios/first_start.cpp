@@ -39,7 +39,8 @@ std::unique_ptr<ProgramRun> startForTheFirstTime(TestInstallation& installation,
                     Contains("База данных добавлена в общий список.\nВыполните запуск программы."));
     }
     installation.folders.dataFolder = folder;
-    EXPECT_TRUE(shell::isUsableContainer(folder + "gz_data.dbc"));
+    ScriptedDesktop opener;
+    EXPECT_TRUE(shell::isUsableContainer(folder + "gz_data.dbc", opener));
 
     auto next = std::make_unique<ProgramRun>(installation.folders.programFolder);
     next->start();

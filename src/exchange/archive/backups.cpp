@@ -4,6 +4,7 @@
 #include "platform/files/file.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/tables/table_files.h"
 
 #include <QFileInfo>
 
@@ -106,6 +107,7 @@ PackingLists baseCopyLists(const QString& dataFolder)
 
 bool dirall(Desktop& desktop, const QString& folder, const PackingLists& lists)
 {
+    recoverTables(folder);
     const QList<FolderItem> items = walkFolder(folder, lists);
     auto progress = desktop.progress("Kelm+ZIP архиватор");
     for (qsizetype index = 0; index < items.size(); ++index) {

@@ -19,7 +19,8 @@ inline constexpr int dailyBackupSlots = 5;
 PackingLists baseCopyLists(const QString& dataFolder);
 
 /// `dirall`: whether every file that the lists let through can be opened for writing with no other user. Tells the
-/// user about the first that cannot. Nothing inside folders named НПА or Copy is tested.
+/// user about the first that cannot. Nothing inside folders named НПА or Copy is tested. `folder` is the open base:
+/// what a cut left half done in it is finished or undone first, and throws when that cannot be done.
 bool dirall(Desktop& desktop, const QString& folder, const PackingLists& lists = {});
 
 /// `zipcopy` with an archive: copies the base into it. False when dirall refused; throws like add_zip.

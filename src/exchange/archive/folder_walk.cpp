@@ -2,7 +2,7 @@
 
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
-#include "platform/tables/table_files.h"
+#include "platform/tables/table_files.h" // isTransientFile
 
 #include <QFileInfo>
 
@@ -38,7 +38,6 @@ void walk(const QString& folder, const QString& prefix, const PackingLists& list
     // A folder that cannot be listed would look empty, and the backup complete.
     if (!QFileInfo(folder).isReadable())
         throw FileError(folderExists(folder) ? FileError::Kind::Failed : FileError::Kind::Missing, folder);
-    recoverTables(folder);
     const bool filters = !lists.yes_dir.isEmpty();
     for (const QString& path : reach.ownFiles ? filesIn(folder) : QStringList()) {
         const QFileInfo file(path);

@@ -18,8 +18,9 @@ struct FolderItem {
     qint64 size = 0;
 };
 
-/// The files and folders below `folder` that the lists let through, each folder before its contents. Index caches and
-/// journals are never among them; what a crash left half written in a table is undone first.
+/// The files and folders below `folder` that the lists let through, each folder before its contents. Index caches,
+/// journals and records of changes are never among them. Nothing in the folder is recovered: what lies in a folder
+/// that is not the open base is not obeyed, and the open base is recovered by whoever packs it.
 QList<FolderItem> walkFolder(const QString& folder, const PackingLists& lists = {});
 
 } // namespace kelmgz::exchange

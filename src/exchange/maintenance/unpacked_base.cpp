@@ -60,7 +60,7 @@ void UnpackedBase::install(Existing existing, FileSwap& swap)
     // The container makes the folder a base, so it comes last.
     std::stable_partition(items.begin(), items.end(),
                           [](const FolderItem& item) { return !samePath(item.name, "gz_data.dbc"); });
-    walkFolder(m_dataFolder); // undoes what a crash left half written, so that no journal outlives its table
+    recoverTables(m_dataFolder); // undoes what a crash left half written, so that no journal outlives its table
 
     for (const FolderItem& item : std::as_const(items)) {
         const QString target = resolvePath(m_dataFolder + item.name);

@@ -76,6 +76,8 @@ private:
 
 /// The bare operations on real paths, without the check that nobody has the file open.
 bool pathExists(const QString& path);
+/// What tells a file or folder from every other, kept through renames; all zero when there is none.
+FileStamp stampOf(const QString& path);
 void renamePath(const QString& source, const QString& target);
 /// A missing file is no error.
 void unlinkFile(const QString& path);

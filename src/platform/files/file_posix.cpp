@@ -237,6 +237,15 @@ bool pathExists(const QString& path)
     return ::access(QFile::encodeName(path), F_OK) == 0;
 }
 
+FileStamp stampOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path), &status) != 0)
+        return {};
+    return {static_cast<qint64>(status.st_ino), status.st_size,
+            status.st_mtim.tv_sec * nanosecondsPerSecond + status.st_mtim.tv_nsec};
+}
+
 void renamePath(const QString& source, const QString& target)
 {
     beforeChange(target);

@@ -167,6 +167,8 @@ Replacement::Replacement(const QString& target)
 
 Replacement::~Replacement()
 {
+    if (m_path.isEmpty())
+        return;
     if (QFileInfo(m_path).isDir())
         QDir(m_path).removeRecursively();
     else

@@ -64,6 +64,8 @@ public:
     const QString& path() const { return m_path; }
     /// Makes the written file durable and puts it in the target's place.
     void commit();
+    /// Hands the file to whoever puts it in place: it no longer disappears with this.
+    void release() { m_path.clear(); }
 
 private:
     QString m_target;

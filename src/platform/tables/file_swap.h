@@ -8,10 +8,10 @@
 // held open and locked, so that no opener undoes a change that is still under way.
 //
 // A record is a sealed list of lines, each a kind and paths relative to the base's folder, separated by tabs:
-//   move <new file> <its place> <where the old file waits, or empty when the place was free>
-//   relocate <a file or folder of the base> <its new place> <where the old file waits, or empty>
-//   table <a table whose transaction commits with the record>
-//   discard <a file or folder that goes once the change is decided, whichever way>
+//   move <new file> <its place> <where the old file waits, or empty when the place was free> <the new file's identity,
+//   size and time> relocate <a file or folder of the base> <its new place> <where the old file waits, or empty> <its
+//   identity> table <a table whose transaction commits with the record> discard <a file or folder that goes once the
+//   change is decided, whichever way>
 #pragma once
 
 #include "platform/files/file.h"
@@ -29,6 +29,7 @@ struct SwapMove {
     QString target;
     QString aside;
     bool relocation = false;
+    FileStamp identity; ///< of the source, which keeps it in its new place: what tells that the move is made
 };
 
 class FileSwap {
@@ -62,6 +63,7 @@ public:
 
 private:
     void claim(const QString& target, std::optional<File> claim);
+    void claimNew(const QString& source, const QString& place);
     void cleanUp() noexcept;
 
     QString m_folder;
@@ -77,7 +79,26 @@ private:
 };
 
 /// Rolls back or forward every change of several files that a cut left in the folder, unless it is still under way;
-/// true when there was one. recoverTables() calls it first, and so does the opening of a table that misses a file.
+/// true when there was one. recoverTables() calls it first, and so does the opening of any table of the base.
+/// Throws, leaving the record, when the change can be neither finished nor undone: a file of it open elsewhere (InUse),
+/// a folder that may only be read (ReadOnly), or a record that names anything outside the folder or misses files of
+/// both sides (Damaged).
 bool recoverFileSwaps(const QString& folder);
+
+/// Whether the folder holds the record of a change of several files that nobody is making.
+bool hasOrphanedSwaps(const QString& folder);
+
+/// Marks the base in `folder` as entered by this program for as long as the result lives, so that nothing that a
+/// change of it has in the making is taken for a leftover meanwhile. Nothing when the folder holds no container.
+std::optional<File> enterBaseFolder(const QString& folder);
+
+/// Removes the copies and folders in the making (`*.ktmp`) that cut changes left in the base and below it, when no
+/// program has entered the base: then no change that could own them is alive. Nothing else is touched.
+void removeLeftovers(const QString& folder);
+
+/// The folder whose records speak for the files of `folder`: the nearest one at most three above it that holds a
+/// base's container; where none does (a change may have the container aside), the nearer of `folder` and its parent
+/// that holds a record; else `folder` itself.
+QString baseFolderOf(const QString& folder);
 
 } // namespace kelmgz

@@ -8,6 +8,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace kelmgz {
 namespace {
@@ -107,6 +108,12 @@ void rollBack(File& table)
     if (!hasJournal(table))
         return;
     const auto journal = readJournal(journalPathOf(table.path()));
+    // A mark is a relative path to a mark or a record of a change of several files, nothing else.
+    static const QRegularExpression markName(R"(^(\.\./)*([^/\\:.][^/\\:]*/)*[^/\\:]+\.(ktx|kmv|kmd)$)",
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (journal && !journal->commitMark.isEmpty() && !markName.match(journal->commitMark).hasMatch())
+        throw FileError(FileError::Kind::Damaged, journalPathOf(table.path()),
+                        "Журнал таблицы называет чужой файл: " + journal->commitMark + '.');
     const QString mark = journal && !journal->commitMark.isEmpty()
                              ? QDir::cleanPath(QDir(folderOf(table.path())).filePath(journal->commitMark))
                              : QString();
@@ -123,8 +130,13 @@ void rollBack(File& table)
 
 QString commitMarkPath(const QStringList& tables)
 {
-    return folderOf(QFileInfo(tables.first()).absoluteFilePath())
-           + QString::number(QRandomGenerator::system()->generate64(), 36) + commitMarkExtension;
+    // In the folder of them all, which each journal then names by a plain name in a folder above its own.
+    QString common = folderOf(QFileInfo(tables.first()).absoluteFilePath());
+    for (const QString& table : tables) {
+        while (!folderOf(QFileInfo(table).absoluteFilePath()).startsWith(common))
+            common = folderOf(common.chopped(1));
+    }
+    return common + QString::number(QRandomGenerator::system()->generate64(), 36) + commitMarkExtension;
 }
 
 void writeCommitMark(const QString& path, const QStringList& tables)

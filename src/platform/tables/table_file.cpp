@@ -68,6 +68,11 @@ void TableFile::latchForReading(File& file)
     file.lock(latch, LockKind::Shared, patienceMilliseconds);
 }
 
+void TableFile::latchExclusively(File& file)
+{
+    file.lock(latch, LockKind::Exclusive, patienceMilliseconds);
+}
+
 void TableFile::acquire(LockKind kind)
 {
     const bool isFirst = m_sharedLatches + m_exclusiveLatches == 0;

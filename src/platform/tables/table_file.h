@@ -38,6 +38,8 @@ public:
 
     /// Takes the shared latch on a bare handle of a table's file, until it is closed.
     static void latchForReading(File& file);
+    /// Takes the exclusive latch on a bare handle, as a writer does; throws InUse when readers keep it too long.
+    static void latchExclusively(File& file);
 
     const QString& path() const { return m_file.path(); }
     const Layout& layout() const { return m_layout; }

@@ -139,12 +139,17 @@ void TableBuilder::commitWith(FileSwap& swap)
     auto old = claimOld();
     writeRest();
     State& state = *m_state;
+    // The swap owns the new files from here: they must stay until it is settled, whichever way, as their being gone
+    // tells its record that they have been moved.
     swap.replace(state.records.path(), state.path, std::move(old));
+    state.records.release();
     const QString memos = memoPathOf(state.path);
-    if (state.memoFile)
+    if (state.memoFile) {
         swap.replace(state.memos.path(), memos);
-    else
+        state.memos.release();
+    } else {
         swap.remove(memos);
+    }
 }
 
 void TableBuilder::writeRest()
@@ -298,9 +303,11 @@ bool isTransientFile(const QString& path)
     return extensions.contains(name.mid(name.lastIndexOf('.')), Qt::CaseInsensitive);
 }
 
-void recoverTables(const QString& folder)
+namespace {
+
+/// Rolls back the writes that a crash cut short in the tables of the folder and of its subfolders.
+void recoverJournals(const QString& folder)
 {
-    recoverFileSwaps(folder);
     for (const char* extension : {newTableExtension, journalExtension}) {
         for (const QString& leftover : filesIn(folder, QString("*") + extension)) {
             for (const char* tableExtension : {".dbf", ".dbc"}) {
@@ -310,6 +317,18 @@ void recoverTables(const QString& folder)
             }
         }
     }
+    for (const QString& sub : foldersIn(folder)) {
+        if (!isTransientFile(sub.chopped(1)))
+            recoverJournals(sub);
+    }
+}
+
+} // namespace
+
+void recoverTables(const QString& folder)
+{
+    recoverFileSwaps(folder);
+    recoverJournals(resolveFolder(folder));
 }
 
 bool isIndexDamaged(const QString& path)

@@ -61,8 +61,9 @@ File holdAgainstWrites(const QString& path);
 /// state: they are never archived, copied or taken from outside.
 bool isTransientFile(const QString& path);
 
-/// Finishes or undoes what a crash left half done in the tables of a folder. Opening a table does so too; this is for
-/// those who are about to read its files directly.
+/// Finishes or undoes what a crash left half done in a base's folder: its changes of several files, then the writes to
+/// the tables in it and in its subfolders. Opening a table does so too; this is for those who are about to read its
+/// files directly. Throws as recoverFileSwaps() does.
 void recoverTables(const QString& folder);
 
 /// Whether the table has an index cache whose header is garbled. The next keyed read would rebuild it without a word.

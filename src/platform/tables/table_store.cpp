@@ -29,13 +29,26 @@ void TableStore::reopen()
         m_file =
             std::make_unique<TableFile>(m_path, m_access == Access::Exclusive ? LockKind::Exclusive : LockKind::Shared);
     };
+    // A change of several files that a cut left undecided may have this table new, old or aside, and whatever is
+    // written into a file of it would be lost with its undoing: whoever opens a table of the base finishes or undoes
+    // such a change first, as the opening of the base does. The table is held before the look, so that no change can
+    // begin and be cut between the two.
+    const QString base = baseFolderOf(folderOf(m_path));
     try {
         open();
     } catch (const FileError& error) {
-        // A change of several files that a kill cut short may have the table or its memos aside: whoever misses
-        // one finishes or undoes that change, as the opening of the base does, and looks again.
-        if (error.kind() != FileError::Kind::Missing || !recoverFileSwaps(folderOf(m_path)))
+        if (error.kind() != FileError::Kind::Missing || !hasOrphanedSwaps(base))
             throw;
+    }
+    if (hasOrphanedSwaps(base)) {
+        m_file.reset();
+        try {
+            recoverFileSwaps(base);
+        } catch (const FileError& error) {
+            // A folder that this workstation may only read is read as it is; it was told so when the base opened.
+            if (error.kind() != FileError::Kind::ReadOnly)
+                throw;
+        }
         open();
     }
     if (!m_file->isWritable())

@@ -107,7 +107,7 @@ void Program::openBase()
         confirmChoosing("База данных " + folders.basebdg() + " не доступна. Выбрать базу данных?");
         folders.puth.clear();
     }
-    const bool usable = isUsableContainer(folders.basebdg());
+    const bool usable = isUsableContainer(folders.basebdg(), m_session.desktop);
     if (usable) {
         // Before anything reads the container, which would rebuild a damaged index without leaving a trace.
         if (!m_session.egd_cop)
@@ -123,7 +123,7 @@ void Program::askForBase()
     for (;;) {
         const SettingsOutcome outcome = showSettings();
         const QString container = m_session.folders.basebdg();
-        if (!isUsableContainer(container)) {
+        if (!isUsableContainer(container, m_session.desktop)) {
             confirmChoosing(container.toUpper() + '\n' + container
                             + "\nБаза данных не выбрана или не доступна. Выбрать базу данных?");
         } else if (outcome.baseAdded) {

@@ -1,6 +1,7 @@
 #include "support/program/base_changes.h"
 
 #include "base/container.h"
+#include "directories/editing/code_cascade.h"
 #include "exchange/archive/base_copy.h"
 #include "exchange/archive/packing.h"
 #include "exchange/import/descriptions.h"
@@ -20,18 +21,7 @@ using namespace exchange;
 
 QStringList rowsOf(const QString& path)
 {
-    const Table table = Table::open(path, Access::ReadOnly);
-    const Layout& layout = table.layout();
-    QStringList rows;
-    table.scan([&](const Row& row) {
-        QStringList fields;
-        for (int index = 0; index < layout.count(); ++index) {
-            if (layout.field(index).name != "klient")
-                fields << QString::fromLatin1(row.bytes(index).toHex());
-        }
-        rows << fields.join('|');
-    });
-    return rows;
+    return storedRows(Table::open(path, Access::ReadOnly));
 }
 
 /// Keeps the tables named, the container and what is no table.
@@ -132,12 +122,50 @@ void prepareDescriptions(const QString& base)
     xl_compv.append(xl_compv.blankRow().set("set_id", 2).set("f_num", 1).set("col_num", 3));
 }
 
+/// Department A with institution 1, whose rows and scheme carry its code, and a row template in its folder.
+void prepareCascade(const Session& session)
+{
+    keepOnly(session.folders.puth, {"gsporg", "gspved", "gspgru", "gspku", "gspgu", "gz_gu", "gu_tab", "imff", "imft"});
+    Table gspved = session.open("gspved");
+    gspved.append(gspved.blankRow().set("kod", "A"));
+    Table gsporg = session.open("gsporg");
+    gsporg.append(gsporg.blankRow().set("kod", "1").set("kod_ved", "A").set("kod_kud", "K1"));
+    Table gz_gu = session.open("gz_gu");
+    gz_gu.append(gz_gu.blankRow().set("kod_org", "1").set("kod_gu", "S1").set("kod_kuo", "K1"));
+    Table gu_tab = session.open("gu_tab");
+    gu_tab.append(gu_tab.blankRow().set("kod_org", "1").set("kod_gu", "S1").set("kod_ku", "K1"));
+    Table gspku = session.open("gspku");
+    gspku.append(gspku.blankRow().set("kod", "K1").set("kod_ved", "A").set("kod_org", "1"));
+    Table template_ =
+        Table::create(makeFolder(session.folders.puth + "A/1") + "tab_K1.dbf", {Field::character("c_2", 20)});
+    template_.append(template_.blankRow().set("c_2", "своя"));
+}
+
 } // namespace
+
+QStringList storedRows(const Table& table)
+{
+    const Layout& layout = table.layout();
+    QStringList rows;
+    table.scan([&](const Row& row) {
+        QStringList fields;
+        for (int index = 0; index < layout.count(); ++index) {
+            if (layout.field(index).name != "klient")
+                fields << QString::fromLatin1(row.bytes(index).toHex());
+        }
+        rows << fields.join('|');
+    });
+    return rows;
+}
 
 BaseState readBase(const QString& folder)
 {
-    shell::isUsableContainer(folder + "gz_data.dbc");
     BaseState state;
+    ScriptedDesktop opener;
+    if (!shell::isUsableContainer(folder + "gz_data.dbc", opener)) {
+        state[refusedKey] = opener.takeMessages();
+        return state;
+    }
     QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
@@ -218,6 +246,9 @@ ChangingBase::ChangingBase(BaseChange change)
     case BaseChange::Descriptions:
         prepareDescriptions(base());
         break;
+    case BaseChange::CodeCascade:
+        prepareCascade(session);
+        break;
     }
 }
 
@@ -238,6 +269,12 @@ void ChangingBase::change()
     case BaseChange::Descriptions:
         exchange::DescriptionTables::open(base());
         break;
+    case BaseChange::CodeCascade: {
+        directories::Register gsporg{"gsporg", {"kod"}, session.open("gsporg")};
+        const Row before = gsporg.table.read(1);
+        directories::up_kod(session, gsporg, before, "22", [&] { gsporg.table.update(Row(before).set("kod", "22")); });
+        break;
+    }
     }
 }
 
@@ -252,6 +289,8 @@ QString nameOf(BaseChange change)
         return "restore of a whole-base copy";
     case BaseChange::Descriptions:
         return "import descriptions carried to the new layout";
+    case BaseChange::CodeCascade:
+        return "code cascade";
     }
     return {};
 }

@@ -14,6 +14,12 @@ namespace kelmgz::test {
 /// fields joined; a table that cannot be read stands with why. Change stamps hold the time of their run: left out.
 using BaseState = std::map<QString, QStringList>;
 
+/// The entry that stands alone for a base that the program refuses to open, with what it told the user.
+inline const QString refusedKey = "(refused)";
+
+/// The live rows of a table, each its stored fields joined, as a BaseState holds them.
+QStringList storedRows(const Table& table);
+
 /// Opens the base as the program does, then reads every table and memo file.
 BaseState readBase(const QString& folder);
 
@@ -27,6 +33,7 @@ enum class BaseChange {
     StructureChange, ///< a structure package that adds a field
     Restore,         ///< a whole-base copy over a base that has changed since
     Descriptions,    ///< the import descriptions carried to their new layout
+    CodeCascade,     ///< an institution's code changed in every table, its folder moved along
 };
 
 /// A small base made for one change, in a temporary folder, with a session on it.

@@ -174,7 +174,7 @@ void BasePage::chooseListedBase()
 
     const std::optional<Row> row = m_bases->currentRow();
     const int year = row ? row->text("ngod").toInt() : 0;
-    if (year > 0 && row->value("dost").isEmpty() && isUsableContainer(container))
+    if (year > 0 && row->value("dost").isEmpty() && isUsableContainer(container, m_desktop))
         commit(container, year);
     else
         m_desktop.noticeAndWait(notChosen);
@@ -211,7 +211,7 @@ void BasePage::browseForBase()
         return;
     if (!hasOurCodePage(folderOf(container))) {
         m_desktop.inform("Кодовая страница файлов не равна 1251.", "Выбор прерван.");
-    } else if (!isUsableContainer(container)) {
+    } else if (!isUsableContainer(container, m_desktop)) {
         m_desktop.noticeAndWait(notChosen);
     } else {
         const int year = yearOfContainer(container, m_session.workplace.grgod);
