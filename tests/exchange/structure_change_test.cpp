@@ -226,7 +226,10 @@ TEST_F(StructureChangeTest, SchemesOfTheOldLayoutGetTheirColumnDescriptors)
     EXPECT_THAT(live("gspku", {"kod", "t_3", "t_4"}), ElementsAre("T1|N,12.2,.T.,Искл. итог,   ,0,.T.|"));
 }
 
-TEST_F(StructureChangeTest, AFailureAtAnyFileOperationLeavesABaseWithAllItsLiveRows)
+// Each kind of fault is a test of its own: the package's every file operation is cut in turn, which takes minutes.
+class StructureChangeFaultTest : public StructureChangeTest, public testing::WithParamInterface<Fault> {};
+
+TEST_P(StructureChangeFaultTest, AFailureAtAnyFileOperationLeavesABaseWithAllItsLiveRows)
 {
     makePackage();
     const QStringList before = live("gsporg", kept);
@@ -234,20 +237,26 @@ TEST_F(StructureChangeTest, AFailureAtAnyFileOperationLeavesABaseWithAllItsLiveR
     copyFolder(session.folders.puth, pristine);
     // Writing the backup is tried apart, below: here it is there already.
     folder.write("pristine/Copy/bs" + QDate::currentDate().toString("MMdd").toLatin1() + ".zip", "of today");
-    for (const Fault fault : {Fault::FailsOnce, Fault::DiskFull}) {
-        withEveryFault(
-            fault, [&] { copyFolder(pristine, session.folders.puth); }, [&] { gzpstruc(session, false); },
-            [&](bool) {
-                // A full disk leaves the undoing to the next opener of the base.
-                ASSERT_TRUE(shell::isUsableContainer(session.folders.basebdg(), session.desktop));
-                ASSERT_NO_THROW(readContainer(session.folders.puth));
-                EXPECT_EQ(live("gsporg", kept), before);
-                EXPECT_THAT(live("gu_tab", {"i_1"}), ElementsAre("3", "4"));
-                EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
-            });
-    }
+    withEveryFault(
+        GetParam(), [&] { copyFolder(pristine, session.folders.puth); }, [&] { gzpstruc(session, false); },
+        [&](bool) {
+            // A full disk leaves the undoing to the next opener of the base.
+            ASSERT_TRUE(shell::isUsableContainer(session.folders.basebdg(), session.desktop));
+            ASSERT_NO_THROW(readContainer(session.folders.puth));
+            EXPECT_EQ(live("gsporg", kept), before);
+            EXPECT_THAT(live("gu_tab", {"i_1"}), ElementsAre("3", "4"));
+            EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
+        });
+}
 
-    copyFolder(pristine, session.folders.puth);
+INSTANTIATE_TEST_SUITE_P(EveryFault, StructureChangeFaultTest, testing::Values(Fault::FailsOnce, Fault::DiskFull),
+                         [](const testing::TestParamInfo<Fault>& info) {
+                             return info.param == Fault::FailsOnce ? "one_failed_write" : "full_disk";
+                         });
+
+TEST_F(StructureChangeTest, ABackupThatCannotBeWrittenStopsTheChangeBeforeItBegins)
+{
+    makePackage();
     removeFolder(session.folders.puth + "Copy");
     folder.write("base/Copy", "a file where the folder should be");
     EXPECT_THAT(errorOf([&] { gzpstruc(session, false); }), HasText("не записана"));
