@@ -7,6 +7,8 @@
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 
+#include <map>
+
 namespace kelmgz {
 
 namespace {
@@ -95,6 +97,8 @@ private:
 
     void fillLinks(int column)
     {
+        // A link changes amounts only, never a row's code: the rows are grouped by code once.
+        const RowsByCode rowsByCode = liveRowsByCode();
         for (Row& row : m_rows) {
             const QString text = row.text(linkField(column)).trimmed();
             try {
@@ -102,29 +106,45 @@ private:
                 const auto value = row.isDeleted() ? std::nullopt : linkedValue(link, row);
                 if (!value)
                     continue;
-                if (link.kind == CellLink::Kind::BudgetFile)
-                    row.set(numberField(column), *value);
-                else
-                    setInRowsOf(row, numberField(column), *value);
+                row.set(numberField(column), *value);
+                if (link.kind != CellLink::Kind::BudgetFile)
+                    setInRowsOf(rowsByCode, row, numberField(column), *value);
             } catch (const FormulaError& error) {
                 reportFormula(column, text, error.number());
             }
         }
     }
 
+    using RowCode = std::pair<qint64, qint64>;
+    using RowsByCode = std::map<RowCode, std::vector<Row*>>;
+
+    RowsByCode liveRowsByCode()
+    {
+        RowsByCode grouped;
+        for (Row& row : m_rows) {
+            if (!row.isDeleted()) {
+                if (const auto code = rowCodeOf(row))
+                    grouped[*code].push_back(&row);
+            }
+        }
+        return grouped;
+    }
+
     /// A value taken from another template belongs to the row code, so every row of the code gets it: `scst` where
     /// the template numbers its rows for good, else the row number. A row that has not been given its `scst` yet goes
     /// by its number.
-    void setInRowsOf(const Row& holder, const QString& field, const Decimal& value)
+    void setInRowsOf(const RowsByCode& rowsByCode, const Row& holder, const QString& field, const Decimal& value)
     {
         const auto code = rowCodeOf(holder);
-        for (Row& row : m_rows) {
-            if (!row.isDeleted() && (&row == &holder || (code && rowCodeOf(row) == code)))
-                row.set(field, value);
+        if (!code)
+            return;
+        if (const auto rows = rowsByCode.find(*code); rows != rowsByCode.end()) {
+            for (Row* row : rows->second)
+                row->set(field, value);
         }
     }
 
-    std::optional<std::pair<qint64, qint64>> rowCodeOf(const Row& row) const
+    std::optional<RowCode> rowCodeOf(const Row& row) const
     {
         const bool byScst = m_layout.has("scst") && m_layout.field("scst").valueType() == Value::Type::Number;
         const qint64 scst = byScst ? row.integer("scst") : 0;

@@ -5,8 +5,21 @@
 #include "workbench/calculation/table_link.h"
 #include "workbench/calculation/value_columns.h"
 
+#include <QHash>
+
 namespace kelmgz::workbench {
 namespace {
+
+/// The rows of a table by their row number, made once: a linked value goes to every row of its number.
+using RowsByNumber = QHash<int, std::vector<Row*>>;
+
+RowsByNumber rowsByNumber(std::vector<Row>& rows)
+{
+    RowsByNumber numbered;
+    for (Row& row : rows)
+        numbered[rowNumberOf(row)].push_back(&row);
+    return numbered;
+}
 
 class ColumnLinks {
 public:
@@ -22,7 +35,7 @@ public:
     {
     }
 
-    void treat(std::vector<Row>& rows, Row& row)
+    void treat(const RowsByNumber& rows, Row& row)
     {
         const QString text = row.text(m_column.link);
         if (text.isEmpty())
@@ -41,7 +54,7 @@ public:
 private:
     /// The value belongs to the row number: every row of the number gets it, and of a row repeated per service only
     /// the copies of the link row's service.
-    void treatTable(std::vector<Row>& rows, const Row& linkRow, const CellLink& link, const QString& text)
+    void treatTable(const RowsByNumber& rows, Row& linkRow, const CellLink& link, const QString& text)
     {
         if (!m_sources.hasScheme(link.source) || link.column < 1 || link.column > schemeColumnCount) {
             m_report.deadLinks << text;
@@ -51,11 +64,10 @@ private:
         const LinkMode mode = m_context.version.kod_org.isEmpty() ? LinkMode::Fill : m_mode;
         const QString condition = textOf(linkRow, "usltab");
         const std::optional<Value> value = m_tables.valueOf(link, serviceOfCondition(condition));
-        const int number = rowNumberOf(linkRow);
-        for (Row& row : rows) {
-            if (&row == &linkRow
-                || (rowNumberOf(row) == number && (condition.isEmpty() || textOf(row, "usltab") == condition)))
-                apply(row, value, mode);
+        apply(linkRow, value, mode);
+        for (Row* row : rows.value(rowNumberOf(linkRow))) {
+            if (row != &linkRow && (condition.isEmpty() || textOf(*row, "usltab") == condition))
+                apply(*row, value, mode);
         }
     }
 
@@ -116,10 +128,12 @@ LinkReport drugie_tab(const Scheme& scheme, std::vector<Row>& rows, LinkSources&
     const QList<ValueColumn> columns = valueColumns(scheme, rows.front().layout());
     if (scheme.svod_gor())
         expandPerService(rows, columns, sources.services());
+    // The linking changes values only, never a row's number or service, nor how many rows there are.
+    const RowsByNumber numbered = rowsByNumber(rows);
     for (const ValueColumn& column : columns) {
         ColumnLinks links(scheme, column, sources, context, mode, report);
         for (Row& row : rows)
-            links.treat(rows, row);
+            links.treat(numbered, row);
     }
     report.deadLinks.removeDuplicates();
     return report;
