@@ -4,7 +4,7 @@
 #include "exchange/maintenance/distributed_files.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
-#include "platform/tables/file_swap.h"
+#include "platform/swaps/recovery.h"
 #include "platform/tables/table_files.h"
 #include "platform/values/dates.h"
 #include "shell/base_settings_file.h"
@@ -35,13 +35,12 @@ bool isUsableContainer(const QString& container, Desktop& desktop)
         try {
             recoverTables(folderOf(container));
         } catch (const FileError& error) {
-            if (error.kind() != FileError::Kind::ReadOnly) {
+            // A folder that this workstation may only read is opened as it is, unless a change waits in it: its
+            // tables are then neither old nor new, and none of them may be opened.
+            if (error.kind() != FileError::Kind::ReadOnly || isRecordName(error.path())) {
                 desktop.stop(error.message() + "\nБаза данных " + container + " не открыта.", "Открытие базы данных");
                 return false;
             }
-            // A folder that this workstation may only read is opened as it is.
-            if (const QString kind = QFileInfo(error.path()).suffix().toLower(); kind == "kmv" || kind == "kmd")
-                desktop.warn(error.message() + "\nБаза данных открыта только для чтения.", "Открытие базы данных");
         }
     }
     const bool usable =

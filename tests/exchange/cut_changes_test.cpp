@@ -7,8 +7,9 @@
 #include "exchange/archive/packing.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/swaps/file_swap.h"
+#include "platform/swaps/recovery.h"
 #include "platform/tables/checksum.h"
-#include "platform/tables/file_swap.h"
 #include "platform/tables/table_files.h"
 #include "shell/open_base.h"
 #include "support/faults.h"
@@ -121,7 +122,7 @@ int takeColleagueRows(BaseState& state, const QString& table)
 /// Loses the first file that an undecided change put aside.
 void loseAnOldFile(const QString& base)
 {
-    for (const QString& record : filesIn(base, "*.kmv")) {
+    for (const QString& record : filesIn(base + "gz_data.ksw/", "*.kmv")) {
         const QStringList aside = filesIn(withExtension(record, ".kold"));
         if (!aside.isEmpty()) {
             removeFile(aside.first());
@@ -358,8 +359,9 @@ INSTANTIATE_TEST_SUITE_P(EveryFault, CutRecoveries, testing::Values(Fault::Kille
                              return faultName(info.param).replace(' ', '_').toStdString();
                          });
 
-/// A record that names what lies outside the base, planted in it: refused and named, whoever opens, packs or walks
-/// the base, and nothing outside is touched.
+/// A record that names what lies outside the base, planted in it where its records lie or where older versions left
+/// them: refused and named, whoever opens, packs or walks the base, and nothing outside is touched. An opening of a
+/// table looks only where the base's records lie; the opening of the base looks in both places.
 TEST(PlantedRecords, AreRefusedAndTouchNothingOutsideTheBase)
 {
     const TemporaryFolder folder;
@@ -380,31 +382,35 @@ TEST(PlantedRecords, AreRefusedAndTouchNothingOutsideTheBase)
         "discard\tnvers\\..\\..\\outside",
     };
     int changedOutside = 0;
+    const QString records[] = {makeFolder(base + "gz_data.ksw") + "planted.kmv", base + "planted.kmv"};
     for (const QString& line : lines) {
-        SCOPED_TRACE(line.toStdString());
-        const QString record = base + "planted.kmv";
-        writeFile(record, sealed(line.toUtf8()));
-        ScriptedDesktop opener;
-        const auto refusedFor = [&](const std::function<void()>& what) {
-            try {
-                what();
-            } catch (const Error& error) {
-                return error.message().contains("planted.kmv");
+        for (const QString& record : records) {
+            SCOPED_TRACE((line + ' ' + record).toStdString());
+            writeFile(record, sealed(line.toUtf8()));
+            ScriptedDesktop opener;
+            const auto refusedFor = [&](const std::function<void()>& what) {
+                try {
+                    what();
+                } catch (const Error& error) {
+                    return error.message().contains("planted.kmv");
+                }
+                return false;
+            };
+            EXPECT_FALSE(shell::isUsableContainer(base + "gz_data.dbc", opener));
+            EXPECT_TRUE(opener.takeMessages().join(" ").contains("planted.kmv"));
+            if (record.contains("gz_data.ksw")) {
+                EXPECT_TRUE(refusedFor([&] { Table::open(base + "gsporg.dbf"); }));
             }
-            return false;
-        };
-        EXPECT_FALSE(shell::isUsableContainer(base + "gz_data.dbc", opener));
-        EXPECT_TRUE(opener.takeMessages().join(" ").contains("planted.kmv"));
-        EXPECT_TRUE(refusedFor([&] { Table::open(base + "gsporg.dbf"); }));
-        EXPECT_TRUE(refusedFor([&] { recoverTables(base); }));
-        // Walking or packing a folder settles nothing in it.
-        exchange::walkFolder(folder.path());
-        exchange::add_zip(changing.desktop, base, folder.path("packed.zip"));
-        changedOutside += !fileExists(victim) || readFile(victim) != "outside" || !folderExists(outside);
-        EXPECT_TRUE(fileExists(record));
-        removeFile(record);
+            EXPECT_TRUE(refusedFor([&] { recoverTables(base); }));
+            // Walking or packing a folder settles nothing in it.
+            exchange::walkFolder(folder.path());
+            exchange::add_zip(changing.desktop, base, folder.path("packed.zip"));
+            changedOutside += !fileExists(victim) || readFile(victim) != "outside" || !folderExists(outside);
+            EXPECT_TRUE(fileExists(record));
+            removeFile(record);
+        }
     }
-    std::printf("planted records: %lld, outside files changed %d\n", static_cast<long long>(lines.size()),
+    std::printf("planted records: %lld, outside files changed %d\n", static_cast<long long>(lines.size() * 2),
                 changedOutside);
     EXPECT_EQ(changedOutside, 0);
 }

@@ -1,5 +1,6 @@
 #include "platform/files/file_system.h"
-#include "platform/tables/file_swap.h"
+#include "platform/swaps/file_swap.h"
+#include "platform/swaps/recovery.h"
 #include "platform/tables/table_files.h"
 #include "support/basics.h"
 #include "support/faults.h"
@@ -101,6 +102,7 @@ TEST_P(TableSafety, ASwapOfSeveralFilesCommitsWithItsTransactionWhollyOrNotAtAll
             build(path);
         writeFile(copied, "old");
         writeFile(folder + "letters.txt", "new");
+        writeFile(folder + "gz_data.dbc", "a base's container: only a base is recovered");
     };
     const auto change = [&] {
         FileSwap swap(folder);
@@ -131,7 +133,7 @@ TEST_P(TableSafety, ASwapOfSeveralFilesCommitsWithItsTransactionWhollyOrNotAtAll
             EXPECT_THAT(found, testing::AnyOf(before, after));
         else
             EXPECT_EQ(found, succeeded ? after : before);
-        EXPECT_THAT(filesIn(folder, "*.km?"), testing::IsEmpty());
+        EXPECT_THAT(filesIn(folder + "gz_data.ksw", "*.km?"), testing::IsEmpty());
     });
 }
 

@@ -5,7 +5,7 @@
 #include "base/schemes/template_path.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
-#include "platform/tables/file_swap.h"
+#include "platform/swaps/file_swap.h"
 #include "platform/tables/table_files.h"
 
 #include <QSet>

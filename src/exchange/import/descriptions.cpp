@@ -1,7 +1,7 @@
 #include "exchange/import/descriptions.h"
 
 #include "platform/files/file_system.h"
-#include "platform/tables/file_swap.h"
+#include "platform/swaps/file_swap.h"
 #include "platform/tables/table_files.h"
 
 #include <QCollator>

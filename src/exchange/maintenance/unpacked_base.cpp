@@ -2,7 +2,7 @@
 
 #include "exchange/archive/packing.h"
 #include "platform/files/paths.h"
-#include "platform/tables/file_swap.h"
+#include "platform/swaps/file_swap.h"
 #include "platform/tables/table_files.h"
 
 namespace kelmgz::exchange {

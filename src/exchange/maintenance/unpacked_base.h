@@ -3,7 +3,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/files/file_system.h"
-#include "platform/tables/file_swap.h"
+#include "platform/swaps/file_swap.h"
 
 namespace kelmgz::exchange {
 

@@ -31,4 +31,16 @@ FileError::FileError(Kind kind, const QString& path, const QString& detail)
 {
 }
 
+FileError FileError::told(Kind kind, const QString& path, const QString& message)
+{
+    return FileError(kind, path, message, true);
+}
+
+FileError::FileError(Kind kind, QString path, const QString& message, bool)
+    : Error(message)
+    , m_kind(kind)
+    , m_path(std::move(path))
+{
+}
+
 } // namespace kelmgz

@@ -18,11 +18,15 @@ public:
 
     /// The message names the file and the kind of failure, followed by `detail`.
     FileError(Kind kind, const QString& path, const QString& detail = {});
+    /// A failure whose whole message is `message`, for one that the kind's own words would misname.
+    static FileError told(Kind kind, const QString& path, const QString& message);
 
     Kind kind() const { return m_kind; }
     const QString& path() const { return m_path; }
 
 private:
+    FileError(Kind kind, QString path, const QString& message, bool);
+
     Kind m_kind;
     QString m_path;
 };

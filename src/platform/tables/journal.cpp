@@ -2,6 +2,7 @@
 
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/swaps/record.h"
 #include "platform/tables/checksum.h"
 #include "platform/tables/side_files.h"
 
@@ -65,6 +66,38 @@ void removeMarkIfUnused(const QString& mark)
     }
 }
 
+/// Whether `inner` is `outer` or lies below it, as written and as the disk really has it: no part between is a link.
+bool liesWithin(const QString& inner, const QString& outer)
+{
+    if (!(inner + '/').startsWith(outer + '/'))
+        return false;
+    const QString realInner = QFileInfo(inner).canonicalFilePath();
+    return realInner.isEmpty() || realInner == QFileInfo(outer).canonicalFilePath() + inner.mid(outer.size());
+}
+
+/// The mark that a journal names, where it really lies: a file of the table's base, reached without a link, with the
+/// extension of a mark or a record in any letter case. The mark of a table in no base lies in its folder or a folder
+/// above it, and in no base. Refuses anything else, as the rollback removes the mark it names.
+QString markNamed(const QString& table, const QString& journal, const QString& relative)
+{
+    const auto refuse = [&] {
+        throw FileError(FileError::Kind::Damaged, journal, "Журнал таблицы называет чужой файл: " + relative + '.');
+    };
+    static const QRegularExpression markName(R"(\.(ktx|kmv|kmd)$)", QRegularExpression::CaseInsensitiveOption);
+    if (relative.contains('\\') || relative.contains(':') || relative.startsWith('/')
+        || !markName.match(relative).hasMatch())
+        refuse();
+    const QString mark = resolvePath(QDir::cleanPath(folderOf(table) + relative));
+    const QString folder = QDir::cleanPath(folderOf(mark));
+    const QString own = QDir::cleanPath(folderOf(table));
+    const std::optional<BaseFolder> base = BaseFolder::containing(own);
+    const bool placed =
+        base ? liesWithin(folder, QDir::cleanPath(base->path())) : liesWithin(own, folder) && !BaseFolder::at(folder);
+    if (!placed || QFileInfo(mark).isSymLink())
+        refuse();
+    return mark;
+}
+
 } // namespace
 
 void applyPatches(File& file, const std::vector<Patch>& patches)
@@ -108,14 +141,8 @@ void rollBack(File& table)
     if (!hasJournal(table))
         return;
     const auto journal = readJournal(journalPathOf(table.path()));
-    // A mark is a relative path to a mark or a record of a change of several files, nothing else.
-    static const QRegularExpression markName(R"(^(\.\./)*([^/\\:.][^/\\:]*/)*[^/\\:]+\.(ktx|kmv|kmd)$)",
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (journal && !journal->commitMark.isEmpty() && !markName.match(journal->commitMark).hasMatch())
-        throw FileError(FileError::Kind::Damaged, journalPathOf(table.path()),
-                        "Журнал таблицы называет чужой файл: " + journal->commitMark + '.');
     const QString mark = journal && !journal->commitMark.isEmpty()
-                             ? QDir::cleanPath(QDir(folderOf(table.path())).filePath(journal->commitMark))
+                             ? markNamed(table.path(), journalPathOf(table.path()), journal->commitMark)
                              : QString();
     if (journal && (mark.isEmpty() || pathExists(mark))) {
         table.resize(journal->tableSize);
@@ -124,7 +151,7 @@ void rollBack(File& table)
     }
     removeJournal(table);
     syncFolder(folderOf(table.path()));
-    if (mark.endsWith(commitMarkExtension))
+    if (mark.endsWith(commitMarkExtension, Qt::CaseInsensitive))
         removeMarkIfUnused(mark);
 }
 

@@ -12,9 +12,6 @@ inline constexpr char commitMarkExtension[] = ".ktx";
 inline constexpr char newTableExtension[] = ".knew";
 inline constexpr char newMemosExtension[] = ".kfpt";
 inline constexpr char unfinishedExtension[] = ".ktmp";
-inline constexpr char intentExtension[] = ".kmv";  ///< the record of a change of several files, not yet decided
-inline constexpr char decidedExtension[] = ".kmd"; ///< the same record once the change is committed
-inline constexpr char asideExtension[] = ".kold";  ///< the folder where the files that such a change replaces wait
 
 QString memoPathOf(const QString& table);
 

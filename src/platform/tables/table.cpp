@@ -389,7 +389,7 @@ void Transaction::commit()
     m_stores.clear();
 }
 
-void Transaction::commit(FileSwap& swap)
+void Transaction::commit(JoinedChange& swap)
 {
     TableStore::commit(m_stores, &swap);
     m_stores.clear();

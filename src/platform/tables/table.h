@@ -139,7 +139,7 @@ private:
 /// handle can write these tables, so a test and the write that depends on it are atomic; other writers wait, so never
 /// ask the user inside one. Other handles read the old state until commit(). A transaction inside another one on the
 /// same handle becomes part of it.
-class FileSwap;
+class JoinedChange;
 
 class Transaction {
 public:
@@ -157,8 +157,8 @@ public:
     /// Takes in a table that turns out to be needed later.
     void include(Table& table);
     void commit();
-    /// Commits these writes and the files of the swap as one change: after any cut, both or neither.
-    void commit(FileSwap& swap);
+    /// Commits these writes and the files of the change as one change: after any cut, both or neither.
+    void commit(JoinedChange& change);
 
 private:
     void abandon() noexcept;

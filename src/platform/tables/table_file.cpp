@@ -2,7 +2,7 @@
 
 #include "platform/files/paths.h"
 #include "platform/tables/field_format.h"
-#include "platform/tables/file_swap.h"
+#include "platform/tables/joined_change.h"
 #include "platform/tables/row_access.h"
 #include "platform/tables/side_files.h"
 
@@ -329,7 +329,7 @@ void TableFile::finish(const PreparedWrite& write) noexcept
     }
 }
 
-void TableFile::commit(const std::vector<Changes>& changes, FileSwap* swap)
+void TableFile::commit(const std::vector<Changes>& changes, JoinedChange* swap)
 {
     std::list<Latch> latches;
     std::vector<PreparedWrite> writes;

@@ -13,7 +13,7 @@
 
 namespace kelmgz {
 
-class FileSwap;
+class JoinedChange;
 
 /// Gets each row in turn, lent; returns whether to go on.
 using RowVisitor = std::function<bool(const Row&)>;
@@ -69,7 +69,7 @@ public:
     };
     /// Writes all the changes or none. The files are locked for writing.
     /// With a swap, the writes commit together with its files: its record is their commit mark.
-    static void commit(const std::vector<Changes>& changes, FileSwap* swap = nullptr);
+    static void commit(const std::vector<Changes>& changes, JoinedChange* swap = nullptr);
 
 private:
     struct PreparedWrite;

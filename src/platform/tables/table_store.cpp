@@ -1,7 +1,8 @@
 #include "platform/tables/table_store.h"
 
 #include "platform/files/paths.h"
-#include "platform/tables/file_swap.h"
+#include "platform/swaps/recovery.h"
+#include "platform/tables/joined_change.h"
 #include "platform/tables/row_access.h"
 
 namespace kelmgz {
@@ -31,24 +32,19 @@ void TableStore::reopen()
     };
     // A change of several files that a cut left undecided may have this table new, old or aside, and whatever is
     // written into a file of it would be lost with its undoing: whoever opens a table of the base finishes or undoes
-    // such a change first, as the opening of the base does. The table is held before the look, so that no change can
-    // begin and be cut between the two.
-    const QString base = baseFolderOf(folderOf(m_path));
+    // such a change first, as the opening of the base does, and a table of a change that cannot be settled is not
+    // opened at all. The table is held before the look, so that no change can begin and be cut between the two. The
+    // look is one, at the base's record place, however many files the base holds.
     try {
         open();
-    } catch (const FileError& error) {
-        if (error.kind() != FileError::Kind::Missing || !hasOrphanedSwaps(base))
+    } catch (const FileError&) {
+        // Missing, or with a journal of the change that cannot be rolled back: the change tells why.
+        if (!hasWaitingChange(m_path))
             throw;
     }
-    if (hasOrphanedSwaps(base)) {
+    if (hasWaitingChange(m_path)) {
         m_file.reset();
-        try {
-            recoverFileSwaps(base);
-        } catch (const FileError& error) {
-            // A folder that this workstation may only read is read as it is; it was told so when the base opened.
-            if (error.kind() != FileError::Kind::ReadOnly)
-                throw;
-        }
+        settleBeforeOpening(m_path);
         open();
     }
     if (!m_file->isWritable())
@@ -266,7 +262,7 @@ void TableStore::endLevel() noexcept
     }
 }
 
-void TableStore::commit(const std::vector<std::shared_ptr<TableStore>>& stores, FileSwap* swap)
+void TableStore::commit(const std::vector<std::shared_ptr<TableStore>>& stores, JoinedChange* swap)
 {
     std::vector<TableFile::Changes> changes;
     for (const auto& store : stores) {

@@ -35,7 +35,7 @@ public:
     void begin();
     void abandon() noexcept;
     /// Ends the innermost level of each store; those that leave their outermost are written, all or none.
-    static void commit(const std::vector<std::shared_ptr<TableStore>>& stores, FileSwap* swap = nullptr);
+    static void commit(const std::vector<std::shared_ptr<TableStore>>& stores, JoinedChange* swap = nullptr);
     /// Inside a transaction. `number` is an existing record or the next new one.
     void put(RecordNumber number, const Row& row);
 

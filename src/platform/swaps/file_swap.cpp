@@ -1,0 +1,254 @@
+#include "platform/swaps/file_swap.h"
+
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/swaps/recovery.h"
+#include "platform/tables/journal.h"
+#include "platform/tables/side_files.h"
+#include "platform/tables/table_files.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QRandomGenerator>
+
+#include <set>
+
+namespace kelmgz {
+
+FileSwap::FileSwap(const QString& folder)
+    : m_base(BaseFolder::forChange(folder))
+    , m_id(QString::number(QRandomGenerator::system()->generate64(), 36))
+    , m_record(m_base.recordPlace() + m_id + intentExtension)
+{
+}
+
+FileSwap::~FileSwap()
+{
+    if (m_committed)
+        return;
+    try {
+        if (m_recordFile) {
+            settleOwnChange(m_base, m_change, m_record);
+        } else {
+            for (const SwapMove& move : m_change.moves) {
+                if (move.source && !move.relocation)
+                    unlinkFile(move.source->path());
+            }
+        }
+    } catch (const std::exception&) {
+        // The record stays, and whoever opens the base next undoes the change.
+    }
+    m_claims.clear();
+}
+
+PlaceInBase FileSwap::nextAside() const
+{
+    return inBase(asideFolderOf(m_record) + QString::number(m_change.moves.size()));
+}
+
+void FileSwap::claim(const QString& target, std::optional<File> claim)
+{
+    if (claim) {
+        m_claims.push_back(std::move(*claim));
+    } else if (pathExists(target) && isTableFile(target)) {
+        File table = claimTable(target, LockKind::Exclusive);
+        rollBack(table); // no journal may outlive its table
+        m_claims.push_back(std::move(table));
+    } else if (pathExists(target)) {
+        m_claims.push_back(File::claim(target, File::Mode::Write, LockKind::Exclusive));
+    }
+}
+
+void FileSwap::claimFolders()
+{
+    // A colleague who holds a file inside, such as a row template, would write on into a folder that has moved.
+    std::set<QString> held;
+    for (const File& file : m_claims)
+        held.insert(file.path());
+    const auto isJoined = [&](const QString& path) {
+        const QString table = withExtension(path, ".dbf");
+        return std::ranges::any_of(m_change.tables, [&](const PlaceInBase& joined) {
+            return joined.path().compare(table, Qt::CaseInsensitive) == 0;
+        });
+    };
+    for (const QString& folder : m_folders) {
+        QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (!held.contains(path) && !isJoined(path))
+                claim(path, {});
+        }
+    }
+}
+
+void FileSwap::claimNew(const QString& source, const QString& place)
+{
+    // Nobody may open a new table before the change is decided: an undone change would take his writes with it.
+    if (isTableFile(place))
+        m_claims.push_back(File::claim(resolvePath(source), File::Mode::Write, LockKind::Exclusive));
+}
+
+void FileSwap::replace(const QString& source, const QString& target, std::optional<File> claim)
+{
+    Q_ASSERT(!m_recordFile);
+    const PlaceInBase place = inBase(target);
+    // A later file for the same place takes the earlier one's, whose old file is claimed already.
+    if (const auto earlier = std::ranges::find(m_change.moves, place, &SwapMove::target);
+        earlier != m_change.moves.end() && !earlier->relocation) {
+        if (earlier->source)
+            QFile::remove(earlier->source->path());
+        earlier->source = inBase(source);
+        claimNew(source, place.path());
+        if (earlier->aside)
+            QFile::setPermissions(source, QFile::permissions(place.path()));
+        return;
+    }
+    this->claim(place.path(), std::move(claim));
+    claimNew(source, place.path());
+    const bool occupied = pathExists(place.path());
+    // In a shared folder the new file must stay as open to colleagues as the old one was.
+    if (occupied)
+        QFile::setPermissions(source, QFile::permissions(place.path()));
+    if (isTableFile(place.path()))
+        discardIndex(place.path());
+    m_change.moves.push_back({inBase(source), place, occupied ? std::optional(nextAside()) : std::nullopt});
+}
+
+void FileSwap::copyIn(const File& source, const QString& target)
+{
+    const QString place = resolvePath(target);
+    const QString copy = QString("%1.%2%3%4").arg(place, m_id, QString::number(++m_copies), unfinishedExtension);
+    try {
+        copyBytes(source, copy);
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+    try {
+        replace(copy, place);
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+}
+
+void FileSwap::relocate(const QString& source, const QString& target)
+{
+    Q_ASSERT(!m_recordFile);
+    const PlaceInBase from = inBase(source);
+    const PlaceInBase place = inBase(target);
+    if (!pathExists(from.path()))
+        return;
+    for (const PlaceInBase& end : {from, place}) {
+        if (QFileInfo(end.path()).isDir())
+            m_folders << end.path();
+        else
+            claim(end.path(), {});
+    }
+    const bool occupied = pathExists(place.path());
+    if (isTableFile(place.path()))
+        discardIndex(place.path());
+    m_change.moves.push_back({from, place, occupied ? std::optional(nextAside()) : std::nullopt, true});
+}
+
+void FileSwap::remove(const QString& target, std::optional<File> claim)
+{
+    Q_ASSERT(!m_recordFile);
+    const PlaceInBase place = inBase(target);
+    if (!pathExists(place.path())
+        || std::ranges::find(m_change.moves, place, &SwapMove::target) != m_change.moves.end())
+        return;
+    this->claim(place.path(), std::move(claim));
+    m_change.moves.push_back({{}, place, nextAside()});
+}
+
+void FileSwap::discardAfter(const QString& path)
+{
+    m_change.discarded.push_back(inBase(path));
+}
+
+const QString& FileSwap::begin(const QStringList& joinedTables)
+{
+    if (m_recordFile)
+        return m_record;
+    // The new files must be on the disk before the record can promise them.
+    for (const SwapMove& move : m_change.moves) {
+        if (!move.relocation && move.source)
+            File(move.source->path(), File::Mode::Read).sync(); // a file that its colleagues may only read, too
+    }
+    for (SwapMove& move : m_change.moves)
+        move.identity = move.source ? stampOf(move.source->path()) : FileStamp{};
+    for (const QString& table : joinedTables)
+        m_change.tables.push_back(inBase(table));
+    claimFolders();
+    const QByteArray bytes = encodeRecord(m_change);
+    // Locked from its first byte: an opener that finds it locked leaves it to its owner. The record place goes when
+    // the last change in it ends, and may go between its making and the claim: then it is made once more.
+    for (int attempt = 0; !m_recordFile; ++attempt) {
+        makeFolder(folderOf(m_record));
+        try {
+            m_recordFile = File::claim(m_record, File::Mode::Truncate, LockKind::Exclusive);
+        } catch (const FileError& error) {
+            if (error.kind() != FileError::Kind::Missing || attempt > 0)
+                throw;
+        }
+    }
+    m_recordFile->write(0, bytes);
+    m_recordFile->sync();
+    syncFolder(folderOf(m_record));
+    syncFolder(m_base.path());
+    return m_record;
+}
+
+void FileSwap::commit()
+{
+    begin();
+    const QString aside = asideFolderOf(m_record);
+    if (std::ranges::any_of(m_change.moves, [](const SwapMove& move) { return move.aside.has_value(); }))
+        makeFolder(aside);
+    std::set<QString> folders{aside};
+    for (const SwapMove& move : m_change.moves) {
+        if (move.aside)
+            renamePath(move.target.path(), move.aside->path());
+        if (move.source) {
+            renamePath(move.source->path(), move.target.path());
+            folders.insert(folderOf(move.source->path()));
+        }
+        folders.insert(folderOf(move.target.path()));
+    }
+    for (const QString& folder : folders)
+        syncFolder(folder);
+    // This rename decides: from here on the change stands.
+    const QString decided = withExtension(m_record, decidedExtension);
+    renamePath(m_record, decided);
+    syncFolder(folderOf(m_record));
+    m_committed = true;
+    m_record = decided;
+    cleanUp();
+}
+
+void FileSwap::cleanUp() noexcept
+{
+    m_claims.clear();
+    try {
+        for (const SwapMove& move : m_change.moves) {
+            if (move.aside)
+                unlinkFile(move.aside->path());
+        }
+        QDir().rmdir(withExtension(m_record, asideExtension));
+        for (const PlaceInBase& path : m_change.discarded) {
+            if (QFileInfo(path.path()).isDir())
+                QDir(path.path()).removeRecursively();
+            else
+                unlinkFile(path.path());
+        }
+        unlinkFile(m_record);
+        syncFolder(folderOf(m_record));
+        leaveRecordPlace(m_base);
+    } catch (const std::exception&) {
+        // The change is made. The next opener removes what is left of it.
+    }
+    m_recordFile.reset();
+}
+
+} // namespace kelmgz

@@ -1,0 +1,73 @@
+// Several files of a base put in their places as one change: after a kill, a power cut or a failed write, whoever
+// opens the base next finds every one of them new or every one of them old.
+//
+// Before the first rename a record (record.h) lists the moves and is made durable in the base's record place; the
+// files replaced wait aside, in a folder of the record's own. Renaming the record to its committed name decides the
+// change, and only then do the old files go. The recovery (recovery.h) undoes the moves of an uncommitted record and
+// the writes of the transactions that named it, and removes what a committed one left aside. While the change runs,
+// its record is held open and locked, so that no opener undoes a change that is still under way.
+#pragma once
+
+#include "platform/files/file.h"
+#include "platform/swaps/record.h"
+#include "platform/tables/joined_change.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace kelmgz {
+
+class FileSwap : public JoinedChange {
+public:
+    /// Every file that the change moves lies in the base in `folder` or below it, on one disk.
+    explicit FileSwap(const QString& folder);
+    /// Undoes what was not committed; what cannot be undone now waits for the next opener.
+    ~FileSwap();
+    FileSwap(const FileSwap&) = delete;
+    FileSwap& operator=(const FileSwap&) = delete;
+
+    /// Puts the finished file `source` in the place of `target`, with the old file's permissions. The old file is
+    /// claimed until the change ends: throws InUse when it is open somewhere. `claim` is the caller's own claim of it.
+    void replace(const QString& source, const QString& target, std::optional<File> claim = {});
+    /// Copies the file beside `target`, to be put in its place as replace() does.
+    void copyIn(const File& source, const QString& target);
+    /// Moves a file or folder of the base to another place, which an old file may hold. What it moves and what it
+    /// replaces, every file of a folder included, is claimed until the change ends: throws InUse, before anything is
+    /// moved, when one of them is open somewhere (a folder's files are claimed by begin()).
+    void relocate(const QString& source, const QString& target);
+    /// Takes the file away with the change.
+    void remove(const QString& target, std::optional<File> claim = {});
+    /// A file or folder to be removed once the change is decided, whichever way.
+    void discardAfter(const QString& path);
+    bool isEmpty() const { return m_change.moves.empty(); }
+
+    /// Writes the record, naming the tables whose transaction joins the change, and returns its path, which their
+    /// journals name as their commit mark: they are undone while it stands. commit() calls it when nobody has.
+    const QString& begin(const QStringList& joinedTables = {}) override;
+    /// Does the moves and decides the change. Throws, with the change undone or left for the next opener to undo.
+    void commit() override;
+
+private:
+    void claim(const QString& target, std::optional<File> claim);
+    /// Every file of the relocated folders that is not claimed yet, but those of the joined tables, which the
+    /// transaction holds and writes in place.
+    void claimFolders();
+    void claimNew(const QString& source, const QString& place);
+    PlaceInBase inBase(const QString& path) const { return PlaceInBase::at(m_base, path); }
+    /// Where the old file of the next move waits.
+    PlaceInBase nextAside() const;
+    void cleanUp() noexcept;
+
+    BaseFolder m_base;
+    QString m_id;
+    QString m_record;
+    std::optional<File> m_recordFile;
+    SwapRecord m_change;
+    std::vector<File> m_claims;
+    QStringList m_folders; ///< relocated, or in the place of one relocated
+    int m_copies = 0;
+    bool m_committed = false;
+};
+
+} // namespace kelmgz
