@@ -170,6 +170,18 @@ TEST_F(Calculating, CheckingMarksEveryDifferingCellAndKeepsFilledValuesOfFixedCo
     EXPECT_THAT(calculated({"n_3", "t_3"}, LinkMode::Check), testing::Each("10|X,3,1"));
 }
 
+TEST_F(Calculating, CheckingMarksEveryDifferingRowOfTheLinkedNumberWithOrWithoutTheLink)
+{
+    sources.saved = {{{"A", "S1", july, "X"}, 10}};
+    describe({"X,3"}, {"i_1=1 t_3=X,3,1", "i_1=1", "i_1=1 t_3=X,3,1", "i_1=2 t_3=X,3,1"});
+    changeColumn(3, [](ColumnDescriptor& words) { words.vkl_iz = false; });
+    rows[3].set("n_3", 10);
+    // Rows 1 to 3 hold 0 against 10; the row of number 2 holds the source value.
+    EXPECT_THAT(calculated({"n_3", "t_3"}, LinkMode::Check), ElementsAre("0|*", "0|*", "0|*", "10|X,3,1"));
+    // A second check starts from the template's links again and finds the same.
+    EXPECT_THAT(calculated({"n_3", "t_3"}, LinkMode::Check), ElementsAre("0|*", "0|*", "0|*", "10|X,3,1"));
+}
+
 TEST_F(Calculating, AnExpandedTableRepeatsRowsPerServiceAndKeepsWhatWasTyped)
 {
     describe({"", ""},
