@@ -219,14 +219,15 @@ TEST_F(TemplateCalculation, WhatCannotBeEvaluatedIsReportedAndKeepsItsCells)
     makeBudgetFile({"plan=1"});
     const Row scheme = schemeWith("A", {"", "3+quit()", "3*<2>"}).set("bud_fil", "\\plan.dbf");
     // A link to a template that is not there, or that no code could name, gives 0 where the template has the
-    // linked column and leaves the cell where it has not; neither is reported.
-    Table table = make(scheme, {"i_1=1 n_3=1 n_4=7 t_3=GONE,3,1", "i_1=2 n_3=2 t_3=БД,plan*2",
+    // linked column and leaves the cell where it has not; neither is reported. A budget link that names a field the
+    // file lacks keeps its cell. The formula that fails leaves the zeros with which its evaluation starts.
+    Table table = make(scheme, {"i_1=1 n_3=1 n_4=7 t_3=GONE,3,1", "i_1=2 n_3=2 n_4=7 t_3=БД,plan*gone",
                                 "i_1=3 n_3=3 t_3=..\\x,3,1", "i_1=4 n_3=4 t_3=GONE,9,1", "i_1=5 n_3=5 t_3=GONE,0,1"});
     calculateTemplate(ownerOf(scheme), table);
-    EXPECT_THAT(cellsOf(table, {"n_3", "n_4", "n_5"}), ElementsAre("0|7|0", "2|0|4", "0|0|0", "4|0|8", "5|0|10"));
+    EXPECT_THAT(cellsOf(table, {"n_3", "n_4", "n_5"}), ElementsAre("0|0|0", "2|0|4", "0|0|0", "4|0|8", "5|0|10"));
     EXPECT_EQ(desktop.messages.last().title, "Прерывание          1");
     EXPECT_THAT(desktop.takeMessages(),
-                ElementsAre(" См. формулу расчета 3 = БД,plan*2", " См. формулу расчета 4 = 3+quit()"));
+                ElementsAre(" См. формулу расчета 3 = БД,plan*gone", " См. формулу расчета 4 = 3+quit()"));
 }
 
 TEST_F(TemplateCalculation, AnOrderEntryWithoutANumberColumnIsPassedOver)

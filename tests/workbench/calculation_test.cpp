@@ -95,6 +95,27 @@ TEST_F(Calculating, ConditionsMasksTotalsAndRatiosComeInTheirOrder)
     EXPECT_EQ(rows[1].text("t_5"), "#");
 }
 
+TEST_F(Calculating, AFormulaThatCannotBeEvaluatedLeavesTheZerosAndMarksOfItsStart)
+{
+    // The table has no column 12; "3*(4" is malformed, so no row can be told to lie outside its condition.
+    const struct {
+        const char* formula;
+        const char* expected[2];
+        const char* title;
+    } cases[] = {
+        {"3+12 {3>0}", {"2|0|", "0|7|#"}, "Прерывание 2"},
+        {"3+12", {"2|0|", "0|0|"}, "Прерывание 2"},
+        {"3*(4 {3>0}", {"2|0|", "0|0|"}, "Прерывание 1"},
+    };
+    for (const auto& [formula, expected, title] : cases) {
+        describe({"", "", formula}, {"i_1=1 n_3=2 n_5=7 t_5=X,3,1", "i_1=2 n_5=7 t_5=X,3,1"});
+        EXPECT_THAT(calculated({"n_3", "n_5", "t_5"}), ElementsAre(expected[0], expected[1])) << formula;
+        EXPECT_THAT(result.formulaProblems,
+                    ElementsAre(Problem{QString("См. формулу расчета 5 = ") + formula, QString(title)}))
+            << formula;
+    }
+}
+
 TEST_F(Calculating, AChosenUnitFillsOnlyTheCellsThatLinkToIt)
 {
     describe({"", ""}, {"i_1=1 t_2=gspedizm.im t_3=gspedizm.obozn t_4=УСЛ,KOD,*"});

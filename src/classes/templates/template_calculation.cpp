@@ -234,6 +234,7 @@ private:
                 applyFormula(m_rows, column.formula, FormulaPass::First);
                 applied << column.formula;
             } catch (const FormulaError& error) {
+                zeroWithinCondition(m_rows, column.formula);
                 reportFormula(column.number, column.formula.text(), error.number());
                 if (fileExists(m_owner.session.folders.dfoxus1 + "kelmgz.prg"))
                     report(statementOf(column.formula), "Прерывание");
