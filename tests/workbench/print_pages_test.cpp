@@ -2,6 +2,7 @@
 #include "base/schemes/scheme.h"
 #include "platform/workbook/geometry.h"
 #include "support/basics.h"
+#include "support/program/made_scheme.h"
 #include "support/spreadsheets.h"
 #include "tools/print_templates.h"
 #include "tools/starter_set.h"
@@ -393,6 +394,31 @@ TEST(PrintedPages, AmountsOfATablesFirstTenColumnsStandInTheMiddleOfTheirCells)
     EXPECT_EQ(styleOf("1234567890123").numberFormat, "@");
     EXPECT_EQ(styleOf("9").horizontal, workbook::Horizontal::Right);
     EXPECT_EQ(styleOf("Строка").horizontal, workbook::Horizontal::Left);
+}
+
+TEST(PrintedPages, NeighboursThatBeginWithTheSameWordsStandUnderThatPhraseInEitherOrder)
+{
+    const struct {
+        const char* captions[2];
+        bool twoRows;
+        const char* expected; ///< top/sub of both columns
+    } cases[] = {
+        {{"Сумма 2026", "Сумма"}, true, "Сумма/2026 Сумма/"},
+        {{"Сумма", "Сумма 2026"}, true, "Сумма/ Сумма/2026"},
+        {{"Доля  в процентах", "Доля в рублях"}, true, "Доля/в процентах Доля/в рублях"},
+        {{"План", "Факт"}, false, "План/ Факт/"},
+    };
+    for (const auto& [captions, twoRows, expected] : cases) {
+        Row scheme = schemeWith("T", {"", ""});
+        scheme.set("c_3", captions[0]).set("c_4", captions[1]);
+        const PrintTable table = printTable(Scheme(scheme), {});
+        ASSERT_EQ(table.columns.size(), 4);
+        QStringList shown;
+        for (const PrintColumn& column : table.columns.sliced(2))
+            shown << column.top + '/' + column.sub;
+        EXPECT_EQ(shown.join(' '), expected) << captions[0];
+        EXPECT_EQ(table.twoRowHeader, twoRows) << captions[0];
+    }
 }
 
 /// A table under one line of text: a key column, a second text column and an amount, the first two grouped.

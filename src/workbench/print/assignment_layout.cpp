@@ -63,7 +63,7 @@ void splitCaptions(PrintTable& table)
         const QStringList left = columns[i].top.split(' ', Qt::SkipEmptyParts);
         const QStringList right = columns[i + 1].caption.split(' ', Qt::SkipEmptyParts);
         qsizetype common = 0;
-        while (common < left.size() && common + 1 < right.size() && left[common] == right[common])
+        while (common < left.size() && common < right.size() && left[common] == right[common])
             ++common;
         if (common > 0 && left[common - 1].size() < 3)
             --common;
