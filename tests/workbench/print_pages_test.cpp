@@ -7,6 +7,7 @@
 #include "tools/print_templates.h"
 #include "tools/starter_set.h"
 #include "workbench/print/assignment_sheet.h"
+#include "workbench/print/column_widths.h"
 #include "workbench/sheet_layout.h"
 
 namespace kelmgz::test {
@@ -102,6 +103,47 @@ TEST(PrintedPages, TheStarterTablesOfANewInstitutionPrintWithNoWordOrCodeBroken)
     const QString path = folder.path("starter.xls");
     book.save(path);
     EXPECT_THAT(brokenWords(path), testing::IsEmpty());
+}
+
+TEST(PrintedPages, AnAmountIsNeverNarrowerThanItsColumnAndTheTypeGivesWayFirst)
+{
+    // One unit of width a character, at any size: "1 702 000,00" needs 12, the caption's longest word 6.
+    const TextMeasure measure = [](const QString& text, double, bool) { return double(text.size()); };
+    PrintTable table;
+    table.columns = {{.field = "n_5", .caption = "Всего, руб.", .numeric = true},
+                     {.field = "n_6", .caption = "Субсидии", .numeric = true}};
+    table.rows = {{Value(Decimal(1702000)), Value(Decimal(5))}};
+    EXPECT_EQ(tableWidths(table, 19, tableSize, measure), std::nullopt);
+    EXPECT_EQ(tableWidths(table, 20, tableSize, measure), QList<int>({12, 8}));
+
+    // Starter tables full of such amounts on a portrait page: the spreadsheet shows every one of them.
+    PrintLayout layout = starterTables();
+    for (PrintLine& line : layout.lines) {
+        for (QList<Value>& row : line.table.rows) {
+            for (qsizetype i = 0; i < line.table.columns.size(); ++i) {
+                if (line.table.columns[i].numeric && line.table.columns[i].field != "i_1")
+                    row[i] = Value(Decimal(1702000));
+            }
+        }
+    }
+    layout.settings = PrintSettings::of(Row(builtInSchema().table("ustprint").fields).set("orient", "1"));
+    // The same under a layout that a user saved with narrow columns.
+    Variables narrow;
+    narrow.set("oExcel1_mem_kol", Decimal(8));
+    for (int row = 1; row <= 400; ++row) {
+        for (int column = 1; column <= 8; ++column)
+            narrow.set(QString("oExcel1_mem_width%1%2").arg(row).arg(column), Decimal(2));
+    }
+    TemporaryFolder folder;
+    for (const auto& saved : {std::optional<Variables>(), std::optional(narrow)}) {
+        workbook::Workbook book;
+        renderLayout(book.addSheet("Задание"), layout, 1, QDate(2026, 3, 5), saved);
+        const QString path = folder.path(saved ? "narrow.xls" : "amounts.xls");
+        book.save(path);
+        const QString pages = runProgram("pdftotext", {convertWithOffice(path, "pdf"), "-"});
+        EXPECT_TRUE(pages.contains("1,702,000.00")) << path.toStdString();
+        EXPECT_FALSE(pages.contains("###")) << path.toStdString();
+    }
 }
 
 TEST(PrintedPages, ThePageTurnsForWideTablesOnlyWhenTheSettingsLeaveItsOrientationEmpty)
