@@ -32,7 +32,7 @@ LockLevel::Level LockLevel::level() const
 {
     Level latest = Free;
     for (const LockHold* hold : m_holds) {
-        if (const Level level = levelOf(hold->activity()); level != Free)
+        if (const Level level = hold->level(); level != Free)
             latest = level;
     }
     return latest;
@@ -61,6 +61,18 @@ LockHold::LockHold(LockLevel& level, Activity activity)
 {
     level.m_holds.append(this);
     emit level.changed();
+}
+
+LockLevel::Level LockHold::level() const
+{
+    return m_setLevel.value_or(levelOf(m_activity));
+}
+
+void LockHold::setLevel(LockLevel::Level level)
+{
+    m_setLevel = level;
+    if (m_level)
+        emit m_level->changed();
 }
 
 LockHold::~LockHold()

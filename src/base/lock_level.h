@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 namespace kelmgz {
 
 enum class Activity {
@@ -55,10 +57,14 @@ public:
     LockHold& operator=(const LockHold&) = delete;
 
     Activity activity() const { return m_activity; }
+    LockLevel::Level level() const;
+    /// The window goes on at another level than its activity's, keeping its place among the holds.
+    void setLevel(LockLevel::Level level);
 
 private:
     QPointer<LockLevel> m_level;
     Activity m_activity;
+    std::optional<LockLevel::Level> m_setLevel;
 };
 
 } // namespace kelmgz

@@ -44,7 +44,7 @@ protected:
     Table makeBudgetFile(const QStringList& rows)
     {
         const Layout layout{Field::character("rk", 3), Field::character("rasd", 4), Field::character("st", 3),
-                            Field::numeric("plan", 12, 2)};
+                            Field::numeric("plan", 12, 2), Field::numeric("fact", 12, 2)};
         return fill(Table::create(session.folders.puth + "plan.dbf", layout), rows);
     }
 
@@ -181,16 +181,18 @@ TEST_F(TemplateCalculation, TheFlagsOfTheEarlierLayoutDecideWhereTheyExist)
 TEST_F(TemplateCalculation, LinksReadOtherTemplatesAndTheBudgetFile)
 {
     make(schemeWith("SRC", {""}, {"901"}), {"i_1=2 n_3=8.25 scst=1", "i_1=1 n_3=1 scst=2"});
-    makeBudgetFile({"rk=901 rasd=0701 st=211 plan=1", "rk=901 rasd=0702 st=213 plan=20",
+    makeBudgetFile({"rk=901 rasd=0701 st=211 plan=1 fact=0.5", "rk=901 rasd=0702 st=213 plan=20 fact=0.25",
                     "rk=901 rasd=0801 st=223 plan=300", "rk=902 rasd=0701 st=211 plan=4000"});
     const Row scheme =
         schemeWith("A", {""}, {"901", "01"}).set("vkl_bk", true).set("bud_fil", "\\plan.dbf").set("rk", "901");
     Table table =
         make(scheme, {"i_1=1 t_3=src,3,2", "i_1=2 n_3=9 t_3=SRC,3,50", "i_1=3 n_3=9 t_3=SRC,7,1",
                       "i_1=4 t_3=БД,PLAN rasd=0700", "i_1=5 t_3=БД,PLAN st=200", "i_1=6 t_3=БД,PLAN rk=902 st=210",
-                      "i_1=7 n_3=9 t_3=БД,PLAN st=340", "i_1=8 t_3=A,3,1"});
+                      "i_1=7 n_3=9 t_3=БД,PLAN st=340", "i_1=8 t_3=A,3,1", "i_1=9 t_3=БД,PLAN+fact*2 rasd=0700"});
     calculateTemplate(ownerOf(scheme), table);
-    EXPECT_THAT(cellsOf(table, {"n_3"}), ElementsAre("8.25", "0", "9", "21", "321", "4000", "9", "8.25"));
+    // Row 9: 1 + 0.5*2 + 20 + 0.25*2.
+    EXPECT_THAT(cellsOf(table, {"n_3"}), ElementsAre("8.25", "0", "9", "21", "321", "4000", "9", "8.25", "22.5"));
+    EXPECT_THAT(desktop.messages, IsEmpty());
 }
 
 TEST_F(TemplateCalculation, ALinkedValueReachesEveryRowOfItsRowCode)
@@ -219,14 +221,15 @@ TEST_F(TemplateCalculation, WhatCannotBeEvaluatedIsReportedAndKeepsItsCells)
     makeBudgetFile({"plan=1"});
     const Row scheme = schemeWith("A", {"", "3+quit()", "3*<2>"}).set("bud_fil", "\\plan.dbf");
     // A link to a template that is not there, or that no code could name, gives 0 where the template has the
-    // linked column and leaves the cell where it has not; neither is reported.
-    Table table = make(scheme, {"i_1=1 n_3=1 n_4=7 t_3=GONE,3,1", "i_1=2 n_3=2 t_3=БД,plan*2",
+    // linked column and leaves the cell where it has not; neither is reported. A budget link that names a field the
+    // file lacks keeps its cell. The formula that fails leaves the zeros with which its evaluation starts.
+    Table table = make(scheme, {"i_1=1 n_3=1 n_4=7 t_3=GONE,3,1", "i_1=2 n_3=2 n_4=7 t_3=БД,plan*gone",
                                 "i_1=3 n_3=3 t_3=..\\x,3,1", "i_1=4 n_3=4 t_3=GONE,9,1", "i_1=5 n_3=5 t_3=GONE,0,1"});
     calculateTemplate(ownerOf(scheme), table);
-    EXPECT_THAT(cellsOf(table, {"n_3", "n_4", "n_5"}), ElementsAre("0|7|0", "2|0|4", "0|0|0", "4|0|8", "5|0|10"));
+    EXPECT_THAT(cellsOf(table, {"n_3", "n_4", "n_5"}), ElementsAre("0|0|0", "2|0|4", "0|0|0", "4|0|8", "5|0|10"));
     EXPECT_EQ(desktop.messages.last().title, "Прерывание          1");
     EXPECT_THAT(desktop.takeMessages(),
-                ElementsAre(" См. формулу расчета 3 = БД,plan*2", " См. формулу расчета 4 = 3+quit()"));
+                ElementsAre(" См. формулу расчета 3 = БД,plan*gone", " См. формулу расчета 4 = 3+quit()"));
 }
 
 TEST_F(TemplateCalculation, AnOrderEntryWithoutANumberColumnIsPassedOver)

@@ -90,17 +90,32 @@ TEST_F(Pickers, AChoiceReplacesACodeAndExtendsAList)
     }
 }
 
-TEST_F(Pickers, AnActTakesTheGroupAndDepartmentOfItsInstitutionEvenWhenEmpty)
+TEST_F(Pickers, AnActTakesTheScopeOfItsInstitutionOrGroupEvenWhenEmpty)
 {
     add("gsporg", {{"kod", "300"}, {"korg", "Без ведомства"}});
-    const PickedCell picked = cell("gspnpa", "kod_org", {{"kod_ved", "B"}, {"kod_gru", "H"}, {"kod_org", "100"}});
-    const CodeSource source = *codeSourceOf(session, picked);
-    const auto institution = source.table.first([](const Row& row) { return row.text("kod").trimmed() == "300"; });
-    ASSERT_TRUE(institution);
-    Row row = picked.row;
-    writeChoice(picked, source, *institution, row);
-    EXPECT_EQ(row.text("kod_org").trimmed() + '|' + row.text("kod_gru").trimmed() + '|' + row.text("kod_ved").trimmed(),
-              "300||");
+    add("gspgru", {{"kod", "Z"}});
+    const FieldValues bound{{"kod_ved", "B"}, {"kod_gru", "H"}, {"kod_org", "100"}};
+    const struct {
+        const char* field;
+        const char* chosen;
+        const char* expected; ///< kod_org|kod_gru|kod_ved
+    } cases[] = {
+        {"kod_org", "300", "300||"},
+        {"kod_gru", "Z", "100|Z|"},
+        {"kod_gru", "G", "100|G|A"},
+    };
+    for (const auto& [field, chosen, expected] : cases) {
+        const PickedCell picked = cell("gspnpa", field, bound);
+        const CodeSource source = *codeSourceOf(session, picked);
+        const auto choice = source.table.first([&](const Row& row) { return row.text("kod").trimmed() == chosen; });
+        ASSERT_TRUE(choice) << chosen;
+        Row row = picked.row;
+        writeChoice(picked, source, *choice, row);
+        EXPECT_EQ(row.text("kod_org").trimmed() + '|' + row.text("kod_gru").trimmed() + '|'
+                      + row.text("kod_ved").trimmed(),
+                  expected)
+            << field << ' ' << chosen;
+    }
 }
 
 TEST_F(Pickers, AnActTakesTheScopeOfItsInstitutionOnlyInEditMode)

@@ -102,6 +102,24 @@ TEST_F(ExportEngine, TablesGrowTheirAreasAndTakeTheirPrototypes)
     EXPECT_THAT(exported("t", Copy::AsBlock), ElementsAre("a|1", "b|2", "c|3", "d|4||копия", "e|5", "под", "конец"));
 }
 
+TEST_F(ExportEngine, AColumnOfTheTemplateWidensForTheAmountsThatItGets)
+{
+    Workbook book;
+    Sheet& sheet = book.addSheet("Лист");
+    sheet.setValue(1, 1, "<TableName>=t");
+    sheet.restyle({1, 2, 3, 2}, [](Style& style) { style.numberFormat = "#,##0.00"; });
+    for (const int column : {1, 2})
+        sheet.editColumn(column).width = 3;
+    engineOn(book).addTable("t", tableOf({"im", "n"}, {{"а", Decimal(1702000)}, {"б", Decimal(5)}}));
+    ASSERT_TRUE(engine->ExportTablesToExel("t"));
+    const Workbook result = shown();
+    EXPECT_EQ(result.sheet(1).column(1).width, 3);
+    EXPECT_GT(result.sheet(1).column(2).width, 3);
+    const QString pages = runProgram("pdftotext", {convertWithOffice(desktop.documents[0], "pdf"), "-"});
+    EXPECT_TRUE(pages.contains("1,702,000.00")) << pages.toStdString();
+    EXPECT_FALSE(pages.contains("###")) << pages.toStdString();
+}
+
 TEST_F(ExportEngine, TagsChooseFieldsOrderAndQueries)
 {
     Table::create(folder.path("data/stored.dbf"), {Field::character("kod", 3), Field::numeric("n", 3)});

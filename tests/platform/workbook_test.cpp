@@ -224,6 +224,47 @@ TEST_F(WorkbookFile, WrappedTextGetsItsHeightInTheWidthOfItsMerge)
     EXPECT_EQ(sheet.rowFormat(1).height, 2 * 12 + 2.25);
 }
 
+TEST_F(WorkbookFile, EveryNumberAndDateUnderAFormatShowsWholeInItsColumnOrMerge)
+{
+    // Narrow columns: an amount, a date merged over two columns, a hidden column at the end of a merge, a whole number
+    // under the general format and one that shrinks, which a spreadsheet fits itself.
+    for (int column = 1; column <= 7; ++column)
+        sheet.editColumn(column).width = 2;
+    const auto put = [&](int column, const Value& value, const QString& format, bool shrink = false) {
+        sheet.setValue(1, column, value);
+        sheet.restyle({1, column}, [&](Style& style) {
+            style.numberFormat = format;
+            style.shrink = shrink;
+            style.font = {.name = "Times New Roman", .size = 12};
+        });
+    };
+    put(1, Decimal(1702000), "#,##0.00");
+    put(2, QDate(2026, 12, 29), "dd.mm.yyyy");
+    sheet.merge({1, 2, 1, 3});
+    put(4, "-98765.4"_dec, "0.0");
+    sheet.merge({1, 4, 1, 5});
+    sheet.editColumn(5).hidden = true;
+    put(6, Decimal(123456789), "General");
+    put(7, Decimal(123456789), "#,##0", true);
+    widenForNumbers(sheet);
+
+    // A merge widens its last shown column.
+    QList<double> widths;
+    for (int column = 1; column <= 7; ++column)
+        widths << sheet.column(column).width;
+    EXPECT_GT(widths[0], 2);
+    EXPECT_EQ(widths[1], 2);
+    EXPECT_GT(widths[2], 2);
+    EXPECT_GT(widths[3], 2);
+    EXPECT_EQ(widths[4], 2);
+    EXPECT_GT(widths[5], 2);
+    EXPECT_EQ(widths[6], 2);
+    const QString pages = runProgram("pdftotext", {convertWithOffice(saved(book), "pdf"), "-"});
+    for (const QString shown : {"1,702,000.00", "29.12.2026", "-98765.4", "123456789"})
+        EXPECT_TRUE(pages.contains(shown)) << shown.toStdString() << '\n' << pages.toStdString();
+    EXPECT_FALSE(pages.contains("###")) << pages.toStdString();
+}
+
 TEST(WorkbookSheet, BadFormulasAreErrors)
 {
     for (const QString& text :

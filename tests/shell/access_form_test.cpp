@@ -52,8 +52,10 @@ TEST_F(AccessForm, OpensOnceAndOnlyWithAListOfBases)
         EXPECT_EQ(session.blokirovka.level(), LockLevel::OwnRegister);
     });
     click(mainWindow, "departmentsList");
-    EXPECT_EQ(session.blokirovka.level(), LockLevel::Busy);
+    // Once a list has closed, the form stays at the level of a working form until it closes.
+    EXPECT_EQ(session.blokirovka.level(), LockLevel::WorkingForm);
     workspace.windows().first()->close();
+    EXPECT_EQ(session.blokirovka.level(), LockLevel::Free);
 
     removeFile(session.folders.fplanbas());
     shell::fadm(session, workspace);
@@ -90,6 +92,7 @@ TEST_F(AccessForm, WhatIsSeenAndAllowedGoesByTheCode)
             EXPECT_EQ(session.blokirovka.level(), LockLevel::OwnRegister);
         });
         click(mainWindow, "codesList");
+        EXPECT_EQ(session.blokirovka.level(), LockLevel::WorkingForm);
     }
 }
 

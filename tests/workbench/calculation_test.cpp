@@ -95,6 +95,27 @@ TEST_F(Calculating, ConditionsMasksTotalsAndRatiosComeInTheirOrder)
     EXPECT_EQ(rows[1].text("t_5"), "#");
 }
 
+TEST_F(Calculating, AFormulaThatCannotBeEvaluatedLeavesTheZerosAndMarksOfItsStart)
+{
+    // The table has no column 12; "3*(4" is malformed, so no row can be told to lie outside its condition.
+    const struct {
+        const char* formula;
+        const char* expected[2];
+        const char* title;
+    } cases[] = {
+        {"3+12 {3>0}", {"2|0|", "0|7|#"}, "Прерывание 2"},
+        {"3+12", {"2|0|", "0|0|"}, "Прерывание 2"},
+        {"3*(4 {3>0}", {"2|0|", "0|0|"}, "Прерывание 1"},
+    };
+    for (const auto& [formula, expected, title] : cases) {
+        describe({"", "", formula}, {"i_1=1 n_3=2 n_5=7 t_5=X,3,1", "i_1=2 n_5=7 t_5=X,3,1"});
+        EXPECT_THAT(calculated({"n_3", "n_5", "t_5"}), ElementsAre(expected[0], expected[1])) << formula;
+        EXPECT_THAT(result.formulaProblems,
+                    ElementsAre(Problem{QString("См. формулу расчета 5 = ") + formula, QString(title)}))
+            << formula;
+    }
+}
+
 TEST_F(Calculating, AChosenUnitFillsOnlyTheCellsThatLinkToIt)
 {
     describe({"", ""}, {"i_1=1 t_2=gspedizm.im t_3=gspedizm.obozn t_4=УСЛ,KOD,*"});
@@ -168,6 +189,18 @@ TEST_F(Calculating, CheckingMarksEveryDifferingCellAndKeepsFilledValuesOfFixedCo
     EXPECT_THAT(calculated({"n_3", "t_3"}, LinkMode::Check), ElementsAre("0|*", "0|*", "0|*"));
     calculated({});
     EXPECT_THAT(calculated({"n_3", "t_3"}, LinkMode::Check), testing::Each("10|X,3,1"));
+}
+
+TEST_F(Calculating, CheckingMarksEveryDifferingRowOfTheLinkedNumberWithOrWithoutTheLink)
+{
+    sources.saved = {{{"A", "S1", july, "X"}, 10}};
+    describe({"X,3"}, {"i_1=1 t_3=X,3,1", "i_1=1", "i_1=1 t_3=X,3,1", "i_1=2 t_3=X,3,1"});
+    changeColumn(3, [](ColumnDescriptor& words) { words.vkl_iz = false; });
+    rows[3].set("n_3", 10);
+    // Rows 1 to 3 hold 0 against 10; the row of number 2 holds the source value.
+    EXPECT_THAT(calculated({"n_3", "t_3"}, LinkMode::Check), ElementsAre("0|*", "0|*", "0|*", "10|X,3,1"));
+    // A second check starts from the template's links again and finds the same.
+    EXPECT_THAT(calculated({"n_3", "t_3"}, LinkMode::Check), ElementsAre("0|*", "0|*", "0|*", "10|X,3,1"));
 }
 
 TEST_F(Calculating, AnExpandedTableRepeatsRowsPerServiceAndKeepsWhatWasTyped)

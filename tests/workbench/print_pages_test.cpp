@@ -2,10 +2,12 @@
 #include "base/schemes/scheme.h"
 #include "platform/workbook/geometry.h"
 #include "support/basics.h"
+#include "support/program/made_scheme.h"
 #include "support/spreadsheets.h"
 #include "tools/print_templates.h"
 #include "tools/starter_set.h"
 #include "workbench/print/assignment_sheet.h"
+#include "workbench/print/column_widths.h"
 #include "workbench/sheet_layout.h"
 
 namespace kelmgz::test {
@@ -101,6 +103,47 @@ TEST(PrintedPages, TheStarterTablesOfANewInstitutionPrintWithNoWordOrCodeBroken)
     const QString path = folder.path("starter.xls");
     book.save(path);
     EXPECT_THAT(brokenWords(path), testing::IsEmpty());
+}
+
+TEST(PrintedPages, AnAmountIsNeverNarrowerThanItsColumnAndTheTypeGivesWayFirst)
+{
+    // One unit of width a character, at any size: "1 702 000,00" needs 12, the caption's longest word 6.
+    const TextMeasure measure = [](const QString& text, double, bool) { return double(text.size()); };
+    PrintTable table;
+    table.columns = {{.field = "n_5", .caption = "Всего, руб.", .numeric = true},
+                     {.field = "n_6", .caption = "Субсидии", .numeric = true}};
+    table.rows = {{Value(Decimal(1702000)), Value(Decimal(5))}};
+    EXPECT_EQ(tableWidths(table, 19, tableSize, measure), std::nullopt);
+    EXPECT_EQ(tableWidths(table, 20, tableSize, measure), QList<int>({12, 8}));
+
+    // Starter tables full of such amounts on a portrait page: the spreadsheet shows every one of them.
+    PrintLayout layout = starterTables();
+    for (PrintLine& line : layout.lines) {
+        for (QList<Value>& row : line.table.rows) {
+            for (qsizetype i = 0; i < line.table.columns.size(); ++i) {
+                if (line.table.columns[i].numeric && line.table.columns[i].field != "i_1")
+                    row[i] = Value(Decimal(1702000));
+            }
+        }
+    }
+    layout.settings = PrintSettings::of(Row(builtInSchema().table("ustprint").fields).set("orient", "1"));
+    // The same under a layout that a user saved with narrow columns.
+    Variables narrow;
+    narrow.set("oExcel1_mem_kol", Decimal(8));
+    for (int row = 1; row <= 400; ++row) {
+        for (int column = 1; column <= 8; ++column)
+            narrow.set(QString("oExcel1_mem_width%1%2").arg(row).arg(column), Decimal(2));
+    }
+    TemporaryFolder folder;
+    for (const auto& saved : {std::optional<Variables>(), std::optional(narrow)}) {
+        workbook::Workbook book;
+        renderLayout(book.addSheet("Задание"), layout, 1, QDate(2026, 3, 5), saved);
+        const QString path = folder.path(saved ? "narrow.xls" : "amounts.xls");
+        book.save(path);
+        const QString pages = runProgram("pdftotext", {convertWithOffice(path, "pdf"), "-"});
+        EXPECT_TRUE(pages.contains("1,702,000.00")) << path.toStdString();
+        EXPECT_FALSE(pages.contains("###")) << path.toStdString();
+    }
 }
 
 TEST(PrintedPages, ThePageTurnsForWideTablesOnlyWhenTheSettingsLeaveItsOrientationEmpty)
@@ -393,6 +436,31 @@ TEST(PrintedPages, AmountsOfATablesFirstTenColumnsStandInTheMiddleOfTheirCells)
     EXPECT_EQ(styleOf("1234567890123").numberFormat, "@");
     EXPECT_EQ(styleOf("9").horizontal, workbook::Horizontal::Right);
     EXPECT_EQ(styleOf("Строка").horizontal, workbook::Horizontal::Left);
+}
+
+TEST(PrintedPages, NeighboursThatBeginWithTheSameWordsStandUnderThatPhraseInEitherOrder)
+{
+    const struct {
+        const char* captions[2];
+        bool twoRows;
+        const char* expected; ///< top/sub of both columns
+    } cases[] = {
+        {{"Сумма 2026", "Сумма"}, true, "Сумма/2026 Сумма/"},
+        {{"Сумма", "Сумма 2026"}, true, "Сумма/ Сумма/2026"},
+        {{"Доля  в процентах", "Доля в рублях"}, true, "Доля/в процентах Доля/в рублях"},
+        {{"План", "Факт"}, false, "План/ Факт/"},
+    };
+    for (const auto& [captions, twoRows, expected] : cases) {
+        Row scheme = schemeWith("T", {"", ""});
+        scheme.set("c_3", captions[0]).set("c_4", captions[1]);
+        const PrintTable table = printTable(Scheme(scheme), {});
+        ASSERT_EQ(table.columns.size(), 4);
+        QStringList shown;
+        for (const PrintColumn& column : table.columns.sliced(2))
+            shown << column.top + '/' + column.sub;
+        EXPECT_EQ(shown.join(' '), expected) << captions[0];
+        EXPECT_EQ(table.twoRowHeader, twoRows) << captions[0];
+    }
 }
 
 /// A table under one line of text: a key column, a second text column and an amount, the first two grouped.

@@ -6,6 +6,7 @@
 #include "platform/files/variable_file.h"
 #include "platform/values/dates.h"
 #include "platform/workbook/geometry.h"
+#include "support/program/empty_base.h"
 #include "support/program/grids.h"
 #include "support/program/workbench_test.h"
 #include "support/spreadsheets.h"
@@ -161,8 +162,9 @@ TEST_F(Printing, AHeadingIsLeftOutWhenEverySchemeOfItsCodeSaysSoAndTheDateFollow
 {
     user.choose(school);
     const auto texts = [&] {
-        const PrintLayout layout = assignmentLayout(user.bench(), {keyPrefix + part::general, "zadanie.xlt"},
-                                                    [](const QString&, const QString&) { return true; });
+        const PrintLayout layout =
+            assignmentLayout(user.bench(), {keyPrefix + part::general, "zadanie.xlt", {}, false, QDate(2026, 8, 15)},
+                             [](const QString&, const QString&) { return true; });
         QStringList lines;
         for (const PrintLine& line : layout.lines)
             lines << line.text;
@@ -183,6 +185,16 @@ TEST_F(Printing, AHeadingIsLeftOutWhenEverySchemeOfItsCodeSaysSoAndTheDateFollow
         return at >= 0 && at + 1 < lines.size() ? lines[at + 1] : "none";
     };
     EXPECT_EQ(lineAfter(dated), "«1» июля 2026 г.");
+    // A signed assignment is dated as its signatures are: the day of the print, or the settings' date text.
+    {
+        Table ustprint = run.open("ustprint");
+        Transaction transaction(ustprint);
+        appendRow(ustprint, {{"shablon", "zadanie.xlt"}, {"dolg1", "Директор"}});
+        transaction.commit();
+    }
+    EXPECT_EQ(lineAfter(dated), "  «15» августа 2026 г.");
+    change("ustprint", where("dolg1", "Директор"), [](Row& row) { row.set("datat", "10 июня 2026 г."); });
+    EXPECT_EQ(lineAfter(dated), "  10 июня 2026 г.");
     for (const QString text : {"Задание составлено по состоянию на", "Задание на 2027 год составлено"}) {
         change("gspfgz", where("ur2", "6"), [&](Row& row) {
             if (textOf(row, "ur1") == "0")

@@ -1,8 +1,11 @@
+#include "base/schemes/table_layout.h"
 #include "support/basics.h"
 #include "support/faults.h"
+#include "support/program/made_scheme.h"
 #include "support/program/sample_base.h"
 #include "support/program/workbench_user.h"
 #include "workbench/editing.h"
+#include "workbench/table/saved_sources.h"
 
 namespace kelmgz::test {
 namespace {
@@ -142,6 +145,33 @@ TEST_F(SharedBase, TheVersionsOfATableAreThoseOfTheChosenInstitutionsHoweverMany
         gu_tab.append(copy.set("kod_org", school).set("dv", inSampleYear(12, 31)));
     }
     EXPECT_EQ(stored.versionsOf("N_OT", many).size(), ofOne.size() + 1);
+}
+
+TEST_F(SharedBase, ABudgetFileLinkSumsAFieldOrAnExpressionOverTheRowsOfItsClassification)
+{
+    Session& session = sample.session;
+    Table budget = Table::create(session.folders.puth + "plan.dbf",
+                                 {Field::character("rk", 3), Field::character("rasd", 4), Field::character("im", 10),
+                                  Field::numeric("plan", 12, 2), Field::numeric("fact", 12, 2)});
+    for (const char* cells :
+         {"rk=901 rasd=0701 im=первая plan=1 fact=0.5", "rk=901 rasd=0702 plan=20", "rk=902 rasd=0701 plan=300 fact=7"})
+        budget.append(rowWith(budget.layout(), cells));
+    const Scheme scheme(schemeWith("A", {""}).set("bud_fil", "\\plan.dbf").set("rk", "901"));
+    const StoredData stored(session);
+    const SchemeRegister schemes(session.open("gspku"));
+    const std::optional<BudgetSums> noSums;
+    SavedSources sources({session, stored, schemes, noSums}, scheme, {}, inSampleYear(1, 7));
+    const Row row = Row(workingTableLayout(scheme)).set("i_1", 1);
+    // The rows of ГРБС 901: 1 + 0.5*2 + 20 + 0; a blank amount is 0, a text column takes the first row's text.
+    const auto value = [&](const QString& link, Value::Type type = Value::Type::Number) {
+        const std::optional<Value> found = sources.budgetFileValue(row, CellLink::parse(link), type);
+        return found ? found->toText() : QString("nothing");
+    };
+    EXPECT_EQ(value("БД,PLAN"), "21");
+    EXPECT_EQ(value("БД,plan+fact*2"), "22");
+    EXPECT_EQ(value("БД,IM", Value::Type::Text), "первая");
+    EXPECT_EQ(value("БД,IM"), "nothing");
+    EXPECT_EQ(value("БД,plan*gone"), "nothing");
 }
 
 } // namespace kelmgz::test

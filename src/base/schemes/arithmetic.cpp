@@ -130,6 +130,28 @@ void applyFormula(std::span<Row> rows, const ColumnFormula& formula, FormulaPass
         row->set(field, value);
 }
 
+bool liesWithinCondition(const ColumnFormula& formula, const Row& row)
+{
+    try {
+        return formula.appliesTo(row);
+    } catch (const FormulaError&) {
+        return true;
+    }
+}
+
+void zeroWithinCondition(std::span<Row> rows, const ColumnFormula& formula)
+{
+    if (rows.empty())
+        return;
+    const int field = rows.front().layout().find(numberField(formula.column()));
+    if (field < 0)
+        return;
+    for (Row& row : rows) {
+        if (!row.isDeleted() && liesWithinCondition(formula, row))
+            row.set(field, 0);
+    }
+}
+
 QList<TotalledColumn> totalledColumns(const Scheme& scheme, const Layout& layout)
 {
     QList<TotalledColumn> columns;

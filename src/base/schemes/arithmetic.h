@@ -19,6 +19,14 @@ enum class FormulaPass {
 void applyFormula(std::span<Row> rows, const ColumnFormula& formula, FormulaPass pass,
                   const ResultMask& mask = ResultMask());
 
+/// Whether the row lies within the formula's condition. Where the condition cannot be read, no row can be told to lie
+/// outside it, so every row counts as within.
+bool liesWithinCondition(const ColumnFormula& formula, const Row& row);
+
+/// What a formula that cannot be evaluated leaves: its evaluation starts by writing 0 into the rows within its
+/// condition, so that no old figure passes for its result.
+void zeroWithinCondition(std::span<Row> rows, const ColumnFormula& formula);
+
 /// A number column that takes part in totals.
 struct TotalledColumn {
     QString field;

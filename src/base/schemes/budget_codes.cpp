@@ -57,6 +57,20 @@ bool BudgetCodes::selects(const Row& budgetRow) const
     return true;
 }
 
+BudgetFieldExpression::BudgetFieldExpression(const QString& text)
+    : m_text(text.trimmed())
+{
+}
+
+Value BudgetFieldExpression::valueIn(const Row& budgetRow) const
+{
+    if (budgetRow.has(m_text))
+        return budgetRow.value(m_text);
+    if (!m_expression)
+        m_expression = std::make_shared<const Expression>(m_text);
+    return m_expression->evaluate(fieldsOf(budgetRow));
+}
+
 const QStringList& classificationFields()
 {
     static const QStringList fields{"rk", "rasd", "cst", "pvid", "cstv", "st"};

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "base/schemes/scheme.h"
+#include "platform/expression/expression.h"
+
+#include <memory>
 
 namespace kelmgz {
 
@@ -16,6 +19,20 @@ public:
 
 private:
     QMap<QString, QString> m_codes; ///< by field; none is empty
+};
+
+/// What a "БД" link reads from a row of the budget data table: a field ("PLAN"), as it is stored, or an expression over
+/// the fields ("SUM1+SUM2").
+class BudgetFieldExpression {
+public:
+    explicit BudgetFieldExpression(const QString& text);
+
+    /// Throws ExpressionError for a text that is neither a field of the row nor an expression over its fields.
+    Value valueIn(const Row& budgetRow) const;
+
+private:
+    QString m_text;
+    mutable std::shared_ptr<const Expression> m_expression; ///< parsed at the first row that lacks such a field
 };
 
 /// `rk`, `rasd`, `cst`, `pvid`, `cstv` and `st`: "ПВР" stands before "ВР", which is a part of it.

@@ -182,15 +182,28 @@ private:
         if (path.isEmpty() || !fileExists(path))
             return std::nullopt;
         const Table budget = Table::open(path, Access::ReadOnly);
-        if (!budget.layout().has(link.field) || budget.layout().field(link.field).valueType() != Value::Type::Number)
-            throw FormulaError(FormulaError::MissingColumn, link.text());
+        const BudgetFieldExpression expression(link.field);
         const BudgetCodes codes(m_owner.scheme, row);
         std::optional<Decimal> sum;
         budget.scan([&](const Row& budgetRow) {
             if (codes.selects(budgetRow))
-                sum = sum.value_or(0) + budgetRow.number(link.field);
+                sum = sum.value_or(0) + amountIn(budgetRow, expression, link);
         });
         return sum;
+    }
+
+    /// A text, or a name that the budget data table lacks, is an error of the formula that the link stands for.
+    static Decimal amountIn(const Row& budgetRow, const BudgetFieldExpression& expression, const CellLink& link)
+    {
+        Value value;
+        try {
+            value = expression.valueIn(budgetRow);
+        } catch (const ExpressionError&) {
+            throw FormulaError(FormulaError::MissingColumn, link.text());
+        }
+        if (value.type() != Value::Type::Number && !value.isNull())
+            throw FormulaError(FormulaError::MissingColumn, link.text());
+        return value.number();
     }
 
     std::optional<Decimal> templateValue(const CellLink& link)
@@ -234,6 +247,7 @@ private:
                 applyFormula(m_rows, column.formula, FormulaPass::First);
                 applied << column.formula;
             } catch (const FormulaError& error) {
+                zeroWithinCondition(m_rows, column.formula);
                 reportFormula(column.number, column.formula.text(), error.number());
                 if (fileExists(m_owner.session.folders.dfoxus1 + "kelmgz.prg"))
                     report(statementOf(column.formula), "Прерывание");

@@ -216,13 +216,16 @@ void writeChoice(const PickedCell& cell, const CodeSource& source, const Row& ch
     const Value code = chosen.value(source.keyField);
     const QString present = trimmedText(row, cell.field);
     const bool bindsToInstitution = cell.registerName == "gspnpa" && cell.field == "kod_org";
-    // An act takes the scope of its institution as it is, so that an institution without a department leaves none.
+    const bool bindsToGroup = cell.registerName == "gspnpa" && cell.field == "kod_gru";
+    // An act takes the scope of its institution or group as it is, so that one without a department leaves none.
     if (bindsToInstitution)
         row.set("kod_gru", chosen.value("kod_gru")).set("kod_ved", chosen.value("kod_ved"));
+    else if (bindsToGroup)
+        row.set("kod_ved", chosen.value("kod_ved"));
     else if (source.name == "gspgru" && row.has("kod_ved") && !chosen.value("kod_ved").isEmpty())
         row.set("kod_ved", chosen.value("kod_ved"));
 
-    if (present.isEmpty() || present == "*" || bindsToInstitution || holdsOneCode(cell, source))
+    if (present.isEmpty() || present == "*" || bindsToInstitution || bindsToGroup || holdsOneCode(cell, source))
         row.set(cell.field, code);
     else if (!CodeList(present).contains(code.text()))
         appendToList(row, cell.field, code.text().trimmed());

@@ -278,8 +278,11 @@ bool CExportTableToExcel::_Save_Excel_File()
             _quit_Excel_File();
             throw Cancelled();
         }
-        for (int number = 1; number <= m_oexel->sheetCount(); ++number)
+        for (int number = 1; number <= m_oexel->sheetCount(); ++number) {
             applyFontTags(m_oexel->sheet(number));
+            // A template's columns were drawn for the figures someone expected, not for those of this export.
+            workbook::widenForNumbers(m_oexel->sheet(number));
+        }
         m_oexel->activeSheet = 1;
         makeFolder(m_cpathtooutput);
         m_oexel->save(*path);

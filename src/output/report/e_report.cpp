@@ -4,6 +4,7 @@
 #include "output/report/report_template.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/workbook/geometry.h"
 
 namespace kelmgz::output {
 
@@ -68,6 +69,8 @@ bool e_report::report(const QString& shablon, Show show)
 
 void e_report::show_report()
 {
+    for (int number = 1; number <= m_book.sheetCount(); ++number)
+        workbook::widenForNumbers(m_book.sheet(number));
     m_book.save(m_xlfile);
     m_desktop.notice("Устанавливаю связь с Excel ...");
     m_desktop.openDocument(m_xlfile);

@@ -1,5 +1,7 @@
 #include "platform/workbook/geometry.h"
 
+#include "platform/workbook/number_format.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
@@ -106,6 +108,14 @@ double digitsOf(const Sheet& sheet, int left, int right)
     return digits;
 }
 
+/// What a cell must show at the least: under the general format a spreadsheet drops decimals to fit, never digits.
+QString shownWhole(const Value& value, const QString& format)
+{
+    if (value.type() == Value::Type::Number && format.compare("General", Qt::CaseInsensitive) == 0)
+        return value.number().rounded(0).toString(0);
+    return displayText(value, format);
+}
+
 double linesHeight(int lines, double fontSize)
 {
     return lines * fontSize * lineSpacing + rowPadding;
@@ -194,6 +204,33 @@ void fitMergedRows(Sheet& sheet)
         if (merge.top == merge.bottom && !sheet.rowFormat(merge.top).height
             && wraps(sheet.style(merge.top, merge.left)))
             sheet.editRow(merge.top).height = fittedHeight(sheet, merge.top);
+    }
+}
+
+void widenForNumbers(Sheet& sheet)
+{
+    const double digit = digitWidth(sheet);
+    for (int row = 1; row <= sheet.lastRow(); ++row) {
+        const std::vector<Range> merges = sheet.merges({row, 1, row, maxColumns});
+        for (int column = 1; column <= sheet.cellCount(row); ++column) {
+            if (!std::holds_alternative<double>(sheet.cell(row, column).content))
+                continue;
+            const auto merge = std::ranges::find_if(merges, [&](const Range& range) {
+                return range.intersects({row, column});
+            });
+            const Range area = merge == merges.end() ? Range{row, column} : *merge;
+            const Style& style = sheet.style(row, column);
+            if (area.top != row || area.left != column || style.shrink || style.rotation != 0
+                || style.numberFormat == "@")
+                continue;
+            const double missing = lineWidth(style.font, shownWhole(sheet.value(row, column), style.numberFormat))
+                                   + style.indent * style.font.size - columnsWidth(sheet, area.left, area.right);
+            int widened = area.right;
+            while (widened > area.left && sheet.column(widened).hidden)
+                --widened;
+            if (missing > 0 && !sheet.column(widened).hidden)
+                sheet.editColumn(widened).width += std::ceil(missing / digit * 4) / 4;
+        }
     }
 }
 

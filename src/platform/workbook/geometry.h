@@ -31,4 +31,9 @@ double rowHeight(const Sheet& sheet, int row);
 /// Fixes the height of the self-fitting rows with wrapped text in merged cells, which a spreadsheet would collapse.
 void fitMergedRows(Sheet& sheet);
 
+/// Widens the columns in which a number or a date would not show whole: a spreadsheet shows "###" there. A merged cell
+/// widens the last shown column of its range. Under the general format only the whole number must fit, as a
+/// spreadsheet drops decimals; a cell that shrinks or turns its text is left as it is.
+void widenForNumbers(Sheet& sheet);
+
 } // namespace kelmgz::workbook

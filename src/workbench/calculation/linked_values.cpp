@@ -35,15 +35,14 @@ public:
     {
     }
 
-    void treat(const RowsByNumber& rows, Row& row)
+    /// `text` is the row's link as the column held it before any of its links was handled: a difference mark that
+    /// one link row writes into a row that comes later is this check's finding, not an old mark to clear.
+    void treat(const RowsByNumber& rows, Row& row, const QString& text)
     {
-        const QString text = row.text(m_column.link);
         if (text.isEmpty())
             return;
         const CellLink link = CellLink::parse(text);
-        if (link.kind == CellLink::Kind::DifferenceMark)
-            row.set(m_column.link, "");
-        else if (link.isBudgetBase())
+        if (link.isBudgetBase())
             treatBudgetBase(row, link);
         else if (link.kind == CellLink::Kind::BudgetFile)
             apply(row, m_sources.budgetFileValue(row, link, m_column.field.valueType()), m_mode);
@@ -131,9 +130,16 @@ LinkReport drugie_tab(const Scheme& scheme, std::vector<Row>& rows, LinkSources&
     // The linking changes values only, never a row's number or service, nor how many rows there are.
     const RowsByNumber numbered = rowsByNumber(rows);
     for (const ValueColumn& column : columns) {
-        ColumnLinks links(scheme, column, sources, context, mode, report);
-        for (Row& row : rows)
-            links.treat(numbered, row);
+        // Every link of the column is read, and every old difference mark cleared, before any link is handled.
+        QStringList links;
+        for (Row& row : rows) {
+            links << row.text(column.link);
+            if (CellLink::parse(links.last()).kind == CellLink::Kind::DifferenceMark)
+                row.set(column.link, "");
+        }
+        ColumnLinks linking(scheme, column, sources, context, mode, report);
+        for (std::size_t index = 0; index < rows.size(); ++index)
+            linking.treat(numbered, rows[index], links[qsizetype(index)]);
     }
     report.deadLinks.removeDuplicates();
     return report;

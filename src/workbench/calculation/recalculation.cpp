@@ -80,20 +80,24 @@ private:
         applyFormula(rows(), column.formula, pass, ResultMask(column.descriptor.shab_res));
     }
 
+    /// The rows within the condition lose their links, those outside it get the condition mark.
     void markCondition(const SchemeColumn& column)
     {
-        const int link = m_layout.indexOf(linkField(column.number));
-        for (Row& row : rows())
-            row.set(link, column.formula.appliesTo(row) ? Value() : Value("#"));
-    }
-
-    /// A stale figure must not pass for the result of a formula that failed.
-    void clear(const SchemeColumn& column)
-    {
-        if (!m_layout.has(numberField(column.number)) || column.formula.hasCondition())
+        const int link = m_layout.find(linkField(column.number));
+        if (link < 0)
             return;
         for (Row& row : rows())
-            row.set(numberField(column.number), 0);
+            row.set(link, liesWithinCondition(column.formula, row) ? Value() : Value("#"));
+    }
+
+    /// A stale figure must not pass for the result of a formula that failed: the column keeps the zeros and the marks
+    /// that come before its evaluation.
+    void clear(const SchemeColumn& column)
+    {
+        if (!m_layout.has(numberField(column.number)))
+            return;
+        zeroWithinCondition(rows(), column.formula);
+        markCondition(column);
     }
 
     void computeTotals()

@@ -63,7 +63,7 @@ void splitCaptions(PrintTable& table)
         const QStringList left = columns[i].top.split(' ', Qt::SkipEmptyParts);
         const QStringList right = columns[i + 1].caption.split(' ', Qt::SkipEmptyParts);
         qsizetype common = 0;
-        while (common < left.size() && common + 1 < right.size() && left[common] == right[common])
+        while (common < left.size() && common < right.size() && left[common] == right[common])
             ++common;
         if (common > 0 && left[common - 1].size() < 3)
             --common;
@@ -294,12 +294,17 @@ private:
         return fixedText.contains("на " + QString::number(m_session.workplace.grgod) + " г");
     }
 
+    /// A signed assignment carries one date: that of its signatures when it has them, else the working date.
     QString dateLine() const
     {
         if (!m_layout.settings.dateText.isEmpty())
             return "  " + m_layout.settings.dateText;
+        if (hasSignatures())
+            return "  " + longDate(m_request.today);
         return longDate(m_bench.rdv());
     }
+
+    bool hasSignatures() const { return !m_layout.settings.signers.isEmpty(); }
 
     void takeService(const OutlineNode& node)
     {
@@ -445,7 +450,7 @@ private:
 
     void addSignatures()
     {
-        if (m_layout.settings.signers.isEmpty())
+        if (!hasSignatures())
             return;
         add({.kind = PrintLine::Kind::Empty});
         add({.kind = PrintLine::Kind::Signatures});

@@ -63,6 +63,8 @@ struct PrintRequest {
     std::optional<Approval> approval;
     /// Every date up to the working date, folded: the view `itog`, or an approval of several dates.
     bool yearToDate = false;
+    /// The day of the print, which the signatures are dated with unless the settings give a date text.
+    QDate today = QDate::currentDate();
 };
 
 /// Builds the lines from the tree of the workbench at its working date. Throws Error (Cancelled when the user said

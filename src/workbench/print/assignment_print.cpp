@@ -189,10 +189,10 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order)
         return {};
 
     PrintLayout layout;
+    const PrintRequest request{chosen.kod, chosen.sh_exl, order.approval, order.yearToDate || bench.isYearToDate()};
     const bool built = guarded(desktop, [&] {
         layout = assignmentLayout(
-            bench, {chosen.kod, chosen.sh_exl, order.approval, order.yearToDate || bench.isYearToDate()},
-            [&](const QString& text, const QString& title) { return desktop.confirm(text, title); });
+            bench, request, [&](const QString& text, const QString& title) { return desktop.confirm(text, title); });
     });
     if (!built || bench.forOfficialSite)
         return {};
@@ -207,8 +207,8 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order)
     if (!book)
         return {};
     workbook::Sheet& sheet = book->sheet(1);
-    const RenderedSheet rendered = renderLayout(sheet, layout, sheet.lastRow() + 2, QDate::currentDate(),
-                                                savedLayout(bench, chosen, layout.settings));
+    const RenderedSheet rendered =
+        renderLayout(sheet, layout, sheet.lastRow() + 2, request.today, savedLayout(bench, chosen, layout.settings));
     book->activeSheet = 1;
 
     PrintOutcome outcome;

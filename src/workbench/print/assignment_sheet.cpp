@@ -125,6 +125,8 @@ public:
         setPage(last);
         if (m_savedLayout)
             applySheetLayout(m_sheet, *m_savedLayout, m_columns);
+        // The widths that a user saved were right for the figures of that day.
+        widenForNumbers(m_sheet);
         // A longer print than the saved one has rows that the layout does not know; unfitted, their merged texts
         // would shrink to one line.
         fitMergedRows(m_sheet);

@@ -94,8 +94,11 @@ Needs needsOf(const PrintTable& table, double size, const TextMeasure& measure)
             least = std::max(least, measure(word, header, true));
         double wished = std::min(measure(caption, header, true) / 2, wrapping);
         for (const QList<Value>& row : table.rows) {
-            const QString text = shownText(row.value(i), column);
-            for (const QString& word : wordsOf(text))
+            const Value& value = row.value(i);
+            const QString text = shownText(value, column);
+            // A number or a date never wraps: its digit groups are no words, and a narrower column shows "###".
+            const bool unbroken = value.type() == Value::Type::Number || value.type() == Value::Type::Date;
+            for (const QString& word : unbroken ? QStringList{text} : wordsOf(text))
                 least = std::max(least, measure(word, size, false));
             wished = std::max(wished, std::min(measure(text, size, false), wrapping));
         }

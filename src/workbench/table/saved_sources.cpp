@@ -103,15 +103,25 @@ const std::vector<Row>& SavedSources::budgetFileRows()
 std::optional<Value> SavedSources::budgetFileValue(const Row& row, const CellLink& link, Value::Type type)
 {
     const BudgetCodes codes(m_scheme, row);
+    const BudgetFieldExpression expression(link.field);
     std::optional<Value> result;
     for (const Row& source : budgetFileRows()) {
-        if (!source.has(link.field) || source.layout().field(link.field).valueType() != type)
-            return {};
         if (!codes.selects(source))
             continue;
+        Value value;
+        try {
+            value = expression.valueIn(source);
+        } catch (const ExpressionError&) {
+            return {};
+        }
+        // A blank amount of the file counts as 0; a value of another type gives nothing.
+        if (value.isNull() && type == Value::Type::Number)
+            value = Decimal();
+        if (value.type() != type)
+            return {};
         if (type != Value::Type::Number)
-            return source.value(link.field);
-        result = result.value_or(Value(0)).number() + source.number(link.field);
+            return value;
+        result = result.value_or(Value(0)).number() + value.number();
     }
     return result;
 }

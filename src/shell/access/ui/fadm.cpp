@@ -28,7 +28,13 @@ public:
         m_pages->setObjectName("pages");
         m_pages->addTab(new SessionPage(session), "Текущий сеанс");
         m_pages->addTab(new RegistrationPage(session, m_cellChosen), "Регистрация");
-        m_pages->addTab(new WorkplacesPage(session, workspace, m_cellChosen), "Рабочие места");
+        // Once a list of its own has been shown and closed, the form leaves the menu's registers open to the user.
+        m_pages->addTab(new WorkplacesPage(session, workspace, m_cellChosen,
+                                           [this] {
+                                               if (m_hold)
+                                                   m_hold->setLevel(LockLevel::WorkingForm);
+                                           }),
+                        "Рабочие места");
         // The bar is measured in bold, so the caption of the page shown never outgrows its tab.
         m_pages->tabBar()->setStyleSheet(
             "QTabBar { font-weight: bold } QTabBar::tab:!selected { font-weight: normal }");

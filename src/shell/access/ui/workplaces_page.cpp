@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace kelmgz::shell {
@@ -33,18 +34,22 @@ GridColumns workplaceColumns(const Session& session)
 
 } // namespace
 
-WorkplacesPage::WorkplacesPage(Session& session, Workspace& workspace, bool& cellChosen)
+WorkplacesPage::WorkplacesPage(Session& session, Workspace& workspace, bool& cellChosen,
+                               std::function<void()> listClosed)
     : EditablePage(session, "rabmest", session.tablePath("rabmest"), workplaceColumns(session), cellChosen,
                    session.rights().fullRightsPrefix)
     , m_workspace(workspace)
+    , m_listClosed(std::move(listClosed))
     , m_selectorPanel(makeSelectors())
     , m_addButton(
           toolButton(session.desktop, this, "rabmestAdd", "add-row", "Новая строка", [this] { addWorkplace(); }))
 {
     static_cast<QBoxLayout*>(layout())->insertWidget(1, m_selectorPanel);
     m_buttons->insertWidget(1, m_addButton);
-    m_buttons->addWidget(button(session.desktop, this, "codesList", "access", "Список паролей",
-                                [this] { showCodesList(m_session, m_workspace); }));
+    m_buttons->addWidget(button(session.desktop, this, "codesList", "access", "Список паролей", [this] {
+        const auto closed = qScopeGuard(m_listClosed);
+        showCodesList(m_session, m_workspace);
+    }));
     m_buttons->addWidget(button(session.desktop, this, "departmentsList", "folder", "Список подразделений",
                                 [this] { showDepartments(); }));
     m_selectorPanel->setEnabled(false);
@@ -148,6 +153,7 @@ void WorkplacesPage::addWorkplace()
 
 void WorkplacesPage::showDepartments()
 {
+    const auto closed = qScopeGuard(m_listClosed);
     const LockHold hold(m_session.blokirovka, Activity::OwnRegister);
     directories::gzmprbrw(m_session, m_workspace,
                           {.table = "otdel", .pole = "otdel", .title = "Подразделения.", .forItsOwnSake = true});

@@ -13,7 +13,8 @@ namespace kelmgz::shell {
 
 class WorkplacesPage : public EditablePage {
 public:
-    WorkplacesPage(Session& session, Workspace& workspace, bool& cellChosen);
+    /// `listClosed` runs whenever the list of codes or of departments that the page opened has closed.
+    WorkplacesPage(Session& session, Workspace& workspace, bool& cellChosen, std::function<void()> listClosed);
 
     void fill() override;
 
@@ -36,6 +37,7 @@ private:
     void showRawTable();
 
     Workspace& m_workspace;
+    std::function<void()> m_listClosed;
     QList<Selector> m_selectors;
     QWidget* m_selectorPanel;
     QToolButton* m_addButton;
