@@ -36,7 +36,8 @@ bool isUsableContainer(const QString& container, Desktop& desktop)
             recoverTables(folderOf(container));
         } catch (const FileError& error) {
             if (error.kind() != FileError::Kind::ReadOnly) {
-                desktop.stop(error.message() + "\nБаза данных " + container + " не открыта.", "Открытие базы данных");
+                desktop.stop(error.message() + "\nБаза данных " + shownPath(container) + " не открыта.",
+                             "Открытие базы данных");
                 return false;
             }
             // A folder that this workstation may only read is opened as it is.
@@ -117,7 +118,8 @@ QString windowCaption(const Session& session)
     const QDateTime built = QFileInfo(session.folders.dfoxus1 + "kelmgz").lastModified();
     const QString version =
         built.isValid() ? "от " + formatDate(built.date()) + "  " + formatTime(built.time()).left(5) : " ";
-    return session.workplace.grarm.trimmed() + "  Версия " + version + ". База данных " + session.folders.basebdg();
+    return session.workplace.grarm.trimmed() + "  Версия " + version + ". База данных "
+           + shownPath(session.folders.basebdg());
 }
 
 } // namespace kelmgz::shell

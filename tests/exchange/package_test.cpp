@@ -12,6 +12,8 @@
 #include "support/program/grids.h"
 #include "support/program/running_program.h"
 
+#include <QLineEdit>
+
 namespace kelmgz::test {
 namespace {
 
@@ -231,7 +233,7 @@ TEST_F(Exchange, BadPackagesAreRefusedWithTheBaseAsItWas)
         {"a member that is a link", [&] { return withLink(good, "gsporg2.dbf"); },
          "элемент gsporg2.dbf является символической ссылкой"},
         {"a member written through a link", [&] { return withLink(good, "sub", "sub/gspved1.dbf"); },
-         "элемент sub\\gspved1.dbf записывается через символическую ссылку sub."},
+         "элемент sub/gspved1.dbf записывается через символическую ссылку sub."},
     };
     for (const auto& badCase : cases) {
         SCOPED_TRACE(badCase.what);
@@ -667,9 +669,12 @@ TEST_F(Exchange, TheWholeBaseGoesOutAndComesBackThroughTheForm)
     }
     const QByteArray changed = readFile(gu_tab);
     ASSERT_NE(changed, copied);
+    // The folder and the archive are shown as this system writes paths, not as tables store them.
+    EXPECT_EQ(find<QLineEdit>(*workplace.form, "obzorex").text(), exchange.path());
     desktop.answer("Выполнить импорт данных из файла?", Answer::Yes);
     rightClick(*workplace.form, "bcmail");
-    EXPECT_THAT(desktop.takeMessages(), Contains(HasText("Импорт выполнен из файла")));
+    EXPECT_THAT(desktop.takeMessages(),
+                Contains("Импорт выполнен из файла " + wholeBaseArchive(workplace.run.session, exchange.path())));
     EXPECT_EQ(readFile(gu_tab), copied);
 
     // The form goes on working on the restored base.

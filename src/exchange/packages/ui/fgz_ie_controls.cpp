@@ -186,14 +186,14 @@ QWidget* fgz_ie::bottomRow()
     buttons->addWidget(toolButton(desktop, row, "Bcpoisk", "find", "Поиск", [this] {
         const QString start = folderExists(folderOfPage()) ? folderOfPage() : m_session.folders.puth;
         folderOfPage() = m_session.desktop.chooseFolder({"Путь для обмена файлами", start});
-        m_obzorex->setText(storedPath(folderOfPage()));
+        m_obzorex->setText(shownPath(folderOfPage()));
         refreshControls();
     }));
     QToolButton* ust = toolButton(desktop, row, "Bcust", "layout", "Сохранить установки", [this] { saveSettings(); });
     onRightClick(desktop, ust, [this] {
         if (fileExists(settingsFile())) {
             removeFile(settingsFile());
-            m_session.desktop.notice("Удалены текущие установки  из " + settingsFile());
+            m_session.desktop.notice("Удалены текущие установки  из " + shownPath(settingsFile()));
         }
     });
     buttons->addWidget(ust);
