@@ -42,18 +42,9 @@ GridColumns registerColumns()
 
 } // namespace
 
-void fgz_ie::open(Session& session, Workspace& workspace, std::function<void()> restored,
-                  const QString& foundersArchive)
+void fgz_ie::open(Session& session, Workspace& workspace, std::function<void()> restored)
 {
-    auto* form = new fgz_ie(session, workspace, std::move(restored));
-    workspace.open(form, Workspace::Size::Maximised);
-    if (foundersArchive.isEmpty())
-        return;
-    form->openPage(Import);
-    form->m_check3->setChecked(true);
-    form->m_check6->setChecked(false);
-    form->dropPackage();
-    form->readPackage(foundersArchive);
+    workspace.open(new fgz_ie(session, workspace, std::move(restored)), Workspace::Size::Maximised);
 }
 
 fgz_ie::fgz_ie(Session& session, Workspace& workspace, std::function<void()> restored)
