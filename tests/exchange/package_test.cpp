@@ -776,3 +776,36 @@ TEST_F(Exchange, TheRegisterFitsASmallScreenWithWholeWordsInItsCaptions)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, TheFullReplacementAppearsApartFromTheButtonsAndMovesNone)
+{
+    Workplace receiver(StartingBase::Empty);
+    const QString archive = packageByOtherTools(exchange.path());
+    receiver.exchange.take(archive);
+    receiver.run.desktop.takeMessages();
+    const auto placeOf = [&](const char* name) {
+        const QWidget& control = find<QWidget>(*receiver.form, name);
+        return QRect(control.mapTo(receiver.form, QPoint()), control.size());
+    };
+    QMap<QString, QRect> before;
+    const QStringList buttons{"Bcpoisk",  "Bcust",    "bcmail", "Bcclea", "Bcfilter",
+                              "Bcsortza", "Bcsortaz", "Bcexl",  "Bcsave"};
+    for (const QString& name : buttons)
+        before[name] = placeOf(qPrintable(name));
+
+    // Taken again, the package's rows are in the base; keeping none of them offers the full replacement.
+    receiver.run.desktop.answer("Для отмеченных красным цветом строк", Answer::No);
+    receiver.run.desktop.choose(archive);
+    click(*receiver.form, "bcmail");
+    settle();
+    const QWidget& option = find<QWidget>(*receiver.form, "inn");
+    ASSERT_TRUE(option.isVisible());
+    for (const QString& name : buttons)
+        EXPECT_EQ(placeOf(qPrintable(name)), before[name]) << name.toStdString();
+    const int gap = placeOf("inn").left() - before["Bcsave"].right();
+    EXPECT_GE(gap, 4 * option.fontMetrics().averageCharWidth());
+}
+
+} // namespace kelmgz::test

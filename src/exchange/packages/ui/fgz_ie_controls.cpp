@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,7 +237,18 @@ QWidget* fgz_ie::bottomRow()
     m_inn->setToolTip("Полная замена информации по учреждению");
     connect(m_inn, &QCheckBox::toggled, this,
             [this](bool on) { m_inn->setStyleSheet(on ? "color: rgb(128, 0, 128)" : ""); });
+    // The option deletes every row of the package's institutions that the package lacks: it stands apart at the end
+    // of the row, and its place is kept while it is hidden, so that no button moves when it appears.
+    QSizePolicy keepsItsPlace = m_inn->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    m_inn->setSizePolicy(keepsItsPlace);
     m_inn->setVisible(false);
+    auto* apart = new QFrame(row);
+    apart->setFrameShape(QFrame::VLine);
+    apart->setFrameShadow(QFrame::Sunken);
+    buttons->addSpacing(3 * fontMetrics().averageCharWidth());
+    buttons->addWidget(apart);
+    buttons->addSpacing(3 * fontMetrics().averageCharWidth());
     buttons->addWidget(m_inn);
     return row;
 }
