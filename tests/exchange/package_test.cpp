@@ -12,6 +12,7 @@
 #include "support/program/grids.h"
 #include "support/program/running_program.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 namespace kelmgz::test {
@@ -806,6 +807,13 @@ TEST_F(Exchange, TheFullReplacementAppearsApartFromTheButtonsAndMovesNone)
         EXPECT_EQ(placeOf(qPrintable(name)), before[name]) << name.toStdString();
     const int gap = placeOf("inn").left() - before["Bcsave"].right();
     EXPECT_GE(gap, 4 * option.fontMetrics().averageCharWidth());
+
+    // Nor does the other page's caption of "Выполнить импорт" move the buttons behind it.
+    receiver.openPage(1);
+    settle();
+    EXPECT_EQ(find<QAbstractButton>(*receiver.form, "bcmail").text(), "Выполнить экспорт");
+    for (const QString& name : buttons)
+        EXPECT_EQ(placeOf(qPrintable(name)), before[name]) << name.toStdString();
 }
 
 } // namespace kelmgz::test

@@ -198,7 +198,12 @@ QWidget* fgz_ie::bottomRow()
         }
     });
     buttons->addWidget(ust);
-    m_mail = button(desktop, row, "bcmail", "transfer", "Выполнить экспорт", [this] { dispatch(); });
+    m_mail = button(desktop, row, "bcmail", "transfer", "Выполнить импорт", [this] { dispatch(); });
+    // Wide enough for the caption of either page, so that the buttons behind it stay where they are when the page
+    // changes.
+    const int importWidth = m_mail->sizeHint().width();
+    m_mail->setText("Выполнить экспорт");
+    m_mail->setMinimumWidth(std::max(importWidth, m_mail->sizeHint().width()));
     onRightClick(desktop, m_mail, [this] {
         if (m_check3->isChecked())
             runWholeBase();
