@@ -63,7 +63,7 @@ private:
         std::vector<Row> rows = firstRows(m_session, m_stored, table);
         for (TextRow cells : values) {
             if (const QString service = cells.take("kod_gu"); service.isEmpty() || service == node.version.kod_gu)
-                type(rows, cells);
+                type(rows, cells, indicatorTables.contains(node.version.kod_ku) ? Decimal(1) : m_scale);
         }
         const std::optional<BudgetSums> noBudget;
         SavedSources sources({m_session, m_stored, m_items.schemes(), noBudget}, scheme, m_selection, m_date);
@@ -73,12 +73,15 @@ private:
         storeVersion(m_stored, node.version, rows, m_session.stamp());
     }
 
-    void type(std::vector<Row>& rows, const TextRow& cells) const
+    /// Counts of pupils or visits do not grow with the amounts of a later version.
+    static inline const QStringList indicatorTables{"U_K", "U_ONS", "R_K", "R_ONS"};
+
+    void type(std::vector<Row>& rows, const TextRow& cells, Decimal scale) const
     {
         const Row typed = rowFromText(rows.front().layout(), cells);
         Row& row = rows.at(typed.integer("i_1") - 1);
         for (const QString& field : cells.keys())
-            row.set(field, field.startsWith("n_") ? typed.number(field) * m_scale : typed.value(field));
+            row.set(field, field.startsWith("n_") ? typed.number(field) * scale : typed.value(field));
     }
 
     const Session& m_session;

@@ -77,7 +77,7 @@ void copyBase(const Session& session, const QString& folder)
     if (!exchange::dirall(session.desktop, dataFolder, lists))
         return;
     const QString archive = exchange::add_zip(session.desktop, dataFolder, folder + dataFolderName(session), lists);
-    session.desktop.inform("Копия базы данных в файле \n" + archive, "Выполнено!");
+    session.desktop.inform("Копия базы данных в файле \n" + shownPath(archive), "Выполнено!");
 }
 
 void restoreBase(Session& session, const QString& archive)
@@ -87,13 +87,13 @@ void restoreBase(Session& session, const QString& archive)
     guarded(session.desktop, [&] { restored = unpackOverBase(session, archive); });
     if (!restored) {
         const QDateTime written = QFileInfo(archive).lastModified();
-        session.desktop.stop("Сбой при восстановлении базы данных из файла " + archive + " за "
+        session.desktop.stop("Сбой при восстановлении базы данных из файла " + shownPath(archive) + " за "
                                  + formatDate(written.date()) + " / " + formatTime(written.time()),
                              "Ошибка!");
         return;
     }
     session.settings = readBaseSettings(session);
-    session.desktop.inform("База данных восстановлена из файла " + archive
+    session.desktop.inform("База данных восстановлена из файла " + shownPath(archive)
                                + "\nВыполните проверку таблиц и базы данных из меню Сервис.",
                            "Выполнено!");
 }

@@ -38,7 +38,8 @@ bool isUsableContainer(const QString& container, Desktop& desktop)
             // A folder that this workstation may only read is opened as it is, unless a change waits in it: its
             // tables are then neither old nor new, and none of them may be opened.
             if (error.kind() != FileError::Kind::ReadOnly || isRecordName(error.path())) {
-                desktop.stop(error.message() + "\nБаза данных " + container + " не открыта.", "Открытие базы данных");
+                desktop.stop(error.message() + "\nБаза данных " + shownPath(container) + " не открыта.",
+                             "Открытие базы данных");
                 return false;
             }
         }
@@ -116,7 +117,8 @@ QString windowCaption(const Session& session)
     const QDateTime built = QFileInfo(session.folders.dfoxus1 + "kelmgz").lastModified();
     const QString version =
         built.isValid() ? "от " + formatDate(built.date()) + "  " + formatTime(built.time()).left(5) : " ";
-    return session.workplace.grarm.trimmed() + "  Версия " + version + ". База данных " + session.folders.basebdg();
+    return session.workplace.grarm.trimmed() + "  Версия " + version + ". База данных "
+           + shownPath(session.folders.basebdg());
 }
 
 } // namespace kelmgz::shell

@@ -1,4 +1,5 @@
 #include "workbench/workbench.h"
+#include "platform/files/paths.h"
 
 #include "base/lookup.h"
 #include "base/memory_journal.h"
@@ -238,7 +239,7 @@ std::unique_ptr<WorkingTable> Workbench::emptyTable()
         m_session.desktop.inform("Удалите таблицу или\nсоздайте описание схемы.");
     const QString path = templateIn(scopeFolder(m_session.folders.puth, found.scheme.scope()), open.kod_ku);
     if (found.scheme.isNull() || !fileExists(path)) {
-        throw Error("Схема " + path + " не создана.",
+        throw Error("Схема " + shownPath(path) + " не создана.",
                     "Прерывание."
                         + QStringList{open.kod_gu, m_selection.kod_ved, m_selection.kod_gru, open.kod_org}.join('/'));
     }

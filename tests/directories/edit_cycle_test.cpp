@@ -255,3 +255,30 @@ TEST_F(EditCycle, ASchemeIsDeletedOnlyWithItsTemplate)
 }
 
 } // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(EditCycle, TheChooseButtonComesWithEditModeAndMovesNoOtherButton)
+{
+    browse("gspved", [&](formgrid&) {
+        auto& toolbar = find<QToolBar>(mainWindow, "brotlb");
+        const auto placeOf = [&](const char* name) {
+            const QWidget* button = toolbar.widgetForAction(&find<QAction>(mainWindow, name));
+            return button->mapTo(&toolbar, QPoint());
+        };
+        const QStringList after{"Bcfindbutton1", "Bceditbutton1", "Bcappebutton1", "Bcdelebutton1"};
+        QMap<QString, QPoint> before;
+        for (const QString& name : after)
+            before[name] = placeOf(qPrintable(name));
+        EXPECT_FALSE(find<QAction>(mainWindow, "Bcctrlwbutton1").isVisible());
+        click(mainWindow, "Bceditbutton1");
+        settle();
+        ASSERT_TRUE(isEditing());
+        EXPECT_TRUE(find<QAction>(mainWindow, "Bcctrlwbutton1").isVisible());
+        for (const QString& name : after)
+            EXPECT_EQ(placeOf(qPrintable(name)), before[name]) << name.toStdString();
+        click(mainWindow, "Bceditbutton1");
+    });
+}
+
+} // namespace kelmgz::test

@@ -140,7 +140,8 @@ TEST_F(ImportDialog, TheSaveButtonKeepsTheChoicesAndItsRightClickErasesThem)
     EXPECT_EQ(saved.integer("s_for_impv_combo1"), 2);
 
     held.next([&](QWidget& dialog) {
-        EXPECT_EQ(find<QLineEdit>(dialog, "path_txt").text(), storedPath(folder.path()));
+        // Stored with backslashes, shown as this system writes paths.
+        EXPECT_EQ(find<QLineEdit>(dialog, "path_txt").text(), folder.path());
         rightClick(dialog, "Bcust");
         // A double click on the type clears it.
         auto& type = find<QComboBox>(dialog, "Combo1");
@@ -152,8 +153,8 @@ TEST_F(ImportDialog, TheSaveButtonKeepsTheChoicesAndItsRightClickErasesThem)
     });
     importDocument(session, workspace, ImportForm::Mapped, &target);
     EXPECT_FALSE(fileExists(settings));
-    EXPECT_THAT(desktop.takeNotices(), ElementsAre("Выполнено сохранение параметров для выбора по умолчанию",
-                                                   " Удалён файл " + storedPath(settings)));
+    EXPECT_THAT(desktop.takeNotices(),
+                ElementsAre("Выполнено сохранение параметров для выбора по умолчанию", " Удалён файл " + settings));
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "support/program/grids.h"
 #include "support/program/running_program.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
+
 namespace kelmgz::test {
 namespace {
 
@@ -231,7 +234,7 @@ TEST_F(Exchange, BadPackagesAreRefusedWithTheBaseAsItWas)
         {"a member that is a link", [&] { return withLink(good, "gsporg2.dbf"); },
          "элемент gsporg2.dbf является символической ссылкой"},
         {"a member written through a link", [&] { return withLink(good, "sub", "sub/gspved1.dbf"); },
-         "элемент sub\\gspved1.dbf записывается через символическую ссылку sub."},
+         "элемент sub/gspved1.dbf записывается через символическую ссылку sub."},
     };
     for (const auto& badCase : cases) {
         SCOPED_TRACE(badCase.what);
@@ -667,9 +670,12 @@ TEST_F(Exchange, TheWholeBaseGoesOutAndComesBackThroughTheForm)
     }
     const QByteArray changed = readFile(gu_tab);
     ASSERT_NE(changed, copied);
+    // The folder and the archive are shown as this system writes paths, not as tables store them.
+    EXPECT_EQ(find<QLineEdit>(*workplace.form, "obzorex").text(), exchange.path());
     desktop.answer("Выполнить импорт данных из файла?", Answer::Yes);
     rightClick(*workplace.form, "bcmail");
-    EXPECT_THAT(desktop.takeMessages(), Contains(HasText("Импорт выполнен из файла")));
+    EXPECT_THAT(desktop.takeMessages(),
+                Contains("Импорт выполнен из файла " + wholeBaseArchive(workplace.run.session, exchange.path())));
     EXPECT_EQ(readFile(gu_tab), copied);
 
     // The form goes on working on the restored base.
@@ -768,6 +774,46 @@ TEST_F(Exchange, TheRegisterFitsASmallScreenWithWholeWordsInItsCaptions)
     }
     const Cell last{0, shown.last()};
     EXPECT_LE(panes.rectOf(last).right(), panes.viewportOf(last)->width());
+}
+
+} // namespace kelmgz::test
+
+namespace kelmgz::test {
+
+TEST_F(Exchange, TheFullReplacementAppearsApartFromTheButtonsAndMovesNone)
+{
+    Workplace receiver(StartingBase::Empty);
+    const QString archive = packageByOtherTools(exchange.path());
+    receiver.exchange.take(archive);
+    receiver.run.desktop.takeMessages();
+    const auto placeOf = [&](const char* name) {
+        const QWidget& control = find<QWidget>(*receiver.form, name);
+        return QRect(control.mapTo(receiver.form, QPoint()), control.size());
+    };
+    QMap<QString, QRect> before;
+    const QStringList buttons{"Bcpoisk",  "Bcust",    "bcmail", "Bcclea", "Bcfilter",
+                              "Bcsortza", "Bcsortaz", "Bcexl",  "Bcsave"};
+    for (const QString& name : buttons)
+        before[name] = placeOf(qPrintable(name));
+
+    // Taken again, the package's rows are in the base; keeping none of them offers the full replacement.
+    receiver.run.desktop.answer("Для отмеченных красным цветом строк", Answer::No);
+    receiver.run.desktop.choose(archive);
+    click(*receiver.form, "bcmail");
+    settle();
+    const QWidget& option = find<QWidget>(*receiver.form, "inn");
+    ASSERT_TRUE(option.isVisible());
+    for (const QString& name : buttons)
+        EXPECT_EQ(placeOf(qPrintable(name)), before[name]) << name.toStdString();
+    const int gap = placeOf("inn").left() - before["Bcsave"].right();
+    EXPECT_GE(gap, 4 * option.fontMetrics().averageCharWidth());
+
+    // Nor does the other page's caption of "Выполнить импорт" move the buttons behind it.
+    receiver.openPage(1);
+    settle();
+    EXPECT_EQ(find<QAbstractButton>(*receiver.form, "bcmail").text(), "Выполнить экспорт");
+    for (const QString& name : buttons)
+        EXPECT_EQ(placeOf(qPrintable(name)), before[name]) << name.toStdString();
 }
 
 } // namespace kelmgz::test

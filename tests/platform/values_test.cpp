@@ -89,6 +89,19 @@ TEST(Paths, FindFilesInAnyLetterCaseAndRefuseCodesThatEscape)
         EXPECT_THROW(nameFromCode(code), Error) << code;
 }
 
+TEST(Paths, AreShownWithTheSeparatorsOfTheSystemAndStoredWithBackslashes)
+{
+#ifdef Q_OS_WIN
+    const QString shown = "D:\\Обмен\\g2026.zip";
+#else
+    const QString shown = "D:/Обмен/g2026.zip";
+#endif
+    for (const char* path : {" D:\\Обмен\\g2026.zip", "D:/Обмен/g2026.zip ", "D:\\Обмен/g2026.zip"}) {
+        EXPECT_EQ(shownPath(path), shown) << path;
+        EXPECT_EQ(storedPath(path), "D:\\Обмен\\g2026.zip") << path;
+    }
+}
+
 TEST(VariableFile, KeepsTypesAndCountsAsMissingWhenGarbled)
 {
     const TemporaryFolder folder;

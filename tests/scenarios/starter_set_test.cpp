@@ -109,9 +109,11 @@ TEST_F(YearOfWork, FromTheCleanProgramFolderThroughTheStarterSetToASentAssignmen
     EXPECT_THAT(user().column("i_1"), ElementsAre("1", "2", "3", "4", "5"));
     user().enter(0, "c_2", "11787000301000101000");
     user().enter(0, "c_8", "Число обучающихся");
-    user().enter(0, "c_11", "120");
+    // The number of pupils is a number, which the summaries can add up over institutions.
+    user().enter(0, "n_11", "120");
     user().click("Bcsavebutton1");
     EXPECT_THAT(program.desktop.takeNotices(), Contains("Запись выполнена"));
+    EXPECT_THAT(stored("gu_tab", {"kod_ku", "i_1", "n_11"}), Contains(volume + "|1|120.0"));
 
     // The print of the whole assignment of the institution.
     user().click("Bcclea");

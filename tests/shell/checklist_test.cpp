@@ -1,8 +1,9 @@
 #include "base/container.h"
+#include "base/schemes/template_path.h"
 #include "classes/ui/help_panel.h"
-#include "exchange/packages/data_register.h"
-#include "exchange/packages/package_export.h"
+#include "exchange/archive/base_copy.h"
 #include "platform/files/file_system.h"
+#include "shell/base_settings_file.h"
 #include "shell/first_codes.h"
 #include "support/program/running_program.h"
 
@@ -115,55 +116,49 @@ TEST_F(ChecklistTest, TheSettingsFormLeavesTheCodesOfTheSameBaseAsTheAnswersMade
     EXPECT_FALSE(find<QWidget>(form, "fgz").isEnabled());
 }
 
-// The registers that go along whole, and the data; the institutions and departments are those of the data.
-const QStringList foundersTables{"gspkp", "gspbas", "gz_gu", "gu_tab"};
-const QStringList comparedFields{"kod", "kod_org", "kod_gu", "kod_ku", "dv", "i_1", "c_2"};
-
-/// A founder's base, sent whole from the sample installation: its archive and the rows that it carries.
+/// A founder's base, copied whole from the sample installation, with an approved workbook in a department's folder:
+/// the archive, the rows of its registers and schemes, and its row templates by their place below the data folder.
 struct FoundersBase {
     explicit FoundersBase(const QString& folder)
     {
         RunningProgram founder(StartingBase::Sample);
-        Session& session = founder.session;
-        session.workplace.grinn = "7701234567";
-        const QDate rdv = session.defaultWorkingDate();
-        const exchange::RegisterRequest request{
-            .assignment = true, .costNorms = true, .appendices = true, .plan = true, .rdv = rdv};
-        Table q12 = exchange::buildRegister(session, request, exchange::institutionTree(session),
-                                            exchange::schemeList(session), exchange::partNames(session));
-        archive = exchange::exportPackage(session, q12, {.databaseMode = true, .rdv = rdv, .transfer = rdv}, folder);
-        rows = rowsOf(session);
+        const Session& session = founder.session;
+        writeFile(session.folders.puth + "901/МЗ_1.xls", "an approved assignment");
+        EXPECT_TRUE(exchange::copyWholeBase(session, folder));
+        archive = exchange::wholeBaseArchive(session, folder);
+        for (const auto& [table, fields] : comparedRegisters)
+            rows[table] = sorted(readWithDbfread(session.tablePath(table), fields));
+        session.open("gspku", Access::ReadOnly).scan([&](const Row& scheme) {
+            const QString path = templatePath(session.folders.puth, scheme);
+            if (fileExists(path))
+                templates[path.mid(session.folders.puth.size())] = readFile(path);
+        });
     }
 
-    static QMap<QString, QStringList> rowsOf(const Session& session)
+    static QStringList sorted(QStringList rows)
     {
-        QMap<QString, QStringList> rows;
-        for (const QString& table : foundersTables) {
-            const Layout layout = session.open(table, Access::ReadOnly).layout();
-            QStringList fields;
-            for (const QString& field : comparedFields) {
-                if (layout.has(field))
-                    fields << field;
-            }
-            rows[table] = readWithDbfread(session.tablePath(table), fields);
-            // The agreements, which belong to no service, do not travel with the assignments.
-            if (table == "gu_tab")
-                rows[table].removeIf([](const QString& row) { return row.section('|', 1, 1).isEmpty(); });
-            rows[table].sort();
-        }
+        rows.sort();
         return rows;
     }
 
+    static inline const QList<std::pair<QString, QStringList>> comparedRegisters{{"gspved", {"kod", "im"}},
+                                                                                 {"gspgu", {"kod", "im", "kod_ved"}},
+                                                                                 {"gsporg", {"kod", "korg", "kod_ved"}},
+                                                                                 {"gspku", {"kod_ved", "kod", "im"}},
+                                                                                 {"gspkp", {"kod", "im"}},
+                                                                                 {"gspfgz", {"ur1", "ur2", "im"}}};
     QString archive;
     QMap<QString, QStringList> rows;
+    QMap<QString, QByteArray> templates;
 };
 
-TEST_F(ChecklistTest, TheFoundersArchiveIsMergedThroughTheImportPageOfTheExchangeForm)
+TEST_F(ChecklistTest, TheFoundersWholeBaseCopyBringsItsRegistersSchemesAndTemplatesButNothingOfTheWorkplacesOwn)
 {
     TemporaryFolder exchange;
     const FoundersBase founder(exchange.path());
     ASSERT_TRUE(fileExists(founder.archive)) << desktop.takeMessages().join('\n').toStdString();
-    ASSERT_FALSE(founder.rows["gu_tab"].isEmpty());
+    ASSERT_FALSE(founder.templates.isEmpty());
+    ASSERT_FALSE(founder.rows["gspku"].isEmpty());
     QWidget& form = checklist();
 
     // The help comes at once, without asking for an archive.
@@ -180,32 +175,57 @@ TEST_F(ChecklistTest, TheFoundersArchiveIsMergedThroughTheImportPageOfTheExchang
     EXPECT_EQ(desktop.messages.first().text, "Архив не выбран.");
     EXPECT_EQ(desktop.messages.first().title, "Прерывание");
     desktop.takeMessages();
-    EXPECT_TRUE(workspace.mainWindow().centralWidget()->findChildren<QWidget*>("fgz_ie").isEmpty());
 
-    // The read-only code sees the package but cannot write it.
+    // What is this workplace's own: its settings, a category of its own and its data.
+    const QString data = session.folders.puth;
+    session.settings.vvvtip = 2;
+    shell::writeBaseSettings(session, session.settings);
+    const QByteArray settings = readFile(data + "stust8.mem");
+    {
+        Table gspkp = session.open("gspkp");
+        gspkp.append(gspkp.blankRow().set("kod", "99").set("im", "Своя категория"));
+    }
+    const QStringList ownTables{"gz_gu", "gu_tab", "ustprint", "otdel"};
+    QMap<QString, QByteArray> own;
+    for (const QString& table : ownTables)
+        own[table] = readFile(session.tablePath(table));
+
+    // An exchange package is no base; the read-only code writes nothing.
+    desktop.choose(exchange.path("nothing.zip"));
+    makeFolder(exchange.path("pkg"));
+    writeFile(exchange.path("pkg/gsp12.dbf"), "");
+    runProgram("zip", {"-q", "-r", exchange.path("nothing.zip"), "."}, exchange.path("pkg"));
+    test::click(form, "n_import");
+    EXPECT_THAT(desktop.takeMessages(), ElementsAre(HasText("нет базы данных учредителя")));
     const QString code = session.workplace.grparol;
     session.workplace.grparol = session.installation.readOnlyCode;
     desktop.choose(founder.archive);
     test::click(form, "n_import");
-    QWidget* exchangeForm = &find<QWidget>(*workspace.mainWindow().centralWidget(), "fgz_ie");
-    EXPECT_EQ(find<QTabBar>(*exchangeForm, "Pageframe1").currentIndex(), 0);
-    EXPECT_FALSE(test::isAvailable(*exchangeForm, "Bcsave"));
-    EXPECT_TRUE(readWithDbfread(session.tablePath("gu_tab"), {"kod_org"}).isEmpty());
-    exchangeForm->parentWidget()->close();
-    settle();
-    EXPECT_TRUE(workspace.mainWindow().centralWidget()->findChildren<QWidget*>("fgz_ie").isEmpty());
-    EXPECT_EQ(session.blokirovka.level(), LockLevel::WorkingForm);
-
+    EXPECT_EQ(desktop.takeMessages().size(), 1);
+    EXPECT_THAT(readWithDbfread(session.tablePath("gspved"), {"kod"}), testing::IsEmpty());
     session.workplace.grparol = code;
+
     desktop.choose(founder.archive);
     test::click(form, "n_import");
-    exchangeForm = &find<QWidget>(*workspace.mainWindow().centralWidget(), "fgz_ie");
-    ASSERT_TRUE(test::isAvailable(*exchangeForm, "Bcsave"));
-    test::click(*exchangeForm, "Bcsave");
-    EXPECT_THAT(desktop.takeMessages(), testing::Contains(HasText("Выполнена запись данных.")));
-    const QMap<QString, QStringList> merged = FoundersBase::rowsOf(session);
-    for (const QString& table : foundersTables)
-        EXPECT_EQ(merged[table], founder.rows[table]) << table.toStdString();
+    EXPECT_THAT(desktop.takeMessages(), ElementsAre(HasText("Выполнена запись данных.")));
+    for (const auto& [table, fields] : FoundersBase::comparedRegisters) {
+        QStringList expected = founder.rows[table];
+        if (table == "gspkp")
+            expected = FoundersBase::sorted(expected << "99|Своя категория");
+        EXPECT_EQ(FoundersBase::sorted(readWithDbfread(session.tablePath(table), fields)), expected)
+            << table.toStdString();
+    }
+    for (const auto& [place, bytes] : founder.templates.asKeyValueRange())
+        EXPECT_EQ(readFile(data + place), bytes) << place.toStdString();
+    EXPECT_EQ(readFile(data + "stust8.mem"), settings);
+    for (const QString& table : ownTables)
+        EXPECT_EQ(readFile(session.tablePath(table)), own[table]) << table.toStdString();
+    EXPECT_FALSE(fileExists(data + "901/МЗ_1.xls"));
+    EXPECT_FALSE(folderExists(session.folders.dfoxus + "UCHR"));
+
+    // The registers now hold complete records, and so the items that need them are there.
+    EXPECT_EQ(availableItems(form),
+              "gspved gspgu gspgru gspku gsporg gspkp gspnpa gspfgz gspbas gzreorgd gzpstruc fgz n_import");
     EXPECT_EQ(session.blokirovka.level(), LockLevel::WorkingForm);
 }
 

@@ -99,7 +99,7 @@ TEST_F(Printing, TheWholeAssignmentPrintsEveryLineWholeAndItsDataLiterally)
     change("gsporg", where("kod", school), [&](Row& row) { row.set("org", name.left(254)); });
     change("gu_tab", where("kod_ku", "U_K"), [](Row& row) {
         if (row.text("kod_gu").trimmed() == primary)
-            row.set("c_13", "A?B???C");
+            row.set("c_10", "A?B???C");
     });
     user.choose(school);
     user.click("Bcprintbutton1");
@@ -116,7 +116,7 @@ TEST_F(Printing, TheWholeAssignmentPrintsEveryLineWholeAndItsDataLiterally)
     QStringList cells = quality.first().split('|');
     cells.removeAll("");
     EXPECT_THAT(cells, ElementsAre("11787000301000101000", "Очная", "Доля обучающихся, освоивших программу", "Процент",
-                                   "744", "98", "98", "A?B???C"));
+                                   "A?B???C", "98", "98", "99"));
     EXPECT_GT(quality.first().split('|').size(), 26);
     // The subsidy: 13 866 837.50 for each school service and 298 521.60 for the work make 28 032 196.60; with the
     // taxes of 428 480 the subsidy is 28 460 676.60.
@@ -667,6 +667,10 @@ TEST_F(Printing, SRebuildsTheIndicatorTablesButNeverApprovedOnesOrFromNothing)
                 + "2|0000000000090111787000301000101000101|Доля родителей, удовлетворенных качеством услуги|90|95",
             school + '|' + secondary + july
                 + "1|0000000000090111791000301000101004101|Доля обучающихся, освоивших программу|98|99"));
+    // The starter scheme keeps the values as numbers, and the rebuilt rows hold them there too, beside the texts.
+    EXPECT_THAT(saved("gu_tab", school, {"kod_org", "dv", "kod_ku", "n_11", "n_12", "n_13"}).filter(july),
+                ElementsAre(school + july + "98.0|98.0|99.0", school + july + "90.0|92.0|95.0",
+                            school + july + "98.0|98.0|99.0"));
 
     // Approved tables stay as they are.
     prepareApproval(inSampleYear(1, 7));

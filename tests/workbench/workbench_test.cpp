@@ -431,7 +431,9 @@ TEST(WorkbenchStart, AnOutdatedStructureKeepsItClosedAndAnEmptyBudgetFolderIsLef
     ASSERT_FALSE(folder.isEmpty());
     removeFile(run.folders.budgetFolder + "bd01.dbf");
     WorkbenchUser user(run);
-    EXPECT_THAT(run.desktop.takeNotices(), Contains("Нет данных в папке " + folder + "\nСм. ст. установки"));
+    // The setting keeps the stored form; the notice shows the folder as this system writes it.
+    EXPECT_THAT(run.desktop.takeNotices(),
+                Contains("Нет данных в папке " + run.folders.budgetFolder + "\nСм. ст. установки"));
     EXPECT_TRUE(run.session.settings.vvvbot.isEmpty());
     user.choose(school);
     user.open(primary, "N_OT");

@@ -34,7 +34,8 @@ void openByExtension(Desktop& desktop, const QString& path)
         desktop.openDocument(path);
         return;
     }
-    desktop.inform("Выбран документ: \n" + path + "\n\nПросмотр документа в данной версии ПП не реализован.\n"
+    desktop.inform("Выбран документ: \n" + shownPath(path)
+                   + "\n\nПросмотр документа в данной версии ПП не реализован.\n"
                    + "Используйте стандартные средства Windows.");
 }
 

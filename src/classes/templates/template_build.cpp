@@ -75,7 +75,8 @@ void appendRows(Table& target, const std::vector<Row>& rows)
 void offerBaseTemplate(const TemplateOwner& owner, Table& target)
 {
     const QString path = templateIn(owner.session.folders.puth + "basa/", owner.scheme.kod());
-    if (fileExists(path) && owner.session.desktop.confirm("Записать данные базовой таблицы " + path + " в схему?"))
+    if (fileExists(path)
+        && owner.session.desktop.confirm("Записать данные базовой таблицы " + shownPath(path) + " в схему?"))
         appendRows(target, Table::open(path, Access::ReadOnly).rows());
 }
 
@@ -136,7 +137,7 @@ void appendLinkedColumns(const TemplateOwner& owner, Table& target)
 void fill(const TemplateOwner& owner, Table& target, const std::vector<Row>& oldRows)
 {
     if (!oldRows.empty()
-        && owner.session.desktop.confirm("Восстановить данные " + owner.path() + " в новой структуре?"))
+        && owner.session.desktop.confirm("Восстановить данные " + shownPath(owner.path()) + " в новой структуре?"))
         return appendRows(target, oldRows);
     if (owner.kind == SchemeRegisterKind::Schemes)
         offerBaseTemplate(owner, target);
@@ -161,7 +162,7 @@ bool refusedAsInUse(Desktop& desktop, const QString& path)
 {
     const bool inUse = fileExists(path) && isInUse(path);
     if (inUse)
-        desktop.stop("Таблица " + path + " используется. Замена не возможна.", "Прерывание.");
+        desktop.stop("Таблица " + shownPath(path) + " используется. Замена не возможна.", "Прерывание.");
     return inUse;
 }
 
@@ -178,7 +179,7 @@ bool buildTemplate(const TemplateOwner& owner, const std::function<void(Table&)>
 
     std::vector<Row> oldRows;
     if (fileExists(path)) {
-        if (!desktop.confirm("Таблица " + path + " существует. Заменить?") || refusedAsInUse(desktop, path))
+        if (!desktop.confirm("Таблица " + shownPath(path) + " существует. Заменить?") || refusedAsInUse(desktop, path))
             return false;
         oldRows = rowsOfPredecessor(owner);
     }

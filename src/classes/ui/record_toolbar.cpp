@@ -86,7 +86,7 @@ bcbrwtoolbar::bcbrwtoolbar(Session& session)
             widgetForAction(action)->setMinimumSize(iconSize() + QSize(7, 6));
         }
         action->setVisible(false);
-        m_members[description.tool] = {action, description.kind == Kind::WritingButton};
+        m_members[description.tool] = {.action = action, .writes = description.kind == Kind::WritingButton};
     }
 }
 
@@ -104,7 +104,20 @@ void bcbrwtoolbar::offerRightClick(Tool tool, Handler handler)
 void bcbrwtoolbar::show(Tool tool, bool shown)
 {
     member(tool).setVisible(shown);
+    if (QAction* place = m_members.at(tool).place)
+        place->setVisible(!shown);
     updateEnabled(tool);
+}
+
+void bcbrwtoolbar::keepPlace(Tool tool)
+{
+    Member& kept = m_members.at(tool);
+    if (kept.place)
+        return;
+    auto* empty = new QWidget(this);
+    empty->setFixedSize(widgetForAction(kept.action)->sizeHint());
+    kept.place = insertWidget(kept.action, empty);
+    kept.place->setVisible(!kept.action->isVisible());
 }
 
 void bcbrwtoolbar::allow(std::initializer_list<Tool> tools, bool allowed)

@@ -61,6 +61,9 @@ public:
     void offerRightClick(Tool tool, Handler handler);
     void show(Tool tool, bool shown);
     using QToolBar::show;
+    /// For a member that comes and goes while the view is worked with: its place stays empty while it is hidden, so
+    /// that no other member moves under the pointer when it appears.
+    void keepPlace(Tool tool);
     void allow(std::initializer_list<Tool> tools, bool allowed);
     /// Runs the handler, if the member is enabled.
     void run(Tool tool);
@@ -72,6 +75,7 @@ public:
 private:
     struct Member {
         QAction* action = nullptr;
+        QAction* place = nullptr; ///< the empty place that it keeps while hidden
         bool writes = false;
         bool allowed = true;
         Handler handler;

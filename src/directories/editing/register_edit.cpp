@@ -214,7 +214,7 @@ void RegisterEdit::nameTemplateAsCode(const Row& scheme) const
         }
         renameInLetterCase(path, name + '.' + QFileInfo(path).suffix());
     } catch (const Error& error) {
-        m_session.desktop.stop("Схема " + path + " не переименована в " + name + ".\n" + error.message());
+        m_session.desktop.stop("Схема " + shownPath(path) + " не переименована в " + name + ".\n" + error.message());
     }
 }
 
@@ -239,7 +239,7 @@ bool RegisterEdit::eraseTemplate(const Row& scheme) const
     if (path.isEmpty())
         return true;
     const QString refusal = "Удаление записи невозможно без удаления схемы.";
-    if (!m_session.desktop.confirm("Для записи создана схема " + path + ". Удалить схему?")) {
+    if (!m_session.desktop.confirm("Для записи создана схема " + shownPath(path) + ". Удалить схему?")) {
         m_session.desktop.stop(refusal);
         return false;
     }

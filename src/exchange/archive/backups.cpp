@@ -116,11 +116,11 @@ bool dirall(Desktop& desktop, const QString& folder, const PackingLists& lists)
             continue;
         if (!isFree(item.path)) {
             progress.reset();
-            desktop.inform("Файл " + item.path
+            desktop.inform("Файл " + shownPath(item.path)
                            + " \nоткрыт с другой рабочей cтанции.\nCоздание резервной копии НЕВОЗМОЖНО! ");
             return false;
         }
-        progress->setText("Проверка файла" + item.path + "на возможность доступа ");
+        progress->setText("Проверка файла" + shownPath(item.path) + "на возможность доступа ");
         progress->advance(index + 1, items.size());
     }
     return true;

@@ -53,7 +53,7 @@ void restoreWholeBase(const Session& session, const QString& folder)
         throw Error("Не выбрана база данных.");
     const QString archive = wholeBaseArchive(session, folder);
     if (!fileExists(archive))
-        throw Error("Нет файла " + archive);
+        throw Error("Нет файла " + shownPath(archive));
     UnpackedBase copy(session.desktop, archive, session.folders.puth);
     if (!dirall(session.desktop, session.folders.puth, {{noFolder}, copiedExtensions}))
         throw Error("Файлы базы данных открыты на другой рабочей станции.");
@@ -62,7 +62,7 @@ void restoreWholeBase(const Session& session, const QString& folder)
 
 QString restoreFailure(const QString& archive, const QString& reason)
 {
-    QString detail = "Сбой при импорте данных из файла " + storedPath(archive);
+    QString detail = "Сбой при импорте данных из файла " + shownPath(archive);
     if (fileExists(archive)) {
         const QDateTime written = QFileInfo(archive).lastModified();
         detail += " за " + formatDate(written.date()) + " / " + formatTime(written.time());

@@ -68,11 +68,11 @@ void pack(Desktop& desktop, const QString& folder, const QString& archive, const
 ZipReader openArchive(const QString& archive)
 {
     if (!fileExists(archive))
-        throw Error("Файл " + archive + "\nне существует!", messageTitle);
+        throw Error("Файл " + shownPath(archive) + "\nне существует!", messageTitle);
     try {
         return ZipReader(archive);
     } catch (const NotAnArchive&) {
-        throw Error("Файл " + archive + "\nне является ZIP-файлом, или поврежден.", messageTitle);
+        throw Error("Файл " + shownPath(archive) + "\nне является ZIP-файлом, или поврежден.", messageTitle);
     }
 }
 
@@ -85,13 +85,13 @@ void refuseLinks(const QList<ZipEntry>& entries)
             const bool linkEntry =
                 std::ranges::any_of(entries, [&](const ZipEntry& link) { return link.isLink && link.name == through; });
             if (linkEntry)
-                throw Error("Архив не распакован: элемент " + storedPath(entry.name)
-                            + " записывается через символическую ссылку " + storedPath(through) + '.');
+                throw Error("Архив не распакован: элемент " + shownPath(entry.name)
+                            + " записывается через символическую ссылку " + shownPath(through) + '.');
         }
     }
     for (const ZipEntry& entry : entries) {
         if (entry.isLink)
-            throw Error("Архив не распакован: элемент " + storedPath(entry.name) + " является символической ссылкой.");
+            throw Error("Архив не распакован: элемент " + shownPath(entry.name) + " является символической ссылкой.");
     }
 }
 
@@ -183,7 +183,7 @@ void ext_zip(Desktop& desktop, QString archive, QString folder)
         makeFolder(folder + (isFolder(entry) ? entry.name : folderOf(entry.name)));
         if (isFolder(entry))
             continue;
-        progress->setText("Извлечение из архива файла: " + storedPath(entry.name));
+        progress->setText("Извлечение из архива файла: " + shownPath(entry.name));
         targets << resolvePath(folder + entry.name);
         if (isInUse(targets.last()))
             throw FileError(FileError::Kind::InUse, targets.last());

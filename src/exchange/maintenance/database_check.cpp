@@ -314,13 +314,13 @@ private:
     void compactTable(const QString& path)
     {
         if (isInteractive())
-            m_session.desktop.notice("Проверка\n" + path.toUpper(), 500);
+            m_session.desktop.notice("Проверка\n" + shownPath(path).toUpper(), 500);
         std::optional<Table> table;
         try {
             table.emplace(Table::open(path, Access::Exclusive));
         } catch (const Error&) {
             // A table that cannot be opened, or read, keeps its file as it is.
-            m_session.desktop.notice("Не удалось открыть таблицу\n" + path, 500);
+            m_session.desktop.notice("Не удалось открыть таблицу\n" + shownPath(path), 500);
             m_outcome.unavailable.append(path);
             m_outcome.failed = true;
             return;

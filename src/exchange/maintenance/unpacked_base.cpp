@@ -27,7 +27,7 @@ UnpackedBase::UnpackedBase(Desktop& desktop, const QString& archive, const QStri
     try {
         ext_zip(desktop, archive, folder());
         if (!fileExists(folder() + "gz_data.dbc"))
-            throw Error("В файле " + archive + " нет базы данных.");
+            throw Error("В файле " + shownPath(archive) + " нет базы данных.");
     } catch (...) {
         discard();
         throw;

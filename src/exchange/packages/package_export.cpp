@@ -521,12 +521,12 @@ QString exportPackage(const Session& session, Table& q12, const ExportOptions& o
     progress.reset(); // the archiver shows its own
     add_zip(session.desktop, package.folder, archive);
     if (exchangeFolder.isEmpty() || !folderExists(exchangeFolder))
-        throw Error("Не доступна папка экспорта\n" + storedPath(exchangeFolder), "Прерывание");
+        throw Error("Не доступна папка экспорта\n" + shownPath(exchangeFolder), "Прерывание");
     QString copy = resolveFolder(exchangeFolder) + fileNameOf(archive);
     if (!samePath(copy, archive))
         copyFile(archive, copy);
     if (!fileExists(copy) || QFileInfo(copy).size() != QFileInfo(archive).size())
-        throw Error("Не доступна папка экспорта\n" + storedPath(exchangeFolder), "Прерывание");
+        throw Error("Не доступна папка экспорта\n" + shownPath(exchangeFolder), "Прерывание");
 
     markPassedOn(session, ticked, options.rdv);
     markRegister(q12, options.rdv);

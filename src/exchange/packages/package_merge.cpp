@@ -552,10 +552,10 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
     session.requireWriteRight();
     recoverTables(session.folders.puth); // a change of several files that a cut left, before anything is read
     if (!folderExists(folder))
-        throw Error("Не удалось извлечь данные в папку\n" + storedPath(folder), "Прерывание");
+        throw Error("Не удалось извлечь данные в папку\n" + shownPath(folder), "Прерывание");
     const QStringList files = memberFiles(folder);
     if (files.isEmpty())
-        throw Error("Нет данных\n" + storedPath(folder), "Прерывание");
+        throw Error("Нет данных\n" + shownPath(folder), "Прерывание");
     checkPathCodes(folder);
     const Choice choice = Choice::of(q12, options.databaseMode);
 

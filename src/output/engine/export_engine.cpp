@@ -40,7 +40,7 @@ bool touchWorkFile(Desktop& desktop, const QString& path, const std::function<vo
         change();
         return true;
     } catch (const FileError&) {
-        desktop.stop("Ошибка доступа к файлу " + path);
+        desktop.stop("Ошибка доступа к файлу " + shownPath(path));
         return false;
     }
 }
@@ -164,8 +164,8 @@ bool CExportTableToExcel::OpenExcelFile(const QString& failureWords)
     } catch (const FileError& error) {
         const QString problem =
             error.kind() == FileError::Kind::Missing ? "Нет файла шаблона  " : "Невозможно открыть шаблон  ";
-        m_session.desktop.stop(problem + '"' + path + '"' + "  !!!", errorTitle);
-        m_session.desktop.show({.text = failureWords + "\n(" + path + ')', .icon = Message::Icon::None});
+        m_session.desktop.stop(problem + '"' + shownPath(path) + '"' + "  !!!", errorTitle);
+        m_session.desktop.show({.text = failureWords + "\n(" + shownPath(path) + ')', .icon = Message::Icon::None});
         return false;
     }
 }

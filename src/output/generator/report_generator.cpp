@@ -178,7 +178,8 @@ void ReportGenerator::writeTemplate()
 {
     const QString path = resolvePath(cshablon());
     if (fileExists(path)
-        && !m_session.desktop.confirm("Файл " + path + " уже существует в данном месте. Заменить?", {}, Answer::Yes))
+        && !m_session.desktop.confirm("Файл " + shownPath(path) + " уже существует в данном месте. Заменить?", {},
+                                      Answer::Yes))
         return;
     if (workbook::isOpenInSpreadsheet(path))
         throw FileError(FileError::Kind::InUse, path);

@@ -1,4 +1,5 @@
 #include "platform/documents/documents.h"
+#include "platform/files/paths.h"
 
 #include "platform/values/error.h"
 #include "platform/workbook/number_format.h"
@@ -71,9 +72,9 @@ Format formatOf(const QString& path)
 {
     QFile file(path);
     if (!file.exists())
-        throw Error("Нет файла " + path + ".");
+        throw Error("Нет файла " + shownPath(path) + ".");
     if (!file.open(QIODevice::ReadOnly))
-        throw Error("Не удаётся открыть файл " + path + ": " + file.errorString());
+        throw Error("Не удаётся открыть файл " + shownPath(path) + ": " + file.errorString());
     const QByteArray head = file.read(8);
     if (head.isEmpty())
         return Format::Empty;
@@ -135,9 +136,9 @@ QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error("Не удаётся открыть файл " + path + ": " + file.errorString());
+        throw Error("Не удаётся открыть файл " + shownPath(path) + ": " + file.errorString());
     if (file.size() > maxPartSize)
-        throw Error("Файл " + path + " слишком велик для чтения.");
+        throw Error("Файл " + shownPath(path) + " слишком велик для чтения.");
     return file.readAll();
 }
 
@@ -184,7 +185,7 @@ QString convertDocument(const QString& path, const QString& format, const QStrin
     const QString source = work.filePath("in/source." + QFileInfo(path).suffix().toLower());
     QFile::remove(source);
     if (!QFile::copy(path, source))
-        throw Error("Не удаётся прочитать файл " + path + ".");
+        throw Error("Не удаётся прочитать файл " + shownPath(path) + ".");
     QString result = work.filePath("out/source." + format);
     QFile::remove(result);
 
@@ -201,7 +202,8 @@ QString convertDocument(const QString& path, const QString& format, const QStrin
             if (waiting)
                 waiting();
             if (deadline.hasExpired())
-                throw Error("LibreOffice не прочитал файл " + path + " за " + QString::number(seconds) + " секунд.");
+                throw Error("LibreOffice не прочитал файл " + shownPath(path) + " за " + QString::number(seconds)
+                            + " секунд.");
         }
     } catch (...) {
         process.kill();
@@ -212,7 +214,7 @@ QString convertDocument(const QString& path, const QString& format, const QStrin
     QFile converted(result);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !converted.open(QIODevice::ReadOnly)
         || !converted.read(4).startsWith("PK\x03\x04"))
-        throw Error("LibreOffice не смог прочитать файл " + path + ". Возможно, он повреждён.");
+        throw Error("LibreOffice не смог прочитать файл " + shownPath(path) + ". Возможно, он повреждён.");
     return result;
 }
 
@@ -220,7 +222,7 @@ SheetTable readSpreadsheet(const QString& path, const Waiting& waiting)
 {
     switch (formatOf(path)) {
     case Format::Empty:
-        throw Error("Файл " + path + " пуст.");
+        throw Error("Файл " + shownPath(path) + " пуст.");
     case Format::Zip:
         return readWorkbookXml(path);
     case Format::Compound:
@@ -243,7 +245,7 @@ std::vector<TextTable> readDocumentTables(const QString& path, const Waiting& wa
 {
     switch (formatOf(path)) {
     case Format::Empty:
-        throw Error("Файл " + path + " пуст.");
+        throw Error("Файл " + shownPath(path) + " пуст.");
     case Format::Zip:
         return readDocumentXml(path);
     case Format::Compound:

@@ -1,4 +1,5 @@
 #include "platform/files/file_error.h"
+#include "platform/files/paths.h"
 
 namespace kelmgz {
 namespace {
@@ -25,7 +26,7 @@ QString pattern(FileError::Kind kind)
 } // namespace
 
 FileError::FileError(Kind kind, const QString& path, const QString& detail)
-    : Error(pattern(kind).arg(path) + (detail.isEmpty() ? "" : '\n' + detail))
+    : Error(pattern(kind).arg(shownPath(path)) + (detail.isEmpty() ? "" : '\n' + detail))
     , m_kind(kind)
     , m_path(path)
 {

@@ -54,6 +54,11 @@ QString storedPath(const QString& path)
     return path.trimmed().replace('/', '\\');
 }
 
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(withSlashes(path));
+}
+
 QString folderOf(const QString& path)
 {
     const QString plain = withSlashes(path);

@@ -1,4 +1,5 @@
 // Paths. Stored ones use backslashes and any letter case; real ones use slashes, and a real folder ends with one.
+// The user sees and types them with the system's own separators.
 #pragma once
 
 #include <QStringList>
@@ -14,6 +15,9 @@ QString resolveFolder(const QString& path);
 
 /// The form that is stored in tables and settings: with backslashes.
 QString storedPath(const QString& path);
+
+/// The form in which the user sees and types a path, stored or real: with the separators of the system it runs on.
+QString shownPath(const QString& path);
 
 /// Everything up to and including the last separator, with slashes; empty when there is none.
 QString folderOf(const QString& path);

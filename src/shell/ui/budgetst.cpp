@@ -132,7 +132,7 @@ void budgetst::openInstruction(const QString& fileName) const
 {
     const QString path = resolvePath(m_session.folders.dfoxus1 + fileName);
     if (!fileExists(path))
-        throw Error("Нет файла инструкции " + path + "!");
+        throw Error("Нет файла инструкции " + shownPath(path) + "!");
     m_session.desktop.openDocument(path);
 }
 

@@ -42,9 +42,6 @@ EntryPoints connectSubsystems(Program& program)
     entries.fset = [&] { program.showSettings(); };
     const auto restored = [&] { session.settings = readBaseSettings(session); };
     entries.fgz_ie = [&, restored] { exchange::fgz_ie::open(session, workspace, restored); };
-    entries.importPackage = [&, restored](const QString& archive) {
-        exchange::fgz_ie::open(session, workspace, restored, archive);
-    };
     entries.gztpsozd = [&] {
         if (exchange::gztpsozd(session) == exchange::YearBase::NoPackage)
             program.realquit();

@@ -27,8 +27,6 @@ struct EntryPoints {
     Handler ihelp;          ///< context help
     /// The same with a key and a host of the caller's, as the first-run checklist asks for it.
     std::function<void(const QString& key, QWidget* host)> help;
-    /// The exchange form on its import page with the founder's base in the archive unpacked and shown.
-    std::function<void(const QString& archive)> importPackage;
 };
 
 /// The one place where the subsystems are tied to the shell, and to each other where a lower one calls a higher one.

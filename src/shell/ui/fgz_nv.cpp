@@ -3,6 +3,7 @@
 #include "base/lock_level.h"
 #include "classes/ui/help_panel.h"
 #include "directories/registers/ui/register_browser.h"
+#include "exchange/packages/founder_import.h"
 #include "platform/desktop/ui/workspace.h"
 #include "platform/files/paths.h"
 
@@ -281,8 +282,13 @@ void fgz_nv::importFounderBase()
         m_session.desktop.stop("Архив не выбран.");
         return;
     }
-    // The founder's package is merged as any other: the user looks over its register and writes it.
-    m_entries.importPackage(archive);
+    guarded(m_session.desktop, [&] {
+        exchange::importFoundersBase(m_session, archive);
+        // The registers were filled from outside, as when another base is chosen: their first codes are read anew,
+        // so that the items that need them become available.
+        m_codes = readFirstCodes(m_session);
+        m_session.desktop.inform("Выполнена запись данных.\nРеестры и схемы таблиц учредителя записаны в базу.");
+    });
 }
 
 void fgz_nv::openWorkbench()

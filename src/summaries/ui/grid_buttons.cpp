@@ -1,4 +1,5 @@
 #include "summaries/ui/grid_buttons.h"
+#include "platform/files/paths.h"
 
 #include "classes/ui/grid_panes.h"
 #include "classes/ui/grid_tools.h"
@@ -71,7 +72,7 @@ void addLayoutButton(ButtonRow& buttons, Session& session, const QString& path,
     buttons.onRightClick(button, [&session, path] {
         if (fileExists(path)) {
             removeFile(path);
-            session.desktop.notice("Удалены текущие установки  из " + path);
+            session.desktop.notice("Удалены текущие установки  из " + shownPath(path));
         }
     });
 }

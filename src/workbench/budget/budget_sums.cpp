@@ -104,7 +104,7 @@ void probeBudgetBase(Session& session)
     if (session.settings.vvvzbu != 0 || !folderExists(folder) || fileExists(resolveFolder(folder) + "bd01.dbf"))
         return;
     session.settings.vvvbot.clear();
-    session.desktop.noticeAndWait("Нет данных в папке " + folder + "\nСм. ст. установки");
+    session.desktop.noticeAndWait("Нет данных в папке " + shownPath(folder) + "\nСм. ст. установки");
 }
 
 } // namespace kelmgz::workbench

@@ -1,5 +1,7 @@
 #include "workbench/print/form640.h"
 
+#include "base/schemes/scheme_register.h"
+#include "base/schemes/table_layout.h"
 #include "output/engine/export_engine.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
@@ -325,6 +327,17 @@ void printForm640(Workbench& bench, const Form640Options& options)
     engine.ExportTablesToExel((tables.isEmpty() ? QString() : tables.join(',')) + ",Z_KONT3");
 }
 
+namespace {
+
+/// The fields of the table as the institution's scheme of that code has them.
+Layout shapeOf(const Workbench& bench, const QString& kod_ku)
+{
+    const Scheme scheme = resolveScheme(bench.session(), kod_ku, bench.selection()).scheme;
+    return scheme.isNull() ? Layout() : workingTableLayout(scheme);
+}
+
+} // namespace
+
 int rebuildFromLists(Workbench& bench)
 {
     Session& session = bench.session();
@@ -361,6 +374,7 @@ int rebuildFromLists(Workbench& bench)
          description + QStringList{"c_18", "imed_18", "koded_18", "opr", "sumo", "sumo1", "sumo2"}}};
     std::vector<Row> added;
     QMap<std::pair<QString, QString>, int> numbers;
+    std::map<QString, Layout> shapes;
     for (const Row& source : listed) {
         for (const Target& target : targets) {
             if (!target.takes(source))
@@ -369,8 +383,15 @@ int rebuildFromLists(Workbench& bench)
             Row row = stored.gu_tab.blankRow();
             row.set("kod_org", kod_org).set("kod_gu", text(source, "c_4")).set("dv", bench.rdv());
             row.set("kod_ku", target.kod_ku).set("i_1", number).set("scst", number);
-            for (qsizetype i = 0; i < target.fields.size(); ++i)
-                row.setCut("c_" + QString::number(i + 2), text(source, target.fields[i]));
+            const Layout& columns = shapes.try_emplace(target.kod_ku, shapeOf(bench, target.kod_ku)).first->second;
+            for (qsizetype i = 0; i < target.fields.size(); ++i) {
+                const int column = static_cast<int>(i) + 2;
+                const QString value = text(source, target.fields[i]);
+                row.setCut(textField(column), value);
+                // A value column that the table's scheme makes numeric shows and sums the number.
+                if (columns.has(numberField(column)) && row.has(numberField(column)))
+                    row.set(numberField(column), Decimal::parse(QString(value).replace(',', '.')).value_or(Decimal()));
+            }
             added.push_back(row);
         }
     }

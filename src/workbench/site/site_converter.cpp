@@ -33,7 +33,7 @@ QStringList assignmentArguments(const Workbench& bench, const QString& folder)
         bench.session().desktop.noticeAndWait("Нет файла МЗ " + workbook);
         return {};
     }
-    bench.session().desktop.inform("Информация о МЗ сохранена в \n" + folder);
+    bench.session().desktop.inform("Информация о МЗ сохранена в \n" + shownPath(folder));
     const auto institution = bench.session().open("gsporg").find({selection.kod_org});
     return {workbook, institution ? institution->text("inn").remove(' ') : QString(), "gmz"};
 }

@@ -104,7 +104,7 @@ std::vector<Row> firstRows(const Session& session, const StoredData& stored, Wor
         return rows.empty() ? table.liveRows() : rows;
     const auto patterns = table.templateRows();
     if (!patterns)
-        throw Error("Таблица " + table.templatePath() + " не создана.", "Прерывание.");
+        throw Error("Таблица " + shownPath(table.templatePath()) + " не создана.", "Прерывание.");
     table.makeRoomFor(*patterns);
     std::vector<Row> rows;
     for (const Row& pattern : *patterns)

@@ -25,7 +25,7 @@ void ControlPanel::open(const Form& form)
 
 ControlPanel::ControlPanel(const Form& form)
     : m_form(form)
-    , m_folder(new QLineEdit(Variables::load(settingsFile()).text("cont_kvn_obzorvalue"), this))
+    , m_folder(new QLineEdit(shownPath(Variables::load(settingsFile()).text("cont_kvn_obzorvalue")), this))
     , m_pages(new QStackedWidget(this))
     , m_grid(new formgrid(form.session, this))
     , m_organisations(new QTreeWidget(this))
@@ -110,13 +110,13 @@ void ControlPanel::saveSettings() const
 void ControlPanel::eraseSettings() const
 {
     removeFile(settingsFile());
-    m_form.session.desktop.notice("Удалены текущие установки из " + settingsFile());
+    m_form.session.desktop.notice("Удалены текущие установки из " + shownPath(settingsFile()));
 }
 
 void ControlPanel::chooseFolder()
 {
     const QString start = folderExists(m_folder->text()) ? resolveFolder(m_folder->text()) : QString();
-    m_folder->setText(m_form.session.desktop.chooseFolder({"Поиск внешних данных", start}));
+    m_folder->setText(shownPath(m_form.session.desktop.chooseFolder({"Поиск внешних данных", start})));
     listOrganisations();
 }
 

@@ -1,6 +1,7 @@
 // The buttons for the scheme of the open table and for the remembered screen layout.
 #include "directories/designer/ui/fgz_calc.h"
 #include "platform/files/file_system.h"
+#include "platform/files/paths.h"
 #include "platform/workbook/workbook.h"
 #include "workbench/table_commands.h"
 #include "workbench/ui/form.h"
@@ -61,7 +62,7 @@ void savePrintedLayout(const Form& form)
         desktop.notice(QString("Высота строки %1= %2").arg(row).arg(height, 0, 'f', 5), 100);
     };
     if (saveSheetLayout(*form.bench.printed, file, announce))
-        desktop.noticeAndWait("Сохранены параметры формы в файл\n" + file);
+        desktop.noticeAndWait("Сохранены параметры формы в файл\n" + shownPath(file));
 }
 
 void eraseLayout(const Form& form)
@@ -73,7 +74,7 @@ void eraseLayout(const Form& form)
     if (form.bench.printed) {
         if (const QString file = printedLayoutFile(form); fileExists(file)) {
             removeFile(file);
-            form.session.desktop.notice("Удалены параметры формы из файла\n" + file);
+            form.session.desktop.notice("Удалены параметры формы из файла\n" + shownPath(file));
         }
         return;
     }

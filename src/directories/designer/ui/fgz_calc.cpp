@@ -1,4 +1,5 @@
 #include "directories/designer/ui/fgz_calc.h"
+#include "platform/files/paths.h"
 
 #include "directories/designer/ui/column_page.h"
 #include "directories/designer/ui/formula_page.h"
@@ -120,7 +121,7 @@ void fgz_calc::saveLayout() const
 void fgz_calc::eraseLayout() const
 {
     removeFile(layoutPath());
-    m_session.desktop.notice("Удалены текущие установки экрана из файла " + layoutPath());
+    m_session.desktop.notice("Удалены текущие установки экрана из файла " + shownPath(layoutPath()));
 }
 
 void fgz_calc::restoreLayout()

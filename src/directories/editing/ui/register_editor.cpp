@@ -28,6 +28,8 @@ void RegisterEditor::offer()
     m_view.offer(Tool::Add, [this] { add(); });
     m_view.offer(Tool::Delete, [this] { toggleDeleted(); });
     m_view.offer(Tool::Choose, [this] { pick(); });
+    // The choose button comes with edit mode, in front of the edit button that the user has just pressed.
+    toolbar.keepPlace(Tool::Choose);
     toolbar.offerRightClick(Tool::Choose, [this] { a_pereh2(m_browsing, grid()); });
     if (familyOf(m_browsing.reg.name) == "gsperb")
         toolbar.show(Tool::Cancel, false);

@@ -1,4 +1,5 @@
 #include "directories/registers/ui/transfer_marking.h"
+#include "platform/files/paths.h"
 
 #include "directories/registers/register_upkeep.h"
 #include "directories/registers/scheme_transfer.h"
@@ -53,7 +54,7 @@ void TransferMarking::transfer(const QSet<RecordNumber>& marked)
         return;
     }
     const QString folder = transfer.writeTo(chosen);
-    desktop.inform("В папке " + folder + '\n'
+    desktop.inform("В папке " + shownPath(folder) + '\n'
                        + (count == 1 ? "сохранена 1 схема" : "сохранены " + QString::number(count) + " схемы"),
                    "Выполнено");
 }

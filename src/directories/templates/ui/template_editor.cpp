@@ -1,4 +1,5 @@
 #include "directories/templates/ui/template_editor.h"
+#include "platform/files/paths.h"
 
 #include "classes/templates/template_rows.h"
 #include "classes/templates/ui/template_tools.h"
@@ -185,7 +186,7 @@ void editRowTemplate(const Browsing& browsing, const Row& schemeRow)
     const Session& session = browsing.session;
     const QString path = templatePath(session.folders.puth, schemeRow, schemeRegisterKind(browsing.reg.name));
     if (!fileExists(path)) {
-        session.desktop.stop("Таблица " + path + " не создана.", "Прерывание.");
+        session.desktop.stop("Таблица " + shownPath(path) + " не создана.", "Прерывание.");
         return;
     }
     Table table = openTemplate(session, path);

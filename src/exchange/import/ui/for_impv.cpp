@@ -219,7 +219,7 @@ void for_impv::applySettings()
 {
     const Variables settings = fileExists(settingsPath()) ? Variables::load(settingsPath()) : Variables();
     m_type->setCurrentIndex(std::clamp(settings.integer(prefix + "combo1", 2), 0, 2));
-    m_path->setText(settings.text(prefix + "path_txt"));
+    m_path->setText(shownPath(settings.text(prefix + "path_txt")));
     m_resultPreview->setChecked(settings.logical(prefix + "check2"));
     if (settings.integer(prefix + "width") > 0)
         resize(settings.integer(prefix + "width"), settings.integer(prefix + "height", height()));
@@ -272,7 +272,7 @@ void for_impv::saveSettings()
 {
     Variables settings;
     settings.set(prefix + "combo1", m_type->currentIndex());
-    settings.set(prefix + "path_txt", folderOf(storedPath(m_path->text())).replace('/', '\\'));
+    settings.set(prefix + "path_txt", storedPath(folderOf(m_path->text())));
     settings.set(prefix + "check1", false);
     settings.set(prefix + "check2", m_resultPreview->isChecked());
     settings.set(prefix + "ident", chosenIdent());
@@ -295,7 +295,7 @@ void for_impv::saveSettings()
 void for_impv::eraseSettings()
 {
     removeFile(settingsPath());
-    m_session.desktop.notice(" Удалён файл " + storedPath(settingsPath()));
+    m_session.desktop.notice(" Удалён файл " + shownPath(settingsPath()));
 }
 
 void for_impv::showType()
@@ -331,7 +331,7 @@ bool for_impv::chooseFile()
     const QString start = !folder.isEmpty() && folderExists(folder) ? folder : m_session.folders.dfoxus;
     const QString chosen = m_session.desktop.chooseFile({"Файлы казначейства", start, typeFilter()});
     if (!chosen.isEmpty())
-        m_path->setText(storedPath(chosen));
+        m_path->setText(shownPath(chosen));
     return !chosen.isEmpty();
 }
 

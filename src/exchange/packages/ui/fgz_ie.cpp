@@ -42,18 +42,9 @@ GridColumns registerColumns()
 
 } // namespace
 
-void fgz_ie::open(Session& session, Workspace& workspace, std::function<void()> restored,
-                  const QString& foundersArchive)
+void fgz_ie::open(Session& session, Workspace& workspace, std::function<void()> restored)
 {
-    auto* form = new fgz_ie(session, workspace, std::move(restored));
-    workspace.open(form, Workspace::Size::Maximised);
-    if (foundersArchive.isEmpty())
-        return;
-    form->openPage(Import);
-    form->m_check3->setChecked(true);
-    form->m_check6->setChecked(false);
-    form->dropPackage();
-    form->readPackage(foundersArchive);
+    workspace.open(new fgz_ie(session, workspace, std::move(restored)), Workspace::Size::Maximised);
 }
 
 fgz_ie::fgz_ie(Session& session, Workspace& workspace, std::function<void()> restored)
@@ -178,7 +169,7 @@ void fgz_ie::openPage(int page)
     m_pages->setTabTextColor(page, palette().color(QPalette::WindowText));
     m_pages->setFont(bold);
     m_mail->setText(page == Import ? "Выполнить импорт" : "Выполнить экспорт");
-    m_obzorex->setText(storedPath(folderOfPage()));
+    m_obzorex->setText(shownPath(folderOfPage()));
     m_grid->model().refresh();
     refreshControls();
 }
@@ -239,14 +230,14 @@ void fgz_ie::runExport()
                           m_rdvn->date(),        m_text1->text(),       m_text2->text()};
     const QString copy = exportPackage(m_session, *m_q12, options, folderOfPage());
     m_grid->model().refresh();
-    m_session.desktop.inform(storedPath(copy), "Экспорт выполнен.");
+    m_session.desktop.inform(shownPath(copy), "Экспорт выполнен.");
 }
 
 void fgz_ie::runImport()
 {
     const QString folder = folderOfPage();
     if (!folderExists(folder)) {
-        m_session.desktop.stop("Не доступна папка импорта\n" + storedPath(folder));
+        m_session.desktop.stop("Не доступна папка импорта\n" + shownPath(folder));
         return;
     }
     dropPackage();
@@ -268,7 +259,7 @@ void fgz_ie::dropPackage()
 void fgz_ie::readPackage(const QString& archive)
 {
     if (!fileExists(archive)) {
-        m_session.desktop.stop("Нет файла\n" + storedPath(archive));
+        m_session.desktop.stop("Нет файла\n" + shownPath(archive));
         return;
     }
     UnpackedPackage package = unpackPackage(m_session, archive);
@@ -327,7 +318,7 @@ void fgz_ie::runWholeBase()
     const QString archive = wholeBaseArchive(m_session, folder);
     if (m_page == Export) {
         if (copyWholeBase(m_session, folder))
-            m_session.desktop.inform("Копия базы данных в файле \n" + storedPath(withExtension(archive, "")),
+            m_session.desktop.inform("Копия базы данных в файле \n" + shownPath(withExtension(archive, "")),
                                      "Выполнено!");
         return;
     }
@@ -345,7 +336,7 @@ void fgz_ie::runWholeBase()
     }
     if (m_restored)
         m_restored();
-    m_session.desktop.inform("Импорт выполнен из файла " + storedPath(archive));
+    m_session.desktop.inform("Импорт выполнен из файла " + shownPath(archive));
     reset();
 }
 

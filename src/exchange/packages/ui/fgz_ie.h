@@ -28,11 +28,8 @@ namespace kelmgz::exchange {
 
 class fgz_ie : public QWidget {
 public:
-    /// `restored` runs after the base has been restored from a whole-base copy, to read its settings again. With the
-    /// archive of a founder's base the form opens on its import page with that package unpacked and its register
-    /// shown, as if the user had chosen it there, set to take the base whole and to keep its codes.
-    static void open(Session& session, Workspace& workspace, std::function<void()> restored,
-                     const QString& foundersArchive = {});
+    /// `restored` runs after the base has been restored from a whole-base copy, to read its settings again.
+    static void open(Session& session, Workspace& workspace, std::function<void()> restored);
 
     fgz_ie(Session& session, Workspace& workspace, std::function<void()> restored);
 

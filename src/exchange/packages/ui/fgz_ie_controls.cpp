@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,18 +187,23 @@ QWidget* fgz_ie::bottomRow()
     buttons->addWidget(toolButton(desktop, row, "Bcpoisk", "find", "Поиск", [this] {
         const QString start = folderExists(folderOfPage()) ? folderOfPage() : m_session.folders.puth;
         folderOfPage() = m_session.desktop.chooseFolder({"Путь для обмена файлами", start});
-        m_obzorex->setText(storedPath(folderOfPage()));
+        m_obzorex->setText(shownPath(folderOfPage()));
         refreshControls();
     }));
     QToolButton* ust = toolButton(desktop, row, "Bcust", "layout", "Сохранить установки", [this] { saveSettings(); });
     onRightClick(desktop, ust, [this] {
         if (fileExists(settingsFile())) {
             removeFile(settingsFile());
-            m_session.desktop.notice("Удалены текущие установки  из " + settingsFile());
+            m_session.desktop.notice("Удалены текущие установки  из " + shownPath(settingsFile()));
         }
     });
     buttons->addWidget(ust);
-    m_mail = button(desktop, row, "bcmail", "transfer", "Выполнить экспорт", [this] { dispatch(); });
+    m_mail = button(desktop, row, "bcmail", "transfer", "Выполнить импорт", [this] { dispatch(); });
+    // Wide enough for the caption of either page, so that the buttons behind it stay where they are when the page
+    // changes.
+    const int importWidth = m_mail->sizeHint().width();
+    m_mail->setText("Выполнить экспорт");
+    m_mail->setMinimumWidth(std::max(importWidth, m_mail->sizeHint().width()));
     onRightClick(desktop, m_mail, [this] {
         if (m_check3->isChecked())
             runWholeBase();
@@ -236,7 +242,18 @@ QWidget* fgz_ie::bottomRow()
     m_inn->setToolTip("Полная замена информации по учреждению");
     connect(m_inn, &QCheckBox::toggled, this,
             [this](bool on) { m_inn->setStyleSheet(on ? "color: rgb(128, 0, 128)" : ""); });
+    // The option deletes every row of the package's institutions that the package lacks: it stands apart at the end
+    // of the row, and its place is kept while it is hidden, so that no button moves when it appears.
+    QSizePolicy keepsItsPlace = m_inn->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    m_inn->setSizePolicy(keepsItsPlace);
     m_inn->setVisible(false);
+    auto* apart = new QFrame(row);
+    apart->setFrameShape(QFrame::VLine);
+    apart->setFrameShadow(QFrame::Sunken);
+    buttons->addSpacing(3 * fontMetrics().averageCharWidth());
+    buttons->addWidget(apart);
+    buttons->addSpacing(3 * fontMetrics().averageCharWidth());
     buttons->addWidget(m_inn);
     return row;
 }

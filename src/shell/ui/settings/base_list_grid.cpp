@@ -2,6 +2,7 @@
 
 #include "base/registration.h"
 #include "platform/files/file_system.h"
+#include "platform/files/paths.h"
 #include "shell/base_list.h"
 #include "shell/path_fields.h"
 
@@ -63,7 +64,7 @@ bool BaseListGrid::addbas(const QString& container, int year)
 {
     if (!m_session.rights().fullRightsCode || !table() || !fileExists(container) || !pathBelow(tdr(), container)
         || findBase(*table(), tdr(), container)
-        || !m_session.desktop.confirm("Добавить в список базу данных " + container + "?", "Выбор"))
+        || !m_session.desktop.confirm("Добавить в список базу данных " + shownPath(container) + "?", "Выбор"))
         return false;
     unbind();
     const bool added = attempt([&] { addBase(m_session.folders.fplanbas(), tdr(), container, year); });

@@ -115,9 +115,9 @@ void BasePage::activate()
 
 void BasePage::showState()
 {
-    m_tbas->setText(m_session.folders.basebdg());
+    m_tbas->setText(shownPath(m_session.folders.basebdg()));
     m_tgod->setValue(m_session.workplace.grgod);
-    m_tadm->setText(m_session.folders.puadm);
+    m_tadm->setText(shownPath(m_session.folders.puadm));
     m_browseAdmin->setEnabled(m_session.rights().fullRightsCode);
     m_umol->setChecked(m_session.workplace.grumol);
 }
@@ -194,8 +194,8 @@ bool BasePage::createOnRequest(const QString& container, const QString& question
 {
     // A row of the shared list must not lead out of the folder of the bases, nor to a file that is no container.
     if (!isFullPath(container) || !samePath(fileNameOf(container), "gz_data.dbc")
-        || !m_desktop.confirm(questionPrefix + "База данных " + container + " не существует. Создать?", "Выбор",
-                              Answer::Yes))
+        || !m_desktop.confirm(questionPrefix + "База данных " + shownPath(container) + " не существует. Создать?",
+                              "Выбор", Answer::Yes))
         return false;
     exchange::createBase(m_session, folderOf(container), yearOfContainer(container, m_session.workplace.grgod));
     return true;

@@ -29,7 +29,7 @@ CopiesPage::CopiesPage(SettingsContext& form)
     m_copies->setSizePolicy(keepsItsPlace);
     connect(m_copies, &formgrid::currentChanged, this, [this] {
         if (const std::optional<Row> row = m_copies->currentRow())
-            m_path->setText(row->text("im"));
+            m_path->setText(shownPath(row->text("im")));
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -80,7 +80,8 @@ void CopiesPage::offerCopy()
     m_copyOption->setChecked(true);
     m_copies->unbind();
     m_copies->hide();
-    m_path->setText(m_session.folders.puth.isEmpty() ? QString() : resolveFolder(m_session.folders.puth + "Copy"));
+    m_path->setText(m_session.folders.puth.isEmpty() ? QString()
+                                                     : shownPath(resolveFolder(m_session.folders.puth + "Copy")));
     m_run->setIcon(icon("archive"));
     m_run->setToolTip("Создать архивную копию");
 }
@@ -100,7 +101,7 @@ void CopiesPage::browse()
 {
     const QString start = m_path->text().trimmed().isEmpty() ? m_session.folders.puth : m_path->text();
     if (m_copyOption->isChecked()) {
-        m_path->setText(m_desktop.chooseFolder({"Выберите путь", start}));
+        m_path->setText(shownPath(m_desktop.chooseFolder({"Выберите путь", start})));
         return;
     }
     const QString archive = m_desktop.chooseFile({"Выбор архива для восстановления..", start, "Архивы (*.zip)"});
@@ -109,7 +110,7 @@ void CopiesPage::browse()
         m_copies->model().reload();
         m_copies->moveToRecord(record);
     }
-    m_path->setText(archive);
+    m_path->setText(shownPath(archive));
 }
 
 void CopiesPage::run()
@@ -131,7 +132,8 @@ void CopiesPage::restore(const QString& archive)
         return;
     if (!fileExists(m_session.folders.basebdg()))
         m_desktop.stop("Не выбрана база данных.", {});
-    else if (m_desktop.confirm("Вы выбрали ВОССТАНОВЛЕНИЕ БАЗЫ ДАННЫХ из файла    " + archive, "Продолжить?"))
+    else if (m_desktop.confirm("Вы выбрали ВОССТАНОВЛЕНИЕ БАЗЫ ДАННЫХ из файла    " + shownPath(archive),
+                               "Продолжить?"))
         restoreBase(m_session, archive);
 }
 

@@ -97,7 +97,7 @@ void RequisitesPage::finishPackage(bool byCtrlW)
     }
     showRequisites();
     if (byCtrlW) {
-        m_desktop.noticeAndWait("В папке " + programFolder + " нет файла структуры.Нажмите -Enter.");
+        m_desktop.noticeAndWait("В папке " + shownPath(programFolder) + " нет файла структуры.Нажмите -Enter.");
     } else {
         m_desktop.noticeAndWait("Файл структуры не изменён.Ошибка доступа.Нажмите -Enter.");
         m_grptstru->setFocus();

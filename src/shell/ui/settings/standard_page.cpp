@@ -131,7 +131,7 @@ QPushButton* StandardPage::addFolder(QGridLayout& grid, const QString& name, con
         QString& stored = m_session.settings.*setting;
         stored =
             storedPath(m_desktop.chooseFolder({"Каталог", folderExists(stored) ? resolveFolder(stored) : QString()}));
-        path->setText(resolveFolder(stored));
+        path->setText(shownPath(resolveFolder(stored)));
         touch();
     });
     choose->setToolTip("Изменить путь к базе данных");
@@ -167,7 +167,7 @@ void StandardPage::showSettings()
     for (const auto& [field, setting] : std::as_const(m_codes))
         field->setText(settings.*setting);
     for (const auto& [box, setting] : std::as_const(m_paths))
-        box->setText(resolveFolder(settings.*setting));
+        box->setText(shownPath(resolveFolder(settings.*setting)));
     for (const auto& [group, setting] : std::as_const(m_options)) {
         group->setExclusive(false); // a stored value may be none of the options
         for (QAbstractButton* option : group->buttons())

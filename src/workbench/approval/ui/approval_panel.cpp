@@ -1,4 +1,5 @@
 #include "workbench/approval/ui/approval_panel.h"
+#include "platform/files/paths.h"
 
 #include "base/stored_workbook.h"
 #include "classes/ui/date_box.h"
@@ -304,7 +305,7 @@ void ApprovalPanel::eraseLayout() const
     if (!fileExists(layoutFile()))
         return;
     removeFile(layoutFile());
-    m_form.session.desktop.notice("Удалены текущие установки из " + layoutFile());
+    m_form.session.desktop.notice("Удалены текущие установки из " + shownPath(layoutFile()));
 }
 
 } // namespace kelmgz::workbench
