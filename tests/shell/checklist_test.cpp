@@ -3,6 +3,7 @@
 #include "classes/ui/help_panel.h"
 #include "exchange/archive/base_copy.h"
 #include "platform/files/file_system.h"
+#include "platform/tables/table_files.h"
 #include "shell/base_settings_file.h"
 #include "shell/first_codes.h"
 #include "support/program/running_program.h"
@@ -124,6 +125,17 @@ struct FoundersBase {
         RunningProgram founder(StartingBase::Sample);
         const Session& session = founder.session;
         writeFile(session.folders.puth + "901/МЗ_1.xls", "an approved assignment");
+        // A scheme of no department keeps its row template at the top of the data folder.
+        {
+            Table gspku = session.open("gspku");
+            QString source;
+            gspku.scan([&](const Row& scheme) {
+                if (source.isEmpty() && fileExists(templatePath(session.folders.puth, scheme)))
+                    source = templatePath(session.folders.puth, scheme);
+            });
+            gspku.append(gspku.blankRow().set("kod", "X_TOP").set("im", "Схема без ведомства"));
+            copyTableFiles(source, session.folders.puth + "tab_X_TOP.dbf");
+        }
         EXPECT_TRUE(exchange::copyWholeBase(session, folder));
         archive = exchange::wholeBaseArchive(session, folder);
         for (const auto& [table, fields] : comparedRegisters)
@@ -157,7 +169,7 @@ TEST_F(ChecklistTest, TheFoundersWholeBaseCopyBringsItsRegistersSchemesAndTempla
     TemporaryFolder exchange;
     const FoundersBase founder(exchange.path());
     ASSERT_TRUE(fileExists(founder.archive)) << desktop.takeMessages().join('\n').toStdString();
-    ASSERT_FALSE(founder.templates.isEmpty());
+    ASSERT_TRUE(founder.templates.contains("tab_X_TOP.dbf"));
     ASSERT_FALSE(founder.rows["gspku"].isEmpty());
     QWidget& form = checklist();
 

@@ -10,6 +10,9 @@
 namespace kelmgz::exchange {
 namespace {
 
+/// The file name of a row template begins with it.
+const QString templatePrefix = "tab_";
+
 QString tableNameOf(const QString& file)
 {
     return fileNameOf(withExtension(file, "")).toLower();
@@ -17,7 +20,8 @@ QString tableNameOf(const QString& file)
 
 /// Turns the unpacked copy into a package of its reference data: each register becomes a member under its member
 /// name, and every other file at the top goes, so that neither data nor workbooks of the founder can be merged.
-/// The department folders stay: the row templates lie there as in any package.
+/// The row templates stay where they lie in any package: in the department folders, and at the top for a scheme
+/// without a department.
 QStringList keepReferenceOnly(const QString& folder)
 {
     QStringList members;
@@ -29,7 +33,8 @@ QStringList keepReferenceOnly(const QString& folder)
         members << memberName(table);
     }
     for (const QString& file : filesIn(folder)) {
-        if (!members.contains(tableNameOf(file)))
+        const QString table = tableNameOf(file);
+        if (!members.contains(table) && !table.startsWith(templatePrefix))
             removeFile(file);
     }
     return members;
