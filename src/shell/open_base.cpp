@@ -4,12 +4,15 @@
 #include "exchange/maintenance/distributed_files.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/tables/base_presence.h"
 #include "platform/tables/file_swap.h"
 #include "platform/tables/table_files.h"
 #include "platform/values/dates.h"
 #include "shell/base_settings_file.h"
 #include "shell/path_fields.h"
 #include "shell/settings_table.h"
+
+#include <QThread>
 
 namespace kelmgz::shell {
 
@@ -27,6 +30,20 @@ void rememberBase(const Session& session)
     });
 }
 
+/// A change under way elsewhere has the container aside for the moment between its moves: the base is judged once it
+/// is back, or once the change is found cut and has been settled.
+void waitForContainer(const QString& container, Desktop& desktop)
+{
+    constexpr int step = 50, told = 1000, longest = 30'000;
+    const QString folder = folderOf(container);
+    for (int waited = 0; !fileExists(container) && holdsChangeRecord(folder) && waited < longest; waited += step) {
+        if (waited == told)
+            desktop.notice("Ожидание завершения изменения базы данных на другой станции.", longest);
+        QThread::msleep(step);
+        recoverTables(folder);
+    }
+}
+
 } // namespace
 
 bool isUsableContainer(const QString& container, Desktop& desktop)
@@ -34,6 +51,7 @@ bool isUsableContainer(const QString& container, Desktop& desktop)
     if (isFullPath(container) && folderExists(folderOf(container))) {
         try {
             recoverTables(folderOf(container));
+            waitForContainer(container, desktop);
         } catch (const FileError& error) {
             if (error.kind() != FileError::Kind::ReadOnly) {
                 desktop.stop(error.message() + "\nБаза данных " + container + " не открыта.", "Открытие базы данных");

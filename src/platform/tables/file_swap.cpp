@@ -376,60 +376,6 @@ QString baseFolderOf(const QString& folder)
     return own;
 }
 
-namespace {
-
-/// Taken shared on the container by every program that has entered the base; far from the table engine's locks.
-constexpr LockRange presence{-2};
-
-QString containerIn(const QString& folder)
-{
-    for (const char* name : {"gz_data.dbc", "GZ_DATA.DBC"}) {
-        if (pathExists(folder + name))
-            return folder + name;
-    }
-    return {};
-}
-
-void removeInTheMaking(const QString& folder)
-{
-    for (const QString& path : filesIn(folder, QString("*") + unfinishedExtension))
-        unlinkFile(path);
-    for (const QString& sub : foldersIn(folder)) {
-        if (sub.chopped(1).endsWith(unfinishedExtension, Qt::CaseInsensitive))
-            QDir(sub).removeRecursively();
-        else
-            removeInTheMaking(sub);
-    }
-}
-
-} // namespace
-
-std::optional<File> enterBaseFolder(const QString& folder)
-{
-    const QString container = containerIn(resolveFolder(folder));
-    if (container.isEmpty())
-        return {};
-    File file(container, File::Mode::Read);
-    file.lock(presence, LockKind::Shared, 20'000);
-    return file;
-}
-
-void removeLeftovers(const QString& folder)
-{
-    const QString real = resolveFolder(folder);
-    const QString container = containerIn(real);
-    if (container.isEmpty())
-        return;
-    try {
-        File file(container, File::Mode::Write);
-        if (!file.tryLock(presence, LockKind::Exclusive))
-            return; // somebody is in the base
-        removeInTheMaking(real);
-    } catch (const FileError&) {
-        // A folder that may only be read keeps what it holds; a leftover does no harm but take room.
-    }
-}
-
 bool hasOrphanedSwaps(const QString& folder)
 {
     if (filesIn(folder, "*.km?").isEmpty())

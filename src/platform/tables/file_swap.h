@@ -88,14 +88,6 @@ bool recoverFileSwaps(const QString& folder);
 /// Whether the folder holds the record of a change of several files that nobody is making.
 bool hasOrphanedSwaps(const QString& folder);
 
-/// Marks the base in `folder` as entered by this program for as long as the result lives, so that nothing that a
-/// change of it has in the making is taken for a leftover meanwhile. Nothing when the folder holds no container.
-std::optional<File> enterBaseFolder(const QString& folder);
-
-/// Removes the copies and folders in the making (`*.ktmp`) that cut changes left in the base and below it, when no
-/// program has entered the base: then no change that could own them is alive. Nothing else is touched.
-void removeLeftovers(const QString& folder);
-
 /// The folder whose records speak for the files of `folder`: the nearest one at most three above it that holds a
 /// base's container; where none does (a change may have the container aside), the nearer of `folder` and its parent
 /// that holds a record; else `folder` itself.

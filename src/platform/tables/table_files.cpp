@@ -2,6 +2,7 @@
 
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/tables/base_presence.h"
 #include "platform/tables/field_format.h"
 #include "platform/tables/file_swap.h"
 #include "platform/tables/index_file.h"
@@ -295,9 +296,9 @@ File holdAgainstWrites(const QString& path)
 
 bool isTransientFile(const QString& path)
 {
-    static const QStringList extensions{indexExtension,    journalExtension,  commitMarkExtension,
-                                        newTableExtension, newMemosExtension, unfinishedExtension,
-                                        intentExtension,   decidedExtension,  asideExtension};
+    static const QStringList extensions{indexExtension,    journalExtension,    commitMarkExtension, newTableExtension,
+                                        newMemosExtension, unfinishedExtension, intentExtension,     decidedExtension,
+                                        asideExtension,    presenceExtension};
     // File systems that drop trailing dots and blanks must not turn another name into one of these.
     const QString name = fileNameOf(path).remove(QRegularExpression("[. ]+$"));
     return extensions.contains(name.mid(name.lastIndexOf('.')), Qt::CaseInsensitive);

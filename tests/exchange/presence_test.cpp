@@ -1,0 +1,111 @@
+// Who is in a base, across the changes that give a base new files: a program that entered before a restore or a
+// structure change is still known to be in the base afterwards, so that a program starting then takes nothing that a
+// change under way has in the making for a leftover.
+#include "exchange/archive/base_copy.h"
+#include "platform/files/file_system.h"
+#include "platform/tables/base_presence.h"
+#include "shell/open_base.h"
+#include "support/faults.h"
+#include "support/program/base_changes.h"
+
+namespace kelmgz::test {
+namespace {
+
+/// A copy in the making of a change that the colleague runs: only a sweep that takes him for gone removes it.
+QString writeColleaguesCopy(const QString& base)
+{
+    const QString copy = base + "gsporg.dbf.ktmp";
+    writeFile(copy, "in the making");
+    return copy;
+}
+
+/// A program that starts on the base: it opens the base, which removes leftovers when nobody is in, and enters it.
+/// Runs in a process of its own, as on another workstation.
+int startAnotherProgram(const QString& base)
+{
+    return inProcesses(1,
+                       [&](int) {
+                           ScriptedDesktop desktop;
+                           if (!shell::isUsableContainer(base + "gz_data.dbc", desktop))
+                               return 1;
+                           const std::optional<File> presence = enterBaseFolder(base);
+                           return presence ? 0 : 2;
+                       })
+        .front();
+}
+
+TEST(Presence, OutlivesEveryChangeThatGivesTheBaseNewFiles)
+{
+    for (const BaseChange kind : {BaseChange::Restore, BaseChange::StructureChange, BaseChange::PackageMerge}) {
+        SCOPED_TRACE(nameOf(kind).toStdString());
+        ChangingBase changing(kind);
+        const QString base = changing.base();
+        std::optional<File> colleague = enterBaseFolder(base);
+        ASSERT_TRUE(colleague);
+        changing.change();
+        const QString copy = writeColleaguesCopy(base);
+        EXPECT_EQ(startAnotherProgram(base), 0);
+        EXPECT_TRUE(fileExists(copy)) << "the colleague's copy in the making was taken for a leftover";
+        // Once he has gone, the copy is a leftover.
+        colleague.reset();
+        EXPECT_EQ(startAnotherProgram(base), 0);
+        EXPECT_FALSE(fileExists(copy));
+    }
+}
+
+/// A second change runs after a first restore while the colleague who entered before that restore is still in the
+/// base, and at each file operation of the second change in turn a third program starts: the change must go through
+/// every time.
+TEST(Presence, KeepsAChangeAfterARestoreSafeFromAProgramStartingMeanwhile)
+{
+    for (const BaseChange kind : {BaseChange::Restore, BaseChange::PackageMerge}) {
+        SCOPED_TRACE(nameOf(kind).toStdString());
+        ChangingBase changing(kind);
+        const QString base = changing.base();
+        const QString entry = makeFolder(changing.folder.path("entry/"));
+        const QString pristine = changing.folder.path("pristine/");
+        ASSERT_TRUE(exchange::copyWholeBase(changing.session, entry));
+        copyFolder(base, pristine);
+        changing.change();
+        const BaseState after = readBase(base);
+
+        int tried = 0, failed = 0;
+        QStringList examples;
+        for (int target = 1;; ++target) {
+            copyFolder(pristine, base);
+            // Both the colleague and the program that runs the change entered the base before the first restore.
+            std::optional<File> colleague = enterBaseFolder(base);
+            std::optional<File> own = enterBaseFolder(base);
+            exchange::restoreWholeBase(changing.session, entry);
+            int count = 0;
+            bool starting = false;
+            setFileChangeHook([&](const QString&) {
+                if (starting || ++count != target)
+                    return;
+                starting = true;
+                EXPECT_EQ(startAnotherProgram(base), 0);
+                starting = false;
+            });
+            const auto unhook = qScopeGuard([] { setFileChangeHook({}); });
+            try {
+                changing.change();
+            } catch (const Error& error) {
+                ++failed;
+                if (examples.size() < 3)
+                    examples << QString("at operation %1: %2").arg(target).arg(error.message());
+            }
+            setFileChangeHook({});
+            if (count < target)
+                break;
+            ++tried;
+            EXPECT_EQ(readBase(base), after) << "at operation " << target;
+        }
+        std::printf("%s after a restore, a program starting at each of its %d file operations: %d failed\n",
+                    qPrintable(nameOf(kind)), tried, failed);
+        EXPECT_GT(tried, 10);
+        EXPECT_EQ(failed, 0) << qPrintable(examples.join('\n'));
+    }
+}
+
+} // namespace
+} // namespace kelmgz::test
