@@ -269,7 +269,7 @@ StructureChange gzpstruc(Session& session, bool deepRepair)
     }
     requireNoOpenForms(session.blokirovka, notAvailable);
     const QString& data = session.folders.puth;
-    if (data.isEmpty() || !fileExists(session.folders.basebdg()))
+    if (!hasBase(data))
         throw Error("Не выбрана база данных.");
     if (!dirall(desktop, data) || !isContainerFree(session)) {
         desktop.stop(notAvailable, accessDenied);
