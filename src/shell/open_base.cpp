@@ -36,9 +36,12 @@ void waitForContainer(const QString& container, Desktop& desktop)
 {
     constexpr int step = 50, told = 1000, longest = 30'000;
     const QString folder = folderOf(container);
+    std::unique_ptr<Progress> shown;
     for (int waited = 0; !fileExists(container) && holdsChangeRecord(folder) && waited < longest; waited += step) {
-        if (waited == told)
-            desktop.notice("Ожидание завершения изменения базы данных на другой станции.", longest);
+        if (waited == told) {
+            shown = desktop.progress("Открытие базы данных");
+            shown->setText("Ожидание завершения изменения базы данных на другой станции.");
+        }
         QThread::msleep(step);
         recoverTables(folder);
     }

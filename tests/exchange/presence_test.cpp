@@ -5,8 +5,10 @@
 #include "platform/files/file_system.h"
 #include "platform/tables/base_presence.h"
 #include "shell/open_base.h"
-#include "support/faults.h"
 #include "support/program/base_changes.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kelmgz::test {
 namespace {
@@ -19,19 +21,33 @@ QString writeColleaguesCopy(const QString& base)
     return copy;
 }
 
-/// A program that starts on the base: it opens the base, which removes leftovers when nobody is in, and enters it.
-/// Runs in a process of its own, as on another workstation.
-int startAnotherProgram(const QString& base)
+/// A program that starts on the base, in a process of its own as on another workstation: it opens the base, which
+/// removes leftovers when nobody is in, and enters it.
+pid_t startAnotherProgram(const QString& base)
 {
-    return inProcesses(1,
-                       [&](int) {
-                           ScriptedDesktop desktop;
-                           if (!shell::isUsableContainer(base + "gz_data.dbc", desktop))
-                               return 1;
-                           const std::optional<File> presence = enterBaseFolder(base);
-                           return presence ? 0 : 2;
-                       })
-        .front();
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    int status = 3;
+    try {
+        ScriptedDesktop desktop;
+        status = shell::isUsableContainer(base + "gz_data.dbc", desktop) ? 0 : 1;
+        if (status != 0)
+            std::fprintf(stderr, "refused: %s\n", qPrintable(desktop.takeMessages().join(' ')));
+        else if (!enterBaseFolder(base))
+            status = 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    ::_exit(status);
+}
+
+/// 0 when the program entered the base.
+int endOf(pid_t program)
+{
+    int status = 0;
+    ::waitpid(program, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(Presence, OutlivesEveryChangeThatGivesTheBaseNewFiles)
@@ -44,13 +60,35 @@ TEST(Presence, OutlivesEveryChangeThatGivesTheBaseNewFiles)
         ASSERT_TRUE(colleague);
         changing.change();
         const QString copy = writeColleaguesCopy(base);
-        EXPECT_EQ(startAnotherProgram(base), 0);
+        EXPECT_EQ(endOf(startAnotherProgram(base)), 0);
         EXPECT_TRUE(fileExists(copy)) << "the colleague's copy in the making was taken for a leftover";
         // Once he has gone, the copy is a leftover.
         colleague.reset();
-        EXPECT_EQ(startAnotherProgram(base), 0);
+        EXPECT_EQ(endOf(startAnotherProgram(base)), 0);
         EXPECT_FALSE(fileExists(copy));
     }
+}
+
+/// While a change under way on another workstation has the container aside between two of its moves, an opener waits
+/// for it, telling the user after a second, and does not judge the base missing.
+TEST(Presence, AnOpenerWaitsWhileAChangeUnderWayHasTheContainerAside)
+{
+    ChangingBase changing(BaseChange::Descriptions);
+    const QString base = changing.base();
+    const QString aside = changing.folder.path("gz_data.dbc");
+    renamePath(base + "gz_data.dbc", aside);
+    // The change's owner holds its record while it is at work.
+    const File record = File::claim(base + "underway.kmv", File::Mode::Truncate, LockKind::Exclusive);
+    const pid_t owner = ::fork();
+    if (owner == 0) {
+        ::usleep(1'500'000);
+        renamePath(aside, base + "gz_data.dbc");
+        ::_exit(0);
+    }
+    ScriptedDesktop opener;
+    EXPECT_TRUE(shell::isUsableContainer(base + "gz_data.dbc", opener));
+    EXPECT_EQ(endOf(owner), 0);
+    EXPECT_THAT(opener.progressTitles, testing::ElementsAre("Открытие базы данных"));
 }
 
 /// A second change runs after a first restore while the colleague who entered before that restore is still in the
@@ -78,13 +116,11 @@ TEST(Presence, KeepsAChangeAfterARestoreSafeFromAProgramStartingMeanwhile)
             std::optional<File> own = enterBaseFolder(base);
             exchange::restoreWholeBase(changing.session, entry);
             int count = 0;
-            bool starting = false;
+            pid_t third = 0;
+            // The third program inherits the hook, and must not start a fourth.
             setFileChangeHook([&](const QString&) {
-                if (starting || ++count != target)
-                    return;
-                starting = true;
-                EXPECT_EQ(startAnotherProgram(base), 0);
-                starting = false;
+                if (third == 0 && ++count == target)
+                    third = startAnotherProgram(base);
             });
             const auto unhook = qScopeGuard([] { setFileChangeHook({}); });
             try {
@@ -98,6 +134,7 @@ TEST(Presence, KeepsAChangeAfterARestoreSafeFromAProgramStartingMeanwhile)
             if (count < target)
                 break;
             ++tried;
+            EXPECT_EQ(endOf(third), 0) << "the third program did not enter, at operation " << target;
             EXPECT_EQ(readBase(base), after) << "at operation " << target;
         }
         std::printf("%s after a restore, a program starting at each of its %d file operations: %d failed\n",

@@ -528,11 +528,14 @@ const QString& FileSwap::begin(const QStringList& joinedTables)
     for (const QString& table : joinedTables)
         m_tables << resolvePath(table);
     const QByteArray bytes = encode(m_folder, {m_moves, m_tables, m_discarded});
-    // Locked from its first byte: an opener that finds it locked leaves it to its owner.
-    m_recordFile = File::claim(record, File::Mode::Truncate, LockKind::Exclusive);
-    m_record = record;
+    // Written and locked under a name in the making, and only then given its own: an opener never finds it unlocked,
+    // nor takes it between its making and its lock for the record of a change that nobody is making.
+    const QString unfinished = record + unfinishedExtension;
+    m_recordFile = File::claim(unfinished, File::Mode::Truncate, LockKind::Exclusive);
     m_recordFile->write(0, bytes);
     m_recordFile->sync();
+    renamePath(unfinished, record);
+    m_record = record;
     syncFolder(m_folder);
     return m_record;
 }
