@@ -98,6 +98,19 @@ QString containerPath(const QString& dataFolder)
     return resolvePath(dataFolder + "gz_data.dbc");
 }
 
+bool hasBase(const QString& dataFolder)
+{
+    if (dataFolder.isEmpty() || !folderExists(dataFolder))
+        return false;
+    try {
+        recoverTables(resolveFolder(dataFolder));
+    } catch (const FileError& error) {
+        if (error.kind() != FileError::Kind::ReadOnly || !fileExists(containerPath(dataFolder)))
+            throw;
+    }
+    return fileExists(containerPath(dataFolder));
+}
+
 void createDatabase(const QString& dataFolder)
 {
     const QString folder = resolveFolder(makeFolder(dataFolder));

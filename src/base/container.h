@@ -9,6 +9,12 @@ namespace kelmgz {
 /// Data folders are real paths that end with a slash.
 QString containerPath(const QString& dataFolder);
 
+/// Whether the data folder holds a base, judged once whatever change of several files a cut left in the folder is
+/// settled: such a change may have the container aside for a moment. A folder that this workstation may only read is
+/// judged as it stands while its container is there. Throws FileError, with the change left waiting, when it can be
+/// neither finished nor undone now.
+bool hasBase(const QString& dataFolder);
+
 /// Lays down the container, its empty tables, the free tables and the catalogues. Existing ones are replaced.
 void createDatabase(const QString& dataFolder);
 

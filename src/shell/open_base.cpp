@@ -5,11 +5,14 @@
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/swaps/recovery.h"
+#include "platform/tables/base_presence.h"
 #include "platform/tables/table_files.h"
 #include "platform/values/dates.h"
 #include "shell/base_settings_file.h"
 #include "shell/path_fields.h"
 #include "shell/settings_table.h"
+
+#include <QThread>
 
 namespace kelmgz::shell {
 
@@ -27,6 +30,23 @@ void rememberBase(const Session& session)
     });
 }
 
+/// A change under way elsewhere has the container aside for the moment between its moves: the base is judged once it
+/// is back, or once the change is found cut and has been settled.
+void waitForContainer(const QString& container, Desktop& desktop)
+{
+    constexpr int step = 50, told = 1000, longest = 30'000;
+    const QString folder = folderOf(container);
+    std::unique_ptr<Progress> shown;
+    for (int waited = 0; !fileExists(container) && holdsChangeRecord(folder) && waited < longest; waited += step) {
+        if (waited == told) {
+            shown = desktop.progress("Открытие базы данных");
+            shown->setText("Ожидание завершения изменения базы данных на другой станции.");
+        }
+        QThread::msleep(step);
+        recoverTables(folder);
+    }
+}
+
 } // namespace
 
 bool isUsableContainer(const QString& container, Desktop& desktop)
@@ -34,6 +54,7 @@ bool isUsableContainer(const QString& container, Desktop& desktop)
     if (isFullPath(container) && folderExists(folderOf(container))) {
         try {
             recoverTables(folderOf(container));
+            waitForContainer(container, desktop);
         } catch (const FileError& error) {
             // A folder that this workstation may only read is opened as it is, unless a change waits in it: its
             // tables are then neither old nor new, and none of them may be opened.

@@ -85,6 +85,17 @@ protected:
         movePath(folder.path("g0000.zip"), folder.path("g0000.exe"));
     }
 
+    /// The fixture keeps only a few of the tables that the container lists; a deep repair would name the others.
+    void layDownTheListedTablesThatAreMissing()
+    {
+        const QString whole = makeFolder(folder.path("whole/"));
+        createDatabase(whole);
+        for (const QString& path : filesIn(whole)) {
+            if (!fileExists(session.folders.puth + fileNameOf(path)))
+                copyFile(path, session.folders.puth + fileNameOf(path));
+        }
+    }
+
     QStringList live(const QString& table, const QStringList& fields)
     {
         return readWithDbfread(session.tablePath(table), fields);
@@ -162,6 +173,7 @@ TEST_F(StructureChangeTest, OnlyTheRightCodesChangeAStructureAndEscapeChangesNot
 TEST_F(StructureChangeTest, ADamagedTableKeepsItsFileAndATableNamedLikePartOfItIsCarried)
 {
     makePackage();
+    layDownTheListedTablesThatAreMissing();
     {
         Table table = Table::create(session.folders.puth + "gsporg2.dbf", {Field::character("kod", 5)});
         table.append(table.blankRow().set("kod", "y"));
@@ -183,6 +195,18 @@ TEST_F(StructureChangeTest, ADamagedTableKeepsItsFileAndATableNamedLikePartOfItI
     EXPECT_TRUE(fileExists(folder.path("base/budget1.txt")));
     EXPECT_THAT(live("gsporg2", {"kod"}), ElementsAre("y"));
     EXPECT_THAT(live("gsporg", {"kod"}), ElementsAre("A1", "A3"));
+}
+
+TEST_F(StructureChangeTest, ADeepRepairNamesATableThatTheContainerListsAndTheFolderLacks)
+{
+    makePackage();
+    layDownTheListedTablesThatAreMissing();
+    eraseTable(session.tablePath("gz_gu"));
+    session.workplace.grparol = "TOSKVERNSW";
+    ASSERT_EQ(gzpstruc(session, true), StructureChange::Changed);
+    EXPECT_THAT(desktop.takeMessages(),
+                ElementsAre("Файлы базы данных " + QDir::toNativeSeparators(folder.path("base/gz_gu.dbf")).toUpper()
+                            + ", разрушены."));
 }
 
 TEST_F(StructureChangeTest, SchemesOfTheOldLayoutGetTheirColumnDescriptors)

@@ -3,12 +3,15 @@
 #include "exchange/archive/backups.h"
 #include "exchange/archive/packing.h"
 #include "exchange/maintenance/distributed_files.h"
+#include "exchange/maintenance/structure_change.h"
 #include "exchange/maintenance/unpacked_base.h"
 #include "platform/files/file.h"
 #include "platform/files/variable_file.h"
 #include "support/basics.h"
 #include "support/faults.h"
 #include "support/scripted_desktop.h"
+
+#include <csignal>
 
 namespace kelmgz::test {
 
@@ -177,6 +180,45 @@ TEST_F(YearBaseTest, AnArchiveIsInstalledWhollyOrNotAtAll)
             for (const QString& table : tables)
                 EXPECT_THAT(texts(table), ElementsAre(succeeded ? "на 2030 и 2031, к 2030" : "прежнее"));
         });
+}
+
+/// A restore of the base's own copy cut at the moment when the old container waits aside and the new one is not yet
+/// in its place: the data folder holds no container until the change is settled.
+void cutWithTheContainerAside(Desktop& desktop, const QString& base, const QString& archive)
+{
+    inProcesses(1, [&](int) {
+        setFileChangeHook([&](const QString&) {
+            if (!pathExists(base + "gz_data.dbc"))
+                ::raise(SIGKILL);
+        });
+        UnpackedBase(desktop, archive, base).install(UnpackedBase::Existing::Replace);
+        return 0;
+    });
+}
+
+TEST_F(YearBaseTest, EveryOperationThatReadsTheBaseSettlesAChangeCutWithTheContainerAside)
+{
+    const QString archive = add_zip(desktop, session.folders.puth, folder.path("copy"));
+    const struct {
+        const char* operation;
+        std::function<bool()> run;
+    } cases[] = {
+        {"next year's base, copied from this year's",
+         [&] {
+             return gztpsozd(session) == YearBase::Made
+                    && texts("g2031/gspfgz.dbf") == QStringList{"на 2031 и 2031, к 2031"};
+         }},
+        {"structure change, which finds no package",
+         [&] { return gzpstruc(session, false) == StructureChange::NotChanged; }},
+    };
+    for (const auto& [operation, run] : cases) {
+        SCOPED_TRACE(operation);
+        removeFolder(folder.path("g2031/"));
+        cutWithTheContainerAside(desktop, session.folders.puth, archive);
+        ASSERT_FALSE(fileExists(session.folders.puth + "gz_data.dbc"));
+        EXPECT_TRUE(run());
+        EXPECT_THAT(texts("g2030/gz_data.dbc"), ElementsAre("на 2030 и 2031, к 2030"));
+    }
 }
 
 TEST_F(YearBaseTest, DistributedFilesOfALaterMinuteAreTaken)

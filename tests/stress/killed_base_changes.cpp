@@ -1,10 +1,16 @@
 // Merges, structure changes, restores and code cascades, each on a small base of its own, killed at random moments
 // while a colleague may hold one of its tables open: after every round the base, opened as the program opens it,
 // holds every table as before the change or every one as after it, and the colleague reads his table as the opener
-// does.
+// does. Before a restore or a merge a colleague enters the base and a first restore gives it a new container, and
+// while the change runs another program starts, opening its own settings table beside a record planted in the program
+// folder: a change that nobody cuts must go through, and the planted record must be obeyed by nobody.
 // Run by `./dev stress` for KELMGZ_STRESS_SECONDS (default 60); its random choices follow KELMGZ_STRESS_SEED.
 
+#include "exchange/archive/base_copy.h"
 #include "platform/files/file_system.h"
+#include "platform/tables/base_presence.h"
+#include "platform/tables/checksum.h"
+#include "shell/open_base.h"
 #include "stressed_operations.h"
 #include "support/program/base_changes.h"
 
@@ -20,13 +26,51 @@
 namespace kelmgz::test {
 namespace {
 
+/// Whether a program starts on the base while the change runs, after a first restore.
+bool startsDuring(BaseChange kind)
+{
+    return kind == BaseChange::Restore || kind == BaseChange::PackageMerge;
+}
+
+/// A table of the program folder that a record planted beside it would take away, were it obeyed.
+const char* const plantedVictim = "victim.dbf";
+
+void plantRecord(const QString& programFolder)
+{
+    if (!fileExists(programFolder + plantedVictim))
+        Table::create(programFolder + plantedVictim, {Field::character("kod", 5)});
+    if (!fileExists(programFolder + "planted.kmd"))
+        writeFile(programFolder + "planted.kmd", sealed(QByteArray("discard\t") + plantedVictim));
+}
+
+/// Another workstation's program starting on the base: it reads its settings table, opens the base as the program
+/// does, which removes leftovers when nobody is in it, and enters it. Returns its process.
+pid_t startProgram(const QString& programFolder, const QString& base)
+{
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    try {
+        Table::open(programFolder + "tgmem.dbf", Access::ReadOnly);
+        ScriptedDesktop desktop;
+        const bool usable = shell::isUsableContainer(base + "gz_data.dbc", desktop);
+        const std::optional<File> presence = usable ? enterBaseFolder(base) : std::nullopt;
+        ::_exit(usable ? 0 : 1);
+    } catch (const std::exception&) {
+        ::_exit(2);
+    }
+}
+
 /// A base before and after one change, and how long the change takes when nothing cuts it.
 struct Subject {
     explicit Subject(BaseChange what)
         : kind(what)
         , changing(what)
         , pristine(changing.folder.path("pristine/"))
+        , entry(changing.folder.path("entry/"))
     {
+        if (startsDuring(kind) && !exchange::copyWholeBase(changing.session, makeFolder(entry)))
+            throw Error("no whole-base copy");
         copyFolder(changing.base(), pristine);
         before = readBase(changing.base());
         QElapsedTimer clock;
@@ -39,6 +83,7 @@ struct Subject {
     BaseChange kind;
     ChangingBase changing;
     QString pristine;
+    QString entry; ///< a whole-base copy of the pristine base, restored before the change
     BaseState before, after;
     qint64 milliseconds = 0;
 };
@@ -53,17 +98,29 @@ TEST(KilledBaseChanges, LeaveEveryBaseWhollyOldOrWhollyNew)
     std::mt19937 random(seed);
     std::vector<std::unique_ptr<Subject>> subjects;
     for (const BaseChange what :
-         {BaseChange::PackageMerge, BaseChange::StructureChange, BaseChange::Restore, BaseChange::CodeCascade})
+         {BaseChange::PackageMerge, BaseChange::StructureChange, BaseChange::Restore, BaseChange::CodeCascade}) {
         subjects.push_back(std::make_unique<Subject>(what));
+        const QString programFolder = subjects.back()->changing.session.folders.dfoxus1;
+        Table::create(programFolder + "tgmem.dbf", {Field::character("ptbc", 100)});
+    }
 
     QElapsedTimer clock;
     clock.start();
     std::map<BaseChange, std::array<int, 3>> counts; // rounds, killed before the end, found as after
     std::map<BaseChange, int> colleagueRounds;
+    std::map<BaseChange, std::array<int, 3>> starts; // rounds with a start, changes failed uncut, starts refused
+    int plantedObeyed = 0;
     while (clock.elapsed() < seconds * 1000 && !testing::Test::HasFailure()) {
         Subject& subject = *subjects[random() % subjects.size()];
         const QString base = subject.changing.base();
         copyFolder(subject.pristine, base);
+        const QString programFolder = subject.changing.session.folders.dfoxus1;
+        std::optional<File> entered;
+        if (startsDuring(subject.kind)) {
+            plantRecord(programFolder);
+            entered = enterBaseFolder(base);
+            exchange::restoreWholeBase(subject.changing.session, subject.entry);
+        }
         // Every other round a colleague holds one of the tables that the changes write, through the kill and the
         // recovery.
         static const QStringList heldTables{"gsporg.dbf", "gz_gu.dbf", "gu_tab.dbf", "gspku.dbf"};
@@ -81,11 +138,34 @@ TEST(KilledBaseChanges, LeaveEveryBaseWhollyOldOrWhollyNew)
             ::_exit(0);
         }
         // Up to twice the time the change takes, so that some rounds see it end.
-        QThread::usleep(random() % (subject.milliseconds * 2000 + 1));
+        const qint64 pause = random() % (subject.milliseconds * 2000 + 1);
+        pid_t starter = 0;
+        if (entered) {
+            const qint64 first = random() % (pause + 1);
+            QThread::usleep(first);
+            starter = startProgram(programFolder, base);
+            QThread::usleep(pause - first);
+        } else {
+            QThread::usleep(pause);
+        }
         int status = 0;
         const bool killed = ::kill(child, SIGKILL) == 0;
         ::waitpid(child, &status, 0);
         const bool cut = killed && WIFSIGNALED(status);
+        if (starter != 0) {
+            int started = 0;
+            ::waitpid(starter, &started, 0);
+            auto& count = starts[subject.kind];
+            ++count[0];
+            const bool failedUncut = !cut && heldName.isEmpty() && WIFEXITED(status) && WEXITSTATUS(status) != 0;
+            count[1] += failedUncut ? 1 : 0;
+            EXPECT_FALSE(failedUncut) << qPrintable(nameOf(subject.kind))
+                                      << " failed uncut with a program starting meanwhile; seed " << seed;
+            count[2] += heldName.isEmpty() && !(WIFEXITED(started) && WEXITSTATUS(started) == 0) ? 1 : 0;
+            entered.reset();
+        }
+        if (starter != 0 && (!fileExists(programFolder + plantedVictim) || !fileExists(programFolder + "planted.kmd")))
+            ++plantedObeyed;
         BaseState state = readBase(base);
         if (held) {
             const QStringList seen = storedRows(*held);
@@ -115,6 +195,15 @@ TEST(KilledBaseChanges, LeaveEveryBaseWhollyOldOrWhollyNew)
     for (const auto& [kind, count] : counts)
         std::printf("%s: %d rounds (%d with a colleague holding a table), %d killed before the end, %d found made\n",
                     qPrintable(nameOf(kind)), count[0], colleagueRounds[kind], count[1], count[2]);
+    for (const auto& [kind, count] : starts)
+        std::printf("%s after a restore, with a program starting meanwhile: %d rounds, %d changes failed uncut, %d "
+                    "starts refused with nobody holding a table\n",
+                    qPrintable(nameOf(kind)), count[0], count[1], count[2]);
+    int started = 0;
+    for (const auto& [kind, count] : starts)
+        started += count[0];
+    std::printf("a record planted in the program folder obeyed at %d of %d starts\n", plantedObeyed, started);
+    EXPECT_EQ(plantedObeyed, 0) << "seed " << seed;
 }
 
 } // namespace kelmgz::test

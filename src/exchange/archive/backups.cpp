@@ -1,5 +1,6 @@
 #include "exchange/archive/backups.h"
 
+#include "base/container.h"
 #include "exchange/archive/packing.h"
 #include "platform/files/file.h"
 #include "platform/files/file_system.h"
@@ -154,7 +155,7 @@ std::optional<QString> writeDatedBackup(const Session& session, const QString& p
 
 bool zipcopy(const Session& session)
 {
-    if (!isFree(session.folders.basebdg()))
+    if (!hasBase(session.folders.puth) || !isFree(session.folders.basebdg()))
         return false;
     const auto slot = slotForToday(session);
     return slot && zipcopy(session, dailyBackupPath(session, *slot));

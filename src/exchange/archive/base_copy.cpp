@@ -1,5 +1,6 @@
 #include "exchange/archive/base_copy.h"
 
+#include "base/container.h"
 #include "exchange/archive/backups.h"
 #include "exchange/archive/packing.h"
 #include "exchange/maintenance/unpacked_base.h"
@@ -49,7 +50,7 @@ bool copyWholeBase(const Session& session, const QString& folder)
 void restoreWholeBase(const Session& session, const QString& folder)
 {
     session.requireWriteRight();
-    if (!fileExists(session.folders.basebdg()))
+    if (!hasBase(session.folders.puth))
         throw Error("Не выбрана база данных.");
     const QString archive = wholeBaseArchive(session, folder);
     if (!fileExists(archive))

@@ -405,9 +405,7 @@ void gzreorgd(Session& session, CheckMode mode, const ForgottenServicesView& sho
         session.requireWriteRight();
     }
     requireNoOpenForms(session.blokirovka, "Проверка таблиц не выполнена.");
-    if (!session.folders.puth.isEmpty() && folderExists(session.folders.puth))
-        recoverTables(session.folders.puth); // a change of several files that a cut left, before anything is read
-    if (session.folders.puth.isEmpty() || !fileExists(session.folders.basebdg()))
+    if (!hasBase(session.folders.puth))
         throw Error("Не выбрана база данных.");
     const LockHold hold(session.blokirovka, Activity::Maintenance);
     eraseLeftovers(session.folders.puth);

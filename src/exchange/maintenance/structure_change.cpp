@@ -190,6 +190,19 @@ QStringList repairIndexes(const QString& dataFolder, const QStringList& tables)
     return damaged;
 }
 
+/// The tables that the container lists and the data folder lacks: their rows are gone, and the new base would bring
+/// them back empty without a word.
+QStringList missingListedTables(const QString& dataFolder)
+{
+    QStringList missing;
+    for (const ContainerTable& table : readContainer(dataFolder)) {
+        const QString path = resolvePath(dataFolder + table.name + ".dbf");
+        if (!fileExists(path))
+            missing.append(path);
+    }
+    return missing;
+}
+
 /// The package's settings, templates and programs do not replace the base's own.
 void keepOwnFiles(const QString& dataFolder, const QString& staging)
 {
@@ -269,7 +282,7 @@ StructureChange gzpstruc(Session& session, bool deepRepair)
     }
     requireNoOpenForms(session.blokirovka, notAvailable);
     const QString& data = session.folders.puth;
-    if (data.isEmpty() || !fileExists(session.folders.basebdg()))
+    if (!hasBase(data))
         throw Error("Не выбрана база данных.");
     if (!dirall(desktop, data) || !isContainerFree(session)) {
         desktop.stop(notAvailable, accessDenied);
@@ -294,7 +307,9 @@ StructureChange gzpstruc(Session& session, bool deepRepair)
     desktop.notice("Выполняется установка новой структуры базы данных.");
     UnpackedBase base(desktop, package, data);
     const QStringList tables = filesIn(data, "*.dbf");
-    QStringList damaged = deepRepair && rights.deepRepair ? repairIndexes(data, tables) : QStringList();
+    QStringList damaged;
+    if (deepRepair && rights.deepRepair)
+        damaged = repairIndexes(data, tables) + missingListedTables(data);
     auto progress = desktop.progress("Корректировка структуры базы данных");
     for (qsizetype index = 0; index < tables.size(); ++index) {
         const QString& path = tables[index];

@@ -1,5 +1,6 @@
 #include "exchange/maintenance/year_base.h"
 
+#include "base/container.h"
 #include "base/schemes/template_path.h"
 #include "exchange/archive/backups.h"
 #include "exchange/maintenance/unpacked_base.h"
@@ -119,6 +120,8 @@ YearBase gztpsozd(const Session& session)
         throw Error("Не выбрана база данных.");
     if (!folderExists(present))
         return installYearBase(session, present);
+    // A change cut while this year's container waited aside is settled before the base is judged missing.
+    const bool copies = hasBase(present);
 
     const int year = session.workplace.grgod;
     const QString target = folderOfYear(present, year, year + 1);
@@ -130,7 +133,7 @@ YearBase gztpsozd(const Session& session)
     if (folderExists(target)
         && !session.desktop.confirm(QString("База данных на %1г. существует.").arg(year + 1), "Заменить?"))
         return YearBase::NotMade;
-    return fileExists(session.folders.basebdg()) ? copyToNextYear(session, target) : installYearBase(session, target);
+    return copies ? copyToNextYear(session, target) : installYearBase(session, target);
 }
 
 YearBase installYearBase(const Session& session, const QString& dataFolder)

@@ -182,12 +182,14 @@ const QString& FileSwap::begin(const QStringList& joinedTables)
         m_change.tables.push_back(inBase(table));
     claimFolders();
     const QByteArray bytes = encodeRecord(m_change);
-    // Locked from its first byte: an opener that finds it locked leaves it to its owner. The record place goes when
-    // the last change in it ends, and may go between its making and the claim: then it is made once more.
+    // Written and locked under a name in the making, and only then given its own: an opener never finds it unlocked,
+    // nor takes it between its making and its lock for the record of a change that nobody is making. The record place
+    // goes when the last change in it ends, and may go between its making and the claim: then it is made once more.
+    const QString unfinished = m_record + unfinishedExtension;
     for (int attempt = 0; !m_recordFile; ++attempt) {
         makeFolder(folderOf(m_record));
         try {
-            m_recordFile = File::claim(m_record, File::Mode::Truncate, LockKind::Exclusive);
+            m_recordFile = File::claim(unfinished, File::Mode::Truncate, LockKind::Exclusive);
         } catch (const FileError& error) {
             if (error.kind() != FileError::Kind::Missing || attempt > 0)
                 throw;
@@ -195,6 +197,7 @@ const QString& FileSwap::begin(const QStringList& joinedTables)
     }
     m_recordFile->write(0, bytes);
     m_recordFile->sync();
+    renamePath(unfinished, m_record);
     syncFolder(folderOf(m_record));
     syncFolder(m_base.path());
     return m_record;

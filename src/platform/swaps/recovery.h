@@ -35,12 +35,4 @@ void settleOwnChange(const BaseFolder& base, const SwapRecord& record, const QSt
 /// Removes the base's record place once no record is left in it, so that a base holds it only while a change waits.
 void leaveRecordPlace(const BaseFolder& base);
 
-/// Marks the base in `folder` as entered by this program for as long as the result lives, so that nothing that a
-/// change of it has in the making is taken for a leftover meanwhile. Nothing when the folder holds no container.
-std::optional<File> enterBaseFolder(const QString& folder);
-
-/// Removes the copies and folders in the making (`*.ktmp`) that cut changes left in the base and below it, when no
-/// program has entered the base: then no change that could own them is alive. Nothing else is touched.
-void removeLeftovers(const QString& folder);
-
 } // namespace kelmgz

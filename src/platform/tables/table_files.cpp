@@ -4,6 +4,7 @@
 #include "platform/files/paths.h"
 #include "platform/swaps/file_swap.h"
 #include "platform/swaps/recovery.h"
+#include "platform/tables/base_presence.h"
 #include "platform/tables/field_format.h"
 #include "platform/tables/index_file.h"
 #include "platform/tables/row_access.h"
@@ -298,7 +299,7 @@ bool isTransientFile(const QString& path)
 {
     static const QStringList extensions{indexExtension,    journalExtension,    commitMarkExtension, newTableExtension,
                                         newMemosExtension, unfinishedExtension, intentExtension,     decidedExtension,
-                                        asideExtension,    recordPlaceExtension};
+                                        asideExtension,    recordPlaceExtension, presenceExtension};
     // File systems that drop trailing dots and blanks must not turn another name into one of these.
     const QString name = fileNameOf(path).remove(QRegularExpression("[. ]+$"));
     return extensions.contains(name.mid(name.lastIndexOf('.')), Qt::CaseInsensitive);

@@ -57,8 +57,8 @@ bool isTableFile(const QString& path);
 /// Until the result is destroyed, commits to the table wait: its files can be copied byte for byte.
 File holdAgainstWrites(const QString& path);
 
-/// Whether the file is an index cache, a journal or an unfinished replacement. These belong to one folder's present
-/// state: they are never archived, copied or taken from outside.
+/// Whether the file is an index cache, a journal, an unfinished replacement or the base's presence file. These belong
+/// to one folder's present state: they are never archived, copied or taken from outside.
 bool isTransientFile(const QString& path);
 
 /// Finishes or undoes what a crash left half done in a base's folder: its changes of several files, then the writes to

@@ -1,5 +1,6 @@
 #include "shell/ui/settings/base_page.h"
 
+#include "base/container.h"
 #include "exchange/maintenance/year_base.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
@@ -19,6 +20,12 @@ namespace kelmgz::shell {
 namespace {
 
 const char* const notChosen = "База данных не выбрана или не доступна.";
+
+/// Whether the container is there, once what a cut change left in its folder is settled: the change may have it aside.
+bool isThere(const QString& container)
+{
+    return hasBase(folderOf(container)) && fileExists(container);
+}
 
 } // namespace
 
@@ -168,7 +175,7 @@ void BasePage::chooseListedBase()
     if (!m_bases->commitEntry() || !m_bases->currentRecord())
         return;
     const QString container = containerOf(*m_bases->currentRow(), m_bases->tdr());
-    if (!fileExists(container))
+    if (!isThere(container))
         createOnRequest(container);
     m_bases->clearUnreachableMark();
 
@@ -186,7 +193,7 @@ void BasePage::offerToCreateListedBase()
     if (!row || !row->value("dost").isEmpty() || row->value("nputh").isEmpty())
         return;
     const QString container = containerOf(*row, m_bases->tdr());
-    if (!fileExists(container) && createOnRequest(container, row->text("nputh").trimmed()))
+    if (!isThere(container) && createOnRequest(container, row->text("nputh").trimmed()))
         chooseListedBase();
 }
 
@@ -231,7 +238,7 @@ void BasePage::chooseYear()
 
     const QString folder = exchange::folderOfYear(m_session.folders.puth, working, year);
     const QString container = folder.isEmpty() ? QString() : resolvePath(folder + "gz_data.dbc");
-    if (!fileExists(container)) {
+    if (!isThere(container)) {
         if (folder.isEmpty() || m_session.settings.vvvurm != 1 || year != working + 1) {
             m_desktop.inform("Нет базы за " + QString::number(year) + ". ", "Прерывание");
             m_tgod->setFocus();

@@ -1,5 +1,6 @@
 #include "shell/ui/settings/copies_page.h"
 
+#include "base/container.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "shell/base_copies.h"
@@ -130,7 +131,7 @@ void CopiesPage::restore(const QString& archive)
 {
     if (!m_desktop.confirm("Восстановить базу данных из архивной копии?", "Внимание!"))
         return;
-    if (!fileExists(m_session.folders.basebdg()))
+    if (!hasBase(m_session.folders.puth))
         m_desktop.stop("Не выбрана база данных.", {});
     else if (m_desktop.confirm("Вы выбрали ВОССТАНОВЛЕНИЕ БАЗЫ ДАННЫХ из файла    " + shownPath(archive),
                                "Продолжить?"))
