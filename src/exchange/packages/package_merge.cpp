@@ -261,7 +261,22 @@ struct Replaced {
             }
             return numbers;
         }
-        for (const auto& [org, service, dv, table] : keys) {
+        // Where the key goes down to the table code, it alone tells the rows; else those of each service record are
+        // read, once.
+        const QStringList wholeKey =
+            withTable ? QStringList{"kod_org", "kod_gu", "dv", "kod_ku"} : QStringList{"kod_org", "kod_gu", "dv"};
+        if (target.key().mid(0, wholeKey.size()) == wholeKey) {
+            for (const auto& [org, service, dv, table] : keys) {
+                const std::vector<RecordNumber> found =
+                    target.seek(withTable ? Key{org, service, dv, table} : Key{org, service, dv});
+                numbers.insert(found.begin(), found.end());
+            }
+            return numbers;
+        }
+        std::set<DataKey> records;
+        for (const auto& [org, service, dv, table] : keys)
+            records.insert({org, service, dv, QString()});
+        for (const auto& [org, service, dv, table] : records) {
             for (const Row& row : target.findAll({org, service, dv})) {
                 if (contains(row))
                     numbers.insert(row.recordNumber());
@@ -292,9 +307,12 @@ void mergeData(const Session& session, Table& target, const std::function<void(c
     const std::set<RecordNumber> replaced = Replaced(target.name(), rows, options).in(target);
     std::set<RecordNumber> places = replaced;
     if (!replaced.empty()) {
-        const std::vector<RecordNumber> deleted =
-            target.select({.filter = [](const Row& row) { return row.isDeleted(); }, .deleted = Deleted::Shown});
-        places.insert(deleted.begin(), deleted.end());
+        // The rows marked deleted, as the index tells them, without a read of the whole table.
+        std::vector<RecordNumber> every = target.seek({}, Deleted::Shown);
+        std::vector<RecordNumber> live = target.seek({});
+        std::ranges::sort(every);
+        std::ranges::sort(live);
+        std::ranges::set_difference(every, live, std::inserter(places, places.end()));
     }
     auto place = places.begin();
     const QString stamp = session.stamp();
