@@ -156,10 +156,13 @@ void JournalWriter::writeBuffer()
 
 void JournalWriter::finish()
 {
-    writeBuffer();
+    // The checksum goes with the last bytes, so that a small journal is one write, as it always was.
+    m_sum = checksum(m_buffer, m_sum);
     char sum[checksumSize];
     qToLittleEndian(m_sum, sum);
-    m_file.write(m_written, QByteArrayView(sum, checksumSize));
+    m_buffer.append(sum, checksumSize);
+    m_file.write(m_written, m_buffer);
+    m_buffer.clear();
     m_file.sync();
     syncFolder(folderOf(m_file.path()));
 }
