@@ -1,4 +1,5 @@
 #include "benchmark.h"
+#include "colleagues.h"
 #include "grown_base.h"
 
 #include "base/schemes/table_layout.h"
@@ -32,12 +33,9 @@ const Benchmark workbenchOpen("workbench-open", {.ratio = 2}, [] {
                       run.plainReadTime()};
 });
 
-/// A table with links to five others.
-double timeToOpenTable(int institutions)
+/// A table with links to five others, opened by a user who has chosen the institution.
+double timeToOpenTable(test::WorkbenchUser& user)
 {
-    GrownProgram run(institutions);
-    test::WorkbenchUser user(run);
-    user.choose(institutionCode(1));
     const auto open = [&] {
         user.open("11787", "N_U");
         user.window().repaint();
@@ -45,19 +43,70 @@ double timeToOpenTable(int institutions)
     return medianTime(21, open, [&] { user.open("11787", "N_OT"); });
 }
 
+double timeToOpenTable(int institutions)
+{
+    GrownProgram run(institutions);
+    test::WorkbenchUser user(run);
+    user.choose(institutionCode(1));
+    return timeToOpenTable(user);
+}
+
 const Benchmark tableOpen("table-open", {.ratio = 1.5}, [] {
     return Comparison{timeToOpenTable(largeBaseInstitutions), timeToOpenTable(smallBaseInstitutions)};
 });
+
+/// The save of a table that the user has open in edit mode.
+double timeToSave(test::WorkbenchUser& user)
+{
+    user.open("11787", "N_U");
+    return medianTime(
+        21, [&] { user.click("Bcsavebutton1"); }, [&] { user.click("Op_edit"); });
+}
 
 double timeToSave(int institutions)
 {
     GrownProgram run(institutions);
     test::WorkbenchUser user(run);
     user.choose(institutionCode(1));
-    user.open("11787", "N_U");
-    return medianTime(
-        21, [&] { user.click("Bcsavebutton1"); }, [&] { user.click("Op_edit"); });
+    return timeToSave(user);
 }
+
+/// A click of the day's work on the large base alone, and again while three colleagues save a version every 0.2 s.
+Comparison besideColleagues(const std::function<double(test::WorkbenchUser&)>& click)
+{
+    GrownProgram run(largeBaseInstitutions);
+    test::WorkbenchUser user(run);
+    user.choose(institutionCode(1));
+    const double alone = click(user);
+    const Colleagues office(run.session, 3, std::chrono::milliseconds(200));
+    return Comparison{click(user), alone};
+}
+
+const Benchmark saveOffice("save-office", {.ratio = 1.5},
+                           [] { return besideColleagues([](test::WorkbenchUser& user) { return timeToSave(user); }); });
+
+const Benchmark tableOpenOffice("table-open-office", {.ratio = 1.5}, [] {
+    return besideColleagues([](test::WorkbenchUser& user) { return timeToOpenTable(user); });
+});
+
+/// From the click on the save button until the user is told that the save waits for a colleague's change under way,
+/// against the second within which every wait must be told. The user stops waiting at once.
+const Benchmark saveHeldUp("save-held-up", {.ratio = 1}, [] {
+    GrownProgram run(largeBaseInstitutions);
+    test::WorkbenchUser user(run);
+    user.choose(institutionCode(1));
+    user.open("11787", "N_U");
+    user.click("Op_edit");
+    Table colleagues = Table::open(run.session.tablePath("gu_tab"));
+    run.desktop.whileWaiting = [](int) { return true; };
+    const double told = medianTime(7, [&] {
+        const Transaction change(colleagues);
+        user.click("Bcsavebutton1");
+    });
+    if (run.desktop.waits.size() != 8)
+        throw Error("a held-up save was not told");
+    return Comparison{told, 1000};
+});
 
 const Benchmark save("save", {.ratio = 1.5}, [] {
     return Comparison{timeToSave(largeBaseInstitutions), timeToSave(smallBaseInstitutions)};

@@ -90,6 +90,14 @@ exec(sys.argv[2])
     return folder + "other.zip";
 }
 
+/// The members of a package's scheme of group G1 of department 777 with its row template.
+const QString schemeWithTemplate = R"(
+table('gspku1.dbf', 'kod C(10); im C(254); kod_ved C(10); kod_gru C(10); kod_org C(12)',
+      [('U_K', 'Качество', '777', 'G1', '')])
+os.makedirs('777/G1')
+table('777/G1/tab_U_K.dbf', 'i_1 N(4,0); c_2 C(50)', [(1, 'Шаблон')])
+)";
+
 /// A copy of the package with a symbolic link to a folder outside as its last member, and a member under the link.
 QString withLink(const QString& archive, const QString& link, const QString& through = {})
 {
@@ -367,13 +375,8 @@ TEST_F(Exchange, ARecodedSchemeTakesItsTemplateAndTheWorkbooksToItsNewScope)
 {
     Workplace receiver(StartingBase::Empty);
     const Session& session = receiver.run.session;
-    const QString archive = packageByOtherTools(exchange.path(), R"(
-table('gspku1.dbf', 'kod C(10); im C(254); kod_ved C(10); kod_gru C(10); kod_org C(12)',
-      [('U_K', 'Качество', '777', 'G1', '')])
-os.makedirs('777/G1')
-table('777/G1/tab_U_K.dbf', 'i_1 N(4,0); c_2 C(50)', [(1, 'Шаблон')])
-open('МЗ_7000000001.xls', 'wb').write(b'workbook')
-)");
+    const QString archive = packageByOtherTools(
+        exchange.path(), schemeWithTemplate + "open('МЗ_7000000001.xls', 'wb').write(b'workbook')\n");
     const UnpackedPackage package = unpackPackage(session, archive);
     mergePackage(session, package.folder, *package.q12,
                  {.recode = true, .department = "901", .rdv = QDate(2026, 3, 5)});
@@ -487,6 +490,27 @@ TEST_F(Exchange, AMergeIsWholeOrAbsentOnBothPaths)
 } // namespace kelmgz::test
 
 namespace kelmgz::test {
+
+TEST_F(Exchange, AColleaguesOpenRowTemplateRefusesTheMergeBeforeAnyDataTableIsWritten)
+{
+    Workplace receiver(StartingBase::Empty);
+    const Session& session = receiver.run.session;
+    const QString archive = packageByOtherTools(exchange.path(), schemeWithTemplate);
+    const UnpackedPackage package = unpackPackage(session, archive);
+    const MergeOptions options{.rdv = QDate(2026, 3, 5)};
+    mergePackage(session, package.folder, *package.q12, options);
+    const QStringList before = textsOf(session, "gu_tab");
+
+    const Table colleaguesTemplate = Table::open(session.folders.puth + "777/G1/tab_U_K.dbf");
+    QStringList written;
+    setFileChangeHook([&](const QString& path) { written << fileNameOf(path).toLower(); });
+    const QString refusal = errorOf([&] { mergePackage(session, package.folder, *package.q12, options); });
+    setFileChangeHook({});
+    EXPECT_THAT(refusal, HasText("tab_U_K"));
+    const auto isData = [](const QString& name) { return name.startsWith("gu_tab") || name.startsWith("gz_gu"); };
+    EXPECT_THAT(written, testing::Each(testing::Not(testing::Truly(isData))));
+    EXPECT_EQ(textsOf(session, "gu_tab"), before);
+}
 
 TEST_F(Exchange, ExportingTheSameRowsAgainOffersToTakeTheMarksBack)
 {

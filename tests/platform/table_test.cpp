@@ -253,6 +253,62 @@ TEST_F(Tables, TheIndexCacheStaysRightThroughWritesForeignChangesAndDamage)
     EXPECT_THAT(handles[0].seek({"чужой"}), ElementsAre(7));
 }
 
+TEST_F(Tables, ATransactionLargerThanTheMemoryItKeepsCommitsAndUndoesWhole)
+{
+    // About 1,300 bytes a record: 16,000 records are more than a transaction keeps in memory before it sets rows aside.
+    const Layout wide{Field::character("kod", 6), Field::memo("note"),        Field::character("a", 250),
+                      Field::character("b", 250), Field::character("c", 250), Field::character("d", 250),
+                      Field::character("e", 250)};
+    constexpr int stored = 14'000;
+    {
+        TableBuilder builder(path, wide);
+        for (int n = 1; n <= stored; ++n)
+            builder.append(builder.blankRow().set("kod", QString::number(n)).set("a", "old").set("note", "memo"));
+        builder.commit();
+    }
+    Table writer = Table::open(path, Access::Shared, {"kod"});
+    const Table colleague = Table::open(path, Access::Shared, {"kod"});
+    // What a row looks like after the change: every one has a new text, every third a new memo, and 2,000 are added.
+    const auto changeAll = [&] {
+        for (int n = 1; n <= stored; ++n) {
+            writer.modify(n, [&](Row& row) {
+                row.set("a", "new " + QString::number(n));
+                if (n % 3 == 0)
+                    row.set("note", "memo " + QString::number(n));
+            });
+        }
+        for (int n = stored + 1; n <= stored + 2'000; ++n)
+            writer.append(writer.blankRow().set("kod", QString::number(n)).set("a", "added").set("note", "fresh"));
+    };
+    const auto look = [](const Table& table, const QString& kod) {
+        const auto row = table.find({kod});
+        return row ? row->text("a") + "|" + row->text("note") : QString("-");
+    };
+    {
+        Transaction abandoned(writer);
+        changeAll();
+        EXPECT_EQ(look(writer, "13998"), "new 13998|memo 13998");
+        EXPECT_EQ(look(colleague, "13998"), "old|memo");
+    }
+    EXPECT_EQ(writer.recordCount(), stored);
+    EXPECT_EQ(look(writer, "13998"), "old|memo");
+
+    Transaction transaction(writer);
+    changeAll();
+    EXPECT_EQ(writer.read(1).text("a"), "new 1");
+    EXPECT_EQ(look(writer, "15000"), "added|fresh");
+    EXPECT_EQ(look(colleague, "15000"), "-");
+    transaction.commit();
+    for (const Table* table : std::initializer_list<const Table*>{&writer, &colleague}) {
+        EXPECT_EQ(table->recordCount(), stored + 2'000);
+        EXPECT_EQ(look(*table, "1"), "new 1|memo");
+        EXPECT_EQ(look(*table, "13998"), "new 13998|memo 13998");
+        EXPECT_EQ(look(*table, "13999"), "new 13999|memo");
+        EXPECT_EQ(look(*table, "16000"), "added|fresh");
+    }
+    EXPECT_EQ(readWithDbfread(path, {"kod", "a", "note"}).at(13'997), "13998|new 13998|memo 13998");
+}
+
 TEST_F(Tables, OtherHandlesMeetLocksAndConflicts)
 {
     using Kind = FileError::Kind;

@@ -85,6 +85,22 @@ std::unique_ptr<Progress> ScriptedDesktop::progress(const QString& title, Stoppa
     return std::make_unique<ScriptedProgress>(stoppable == Stoppable::ByEscape ? escapeProgressAfter : -1);
 }
 
+std::unique_ptr<LockWaitNotice> ScriptedDesktop::waiting(const QString& text)
+{
+    struct ScriptedWait : LockWaitNotice {
+        std::function<bool(int)> stops;
+        void stillWaiting(int milliseconds) override
+        {
+            if (stops && stops(milliseconds))
+                throw Cancelled();
+        }
+    };
+    waits.append(text);
+    auto wait = std::make_unique<ScriptedWait>();
+    wait->stops = whileWaiting;
+    return wait;
+}
+
 QString ScriptedDesktop::chooseFile(const FileRequest& request)
 {
     fileRequests.append(request);

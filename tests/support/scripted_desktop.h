@@ -28,6 +28,7 @@ public:
     QString status;
     QList<FileRequest> fileRequests;
     QStringList progressTitles;
+    QStringList waits;           ///< the texts of the notices of waits for another workstation
     QStringList documents;       ///< the opened ones
     QList<QStringList> programs; ///< each started program, followed by its arguments
 
@@ -39,12 +40,15 @@ public:
     std::function<Answer(const Message& message)> unscripted;
     /// Runs while a message box or a waiting notice is up: the moment for another workstation to act.
     std::function<void(const QString& text)> whileShowing;
+    /// Runs at each look of a wait's notice, with the time waited; returns whether the user stops waiting.
+    std::function<bool(int milliseconds)> whileWaiting;
 
     Answer show(const Message& message) override;
     void notice(const QString& text, int milliseconds = 2000) override;
     bool noticeAndWait(const QString& text) override;
     void setStatus(const QString& text) override { status = text; }
     std::unique_ptr<Progress> progress(const QString& title, Stoppable stoppable = Stoppable::No) override;
+    std::unique_ptr<LockWaitNotice> waiting(const QString& text) override;
     QString chooseFile(const FileRequest& request) override;
     QString chooseFileToSave(const FileRequest& request) override { return chooseFile(request); }
     QString chooseFolder(const FileRequest& request) override;

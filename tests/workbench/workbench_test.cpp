@@ -281,6 +281,33 @@ TEST_F(InWorkbench, ATableWithoutALockIsNotSavedOverAColleaguesSaveUnasked)
     EXPECT_THAT(run.desktop.takeNotices(), testing::Not(Contains("Запись выполнена")));
 }
 
+TEST_F(InWorkbench, ASaveHeldUpByAColleaguesChangeIsToldAndCanBeStoppedOrWaitedOut)
+{
+    typeWages();
+    Table colleagues = run.open("gu_tab");
+    auto change = std::make_unique<Transaction>(colleagues);
+
+    // The user stops waiting: nothing is written, and what he typed stays for the next try.
+    run.desktop.whileWaiting = [](int) { return true; };
+    user.click("Bcsavebutton1");
+    EXPECT_THAT(run.desktop.waits, ElementsAre(HasText("Таблицу GU_TAB.DBF сейчас изменяет другая рабочая станция")));
+    EXPECT_TRUE(user.bench().isEditing());
+    EXPECT_EQ(user.column("n_4").first(), "10000.1");
+    EXPECT_THAT(saved("gu_tab", kindergarten + "\\|N_OT", {"kod_org", "kod_ku"}), IsEmpty());
+    EXPECT_THAT(run.desktop.takeNotices(), Not(Contains("Запись выполнена")));
+
+    // The colleague's change ends while the notice is up: the save goes on by itself.
+    run.desktop.waits.clear();
+    run.desktop.whileWaiting = [&](int) {
+        change.reset();
+        return false;
+    };
+    user.click("Bcsavebutton1");
+    EXPECT_THAT(run.desktop.waits, testing::SizeIs(1));
+    EXPECT_FALSE(user.bench().isEditing());
+    EXPECT_THAT(saved("gu_tab", kindergarten, {"kod_org", "kod_ku", "n_4"}), Contains(kindergarten + "|N_OT|10000.1"));
+}
+
 TEST_F(InWorkbench, BadInputGivesAMessageAndLeavesTheSavedRows)
 {
     const QByteArray before = readFile(run.session.tablePath("gu_tab"));

@@ -193,6 +193,7 @@ struct Taken {
     QString file;
     QString target;
     bool isData() const { return mergeKindOf(target) == MergeKind::Data; }
+    QStringList key; ///< of a register, the fields that its rows are found by
     std::vector<Row> rows;
     std::vector<Row> originals; ///< of the scheme rows, before re-coding: they tell where their templates lie
 };
@@ -260,7 +261,22 @@ struct Replaced {
             }
             return numbers;
         }
-        for (const auto& [org, service, dv, table] : keys) {
+        // Where the key goes down to the table code, it alone tells the rows; else those of each service record are
+        // read, once.
+        const QStringList wholeKey =
+            withTable ? QStringList{"kod_org", "kod_gu", "dv", "kod_ku"} : QStringList{"kod_org", "kod_gu", "dv"};
+        if (target.key().mid(0, wholeKey.size()) == wholeKey) {
+            for (const auto& [org, service, dv, table] : keys) {
+                const std::vector<RecordNumber> found =
+                    target.seek(withTable ? Key{org, service, dv, table} : Key{org, service, dv});
+                numbers.insert(found.begin(), found.end());
+            }
+            return numbers;
+        }
+        std::set<DataKey> records;
+        for (const auto& [org, service, dv, table] : keys)
+            records.insert({org, service, dv, QString()});
+        for (const auto& [org, service, dv, table] : records) {
             for (const Row& row : target.findAll({org, service, dv})) {
                 if (contains(row))
                     numbers.insert(row.recordNumber());
@@ -291,9 +307,12 @@ void mergeData(const Session& session, Table& target, const std::function<void(c
     const std::set<RecordNumber> replaced = Replaced(target.name(), rows, options).in(target);
     std::set<RecordNumber> places = replaced;
     if (!replaced.empty()) {
-        const std::vector<RecordNumber> deleted =
-            target.select({.filter = [](const Row& row) { return row.isDeleted(); }, .deleted = Deleted::Shown});
-        places.insert(deleted.begin(), deleted.end());
+        // The rows marked deleted, as the index tells them, without a read of the whole table.
+        std::vector<RecordNumber> every = target.seek({}, Deleted::Shown);
+        std::vector<RecordNumber> live = target.seek({});
+        std::ranges::sort(every);
+        std::ranges::sort(live);
+        std::ranges::set_difference(every, live, std::inserter(places, places.end()));
     }
     auto place = places.begin();
     const QString stamp = session.stamp();
@@ -496,6 +515,13 @@ std::vector<Taken> readMembers(const Session& session, const QStringList& files,
         }
         if (session.settings.vvvtip == institutionStatus && (target == "gspved" || target == "gspgru"))
             keepOnlyMissing(session, taken);
+        if (!taken.isData()) {
+            taken.key = registerKey(session, target, session.open(target, Access::ReadOnly).layout());
+            for (const QString& field : std::as_const(taken.key)) {
+                if (!taken.rows.empty() && !taken.rows.front().has(field))
+                    throw damaged(file, "Нет поля " + field + ".");
+            }
+        }
         members.push_back(std::move(taken));
     }
     return members;
@@ -519,16 +545,8 @@ void mergeTogether(const Session& session, const std::vector<const Taken*>& toge
     std::vector<Table> targets;
     targets.reserve(together.size());
     for (const Taken* member : together) {
-        Table target = session.open(member->target);
-        if (!member->isData()) {
-            const QStringList key = registerKey(session, member->target, target.layout());
-            for (const QString& field : key) {
-                if (!member->rows.empty() && !member->rows.front().has(field))
-                    throw damaged(member->file, "Нет поля " + field + ".");
-            }
-            target = session.openFile(session.tablePath(member->target), key);
-        }
-        targets.push_back(std::move(target));
+        targets.push_back(member->isData() ? session.open(member->target)
+                                           : session.openFile(session.tablePath(member->target), member->key));
     }
     std::vector<Table*> handles;
     handles.reserve(targets.size());
@@ -570,11 +588,16 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
         (alone ? rebuilt : changed).push_back(&member);
     }
     const auto progress = session.desktop.progress("Запись данных");
-    // Everything goes into the base as one change: the data tables are written anew beside their places, and the
-    // row templates and workbooks copied beside theirs, before anything of the base changes; the swap that puts them
+    // Everything goes into the base as one change: the row templates and workbooks are copied beside their places,
+    // and the data tables written anew beside theirs, before anything of the base changes; the swap that puts them
     // in place commits together with the transaction of the registers and of the tables that others have open.
     // After any cut the whole package is in the base, or none of it.
     FileSwap swap(session.folders.puth);
+    // A row template that a colleague has open refuses the merge: it is claimed first, before the long work.
+    for (const Taken& member : members) {
+        if (member.target == "gspku")
+            placeTemplates(session, folder, member.originals, options, swap);
+    }
     std::vector<std::unique_ptr<TableBuilder>> builders;
     qint64 done = 0;
     for (const Taken* member : rebuilt) {
@@ -585,10 +608,6 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
             builders.push_back(std::move(builder));
         else
             changed.push_back(member);
-    }
-    for (const Taken& member : members) {
-        if (member.target == "gspku")
-            placeTemplates(session, folder, member.originals, options, swap);
     }
     progress->setText("Запись справочников");
     mergeTogether(session, changed, choice, options, swap);

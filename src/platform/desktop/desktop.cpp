@@ -1,5 +1,6 @@
 #include "platform/desktop/desktop.h"
 
+#include "platform/files/paths.h"
 #include "platform/values/error.h"
 
 namespace kelmgz {
@@ -33,6 +34,24 @@ public:
 };
 
 } // namespace
+
+QString lockWaitText(const QString& path)
+{
+    const QString name = fileNameOf(path).toUpper();
+    if (path.endsWith(".dbf", Qt::CaseInsensitive))
+        return "Таблицу " + name + " сейчас изменяет другая рабочая станция.\nПрограмма ждёт окончания её изменения.";
+    return "Файл " + name + " сейчас занят другой рабочей станцией.\nПрограмма ждёт его освобождения.";
+}
+
+LockWaitsTold::LockWaitsTold(Desktop& desktop)
+{
+    setLockWaitWatcher([&desktop](const QString& path) { return desktop.waiting(lockWaitText(path)); });
+}
+
+LockWaitsTold::~LockWaitsTold()
+{
+    setLockWaitWatcher({});
+}
 
 std::unique_ptr<Progress> UnattendedDesktop::progress(const QString&, Stoppable)
 {

@@ -2,6 +2,8 @@
 // Rules and windows alike go through this interface, so tests script and record all of it.
 #pragma once
 
+#include "platform/files/file.h"
+
 #include <QColor>
 #include <QStringList>
 
@@ -60,6 +62,9 @@ public:
     /// The line of the status bar; empty clears it.
     virtual void setStatus(const QString& text) = 0;
     virtual std::unique_ptr<Progress> progress(const QString& title, Stoppable stoppable = Stoppable::No) = 0;
+    /// Tells, until the result goes, that the work waits for another workstation, with a way to stop waiting: then
+    /// stillWaiting() throws Cancelled. While it is shown nothing else in the program can be started.
+    virtual std::unique_ptr<LockWaitNotice> waiting(const QString& text) = 0;
 
     /// Real paths, a folder ending with a slash; empty when the user cancelled.
     virtual QString chooseFile(const FileRequest& request) = 0;
@@ -82,6 +87,7 @@ public:
     bool noticeAndWait(const QString&) override { return true; }
     void setStatus(const QString&) override {}
     std::unique_ptr<Progress> progress(const QString& title, Stoppable stoppable) override;
+    std::unique_ptr<LockWaitNotice> waiting(const QString&) override { return nullptr; }
     QString chooseFile(const FileRequest&) override { return {}; }
     QString chooseFileToSave(const FileRequest&) override { return {}; }
     QString chooseFolder(const FileRequest&) override { return {}; }
@@ -93,6 +99,19 @@ public:
 /// Runs an operation that the user started. An Error ends it with a message, Cancelled ends it silently.
 /// Returns whether it ran to its end.
 bool guarded(Desktop& desktop, const std::function<void()>& operation, const QString& title = "Прерывание");
+
+/// What a wait for a lock on the file says: which table or file, and that a change on another workstation holds it.
+QString lockWaitText(const QString& path);
+
+/// Tells every wait for another workstation's lock that lasts over a second through the desktop, for as long as the
+/// result lives.
+class LockWaitsTold {
+public:
+    explicit LockWaitsTold(Desktop& desktop);
+    ~LockWaitsTold();
+    LockWaitsTold(const LockWaitsTold&) = delete;
+    LockWaitsTold& operator=(const LockWaitsTold&) = delete;
+};
 
 /// Thrown through the operations that are waiting for a window when the run ends. It is no Error, so that nothing
 /// reports it; guarded() stops it.

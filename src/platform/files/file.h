@@ -4,6 +4,7 @@
 #include "platform/files/file_error.h"
 
 #include <functional>
+#include <memory>
 
 namespace kelmgz {
 
@@ -83,6 +84,19 @@ void renamePath(const QString& source, const QString& target);
 void unlinkFile(const QString& path);
 /// Makes the creating, renaming and removing of the folder's files durable.
 void syncFolder(const QString& folder);
+
+/// What the user is shown of a wait for a lock that another handle holds, for as long as the wait lasts.
+class LockWaitNotice {
+public:
+    virtual ~LockWaitNotice() = default;
+    /// Called again and again while the wait goes on, with the time waited so far; may end the wait by throwing.
+    virtual void stillWaiting(int milliseconds) = 0;
+};
+
+/// Makes the notice of a wait for the file at `path`: every wait for a lock that lasts longer than a second is told.
+using LockWaitWatcher = std::function<std::unique_ptr<LockWaitNotice>(const QString& path)>;
+/// An empty function removes the watcher; without one, waits are silent.
+void setLockWaitWatcher(LockWaitWatcher watcher);
 
 /// For tests: `hook` runs on this thread before every operation that changes a file, and may throw or end the
 /// process. An empty function removes it.

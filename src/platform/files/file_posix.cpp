@@ -21,6 +21,8 @@ constexpr LockRange openMark{-1};
 constexpr qint64 nanosecondsPerSecond = 1'000'000'000;
 
 thread_local std::function<void(const QString&)> changeHook;
+/// The program's windows run on one thread; other threads wait silently.
+thread_local LockWaitWatcher lockWaitWatcher;
 
 void beforeChange(const QString& path)
 {
@@ -204,10 +206,20 @@ bool File::tryLock(LockRange range, LockKind kind)
 void File::lock(LockRange range, LockKind kind, int milliseconds)
 {
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    // Soon enough for the notice to be on the screen before the wait has lasted a second.
+    constexpr auto tellAfter = std::chrono::milliseconds(700);
+    const auto start = steady_clock::now();
+    std::unique_ptr<LockWaitNotice> notice;
     for (microseconds pause(50); !tryLock(range, kind); pause = std::min(pause * 2, microseconds(1000))) {
-        if (steady_clock::now() > deadline)
+        const auto waited = duration_cast<std::chrono::milliseconds>(steady_clock::now() - start);
+        if (waited.count() > milliseconds)
             throw FileError(FileError::Kind::InUse, m_path);
+        if (waited >= tellAfter && lockWaitWatcher) {
+            if (!notice)
+                notice = lockWaitWatcher(m_path);
+            if (notice)
+                notice->stillWaiting(static_cast<int>(waited.count()));
+        }
         std::this_thread::sleep_for(pause);
     }
 }
@@ -268,6 +280,11 @@ void syncFolder(const QString& folder)
         ::fsync(descriptor);
         ::close(descriptor);
     }
+}
+
+void setLockWaitWatcher(LockWaitWatcher watcher)
+{
+    lockWaitWatcher = std::move(watcher);
 }
 
 void setFileChangeHook(std::function<void(const QString&)> hook)

@@ -10,17 +10,12 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QtEndian>
 
 namespace kelmgz {
 namespace {
 
 constexpr auto streamVersion = QDataStream::Qt_6_0;
-
-struct Journal {
-    QString commitMark; ///< relative to the table's folder: workstations reach the folder by different paths
-    qint64 tableSize = 0;
-    std::vector<Patch> oldBytes;
-};
 
 QString journalPathOf(const QString& table)
 {
@@ -35,23 +30,73 @@ void writeDurably(const QString& path, const QByteArray& bytes)
     syncFolder(folderOf(path));
 }
 
-/// Nothing for a journal that was never completed; the table is untouched then.
-std::optional<Journal> readJournal(const QString& path)
-{
-    const QByteArray content = readFile(path);
-    const auto bytes = unsealed(content);
-    if (!bytes)
-        return {};
-    QDataStream stream(bytes->toByteArray());
-    stream.setVersion(streamVersion);
-    Journal journal;
-    stream >> journal.commitMark >> journal.tableSize;
-    while (!stream.atEnd() && stream.status() == QDataStream::Ok) {
-        Patch& patch = journal.oldBytes.emplace_back();
-        stream >> patch.offset >> patch.bytes;
+/// A journal read as its old bytes are put back, a block at a time, so that undoing a write of any size needs little
+/// memory. The bytes are those that a QDataStream writes.
+class JournalReader {
+public:
+    explicit JournalReader(const QString& path)
+        : m_file(path, File::Mode::Read)
+        , m_end(m_file.size() - checksumSize)
+    {
     }
-    return journal;
-}
+
+    /// False for a journal that was never completed; the table is untouched then.
+    bool isComplete() const
+    {
+        if (m_end <= 0)
+            return false;
+        quint32 sum = 0;
+        for (qint64 at = 0; at < m_end; at += 1 << 20)
+            sum = checksum(m_file.read(at, std::min<qint64>(1 << 20, m_end - at)), sum);
+        return qFromLittleEndian<quint32>(m_file.read(m_end, checksumSize).constData()) == sum;
+    }
+
+    /// Reads the commit mark and the table's size; the patches follow.
+    void readStart()
+    {
+        const quint32 length = number<quint32>();
+        if (length != 0xFFFFFFFF) {
+            const QByteArray text = bytes(length);
+            commitMark = QString::fromUtf16(reinterpret_cast<const char16_t*>(text.constData()), text.size() / 2);
+            for (QChar& character : commitMark)
+                character = QChar(qFromBigEndian(character.unicode()));
+        }
+        tableSize = number<qint64>();
+    }
+
+    std::optional<Patch> next()
+    {
+        if (m_at >= m_end)
+            return std::nullopt;
+        Patch patch{number<qint64>()};
+        patch.bytes = bytes(number<quint32>());
+        return patch;
+    }
+
+    QString commitMark;
+    qint64 tableSize = 0;
+
+private:
+    template <typename Number>
+    Number number()
+    {
+        return qFromBigEndian<Number>(bytes(sizeof(Number)).constData());
+    }
+
+    QByteArray bytes(qint64 count)
+    {
+        // A checksum that matches guards against garbage, not against a journal that lies about its lengths.
+        if (count < 0 || count > m_end - m_at)
+            throw FileError(FileError::Kind::Damaged, m_file.path());
+        QByteArray read = m_file.read(m_at, count);
+        m_at += count;
+        return read;
+    }
+
+    File m_file;
+    qint64 m_end;
+    qint64 m_at = 0;
+};
 
 void removeMarkIfUnused(const QString& mark)
 {
@@ -114,16 +159,53 @@ void applyPatches(File& file, const std::vector<Patch>& patches)
     file.write(run.offset, run.bytes);
 }
 
-void writeJournal(const File& table, const std::vector<Patch>& oldBytes, const QString& commitMark)
+JournalWriter::JournalWriter(const File& table, const QString& commitMark)
+    : m_file(journalPathOf(table.path()), File::Mode::Truncate)
 {
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    QDataStream stream(&m_buffer, QIODevice::WriteOnly);
     stream.setVersion(streamVersion);
     stream << (commitMark.isEmpty() ? QString() : QDir(folderOf(table.path())).relativeFilePath(commitMark))
            << table.size();
+}
+
+void JournalWriter::add(qint64 offset, QByteArrayView oldBytes)
+{
+    // As a QDataStream writes a number and a byte array, so that the journal reads back as one stream.
+    char number[sizeof(qint64) + sizeof(quint32)];
+    qToBigEndian<qint64>(offset, number);
+    qToBigEndian<quint32>(static_cast<quint32>(oldBytes.size()), number + sizeof(qint64));
+    m_buffer.append(number, sizeof number).append(oldBytes);
+    if (m_buffer.size() >= 1 << 20)
+        writeBuffer();
+}
+
+void JournalWriter::writeBuffer()
+{
+    m_sum = checksum(m_buffer, m_sum);
+    m_file.write(m_written, m_buffer);
+    m_written += m_buffer.size();
+    m_buffer.clear();
+}
+
+void JournalWriter::finish()
+{
+    // The checksum goes with the last bytes, so that a small journal is one write, as it always was.
+    m_sum = checksum(m_buffer, m_sum);
+    char sum[checksumSize];
+    qToLittleEndian(m_sum, sum);
+    m_buffer.append(sum, checksumSize);
+    m_file.write(m_written, m_buffer);
+    m_buffer.clear();
+    m_file.sync();
+    syncFolder(folderOf(m_file.path()));
+}
+
+void writeJournal(const File& table, const std::vector<Patch>& oldBytes, const QString& commitMark)
+{
+    JournalWriter journal(table, commitMark);
     for (const Patch& patch : oldBytes)
-        stream << patch.offset << patch.bytes;
-    writeDurably(journalPathOf(table.path()), sealed(bytes));
+        journal.add(patch.offset, patch.bytes);
+    journal.finish();
 }
 
 bool hasJournal(const File& table)
@@ -140,13 +222,28 @@ void rollBack(File& table)
 {
     if (!hasJournal(table))
         return;
-    const auto journal = readJournal(journalPathOf(table.path()));
-    const QString mark = journal && !journal->commitMark.isEmpty()
-                             ? markNamed(table.path(), journalPathOf(table.path()), journal->commitMark)
+    JournalReader journal(journalPathOf(table.path()));
+    const bool complete = journal.isComplete();
+    if (complete)
+        journal.readStart();
+    const QString mark = complete && !journal.commitMark.isEmpty()
+                             ? markNamed(table.path(), journalPathOf(table.path()), journal.commitMark)
                              : QString();
-    if (journal && (mark.isEmpty() || pathExists(mark))) {
-        table.resize(journal->tableSize);
-        applyPatches(table, journal->oldBytes);
+    if (complete && (mark.isEmpty() || pathExists(mark))) {
+        table.resize(journal.tableSize);
+        std::vector<Patch> patches;
+        qint64 gathered = 0;
+        while (auto patch = journal.next()) {
+            gathered += patch->bytes.size();
+            patches.push_back(std::move(*patch));
+            if (gathered >= 1 << 20) {
+                applyPatches(table, patches);
+                patches.clear();
+                gathered = 0;
+            }
+        }
+        if (!patches.empty())
+            applyPatches(table, patches);
         table.sync();
     }
     removeJournal(table);

@@ -21,6 +21,25 @@ struct Patch {
 /// Writes patches in the given order, adjacent ones together.
 void applyPatches(File& file, const std::vector<Patch>& patches);
 
+/// Writes a table's journal as its old bytes come, so that a write of any size needs little memory for them. Until
+/// finish() the journal is incomplete, and an incomplete journal leaves its table as it is.
+class JournalWriter {
+public:
+    /// `commitMark` is the path of the mark, or empty.
+    JournalWriter(const File& table, const QString& commitMark);
+    void add(qint64 offset, QByteArrayView oldBytes);
+    /// Seals the journal and makes it durable; only then may the table be written.
+    void finish();
+
+private:
+    void writeBuffer();
+
+    File m_file;
+    QByteArray m_buffer;
+    qint64 m_written = 0;
+    quint32 m_sum = 0;
+};
+
 /// `commitMark` is the path of the mark, or empty.
 void writeJournal(const File& table, const std::vector<Patch>& oldBytes, const QString& commitMark);
 bool hasJournal(const File& table);

@@ -33,8 +33,16 @@ qint64 nanosecondsNow()
 } // namespace
 
 struct TableFile::PreparedWrite {
-    std::vector<Patch> oldBytes;
-    std::vector<Patch> newBytes;
+    /// What the writing needs of a changed record that exists: its key entry, when the table's cache is kept up to
+    /// date, and the pointers of its memos, which an unchanged memo keeps.
+    struct Old {
+        QByteArray entry;
+        QByteArray memoPointers;
+    };
+
+    int newCount = 0;
+    bool indexed = false;
+    std::map<RecordNumber, Old> old;
     QByteArray changedEntries;
 };
 
@@ -261,57 +269,87 @@ void TableFile::requireUnlocked(RecordNumber number) const
         throw FileError(FileError::Kind::InUse, path(), QString("Запись %1 заблокирована.").arg(number));
 }
 
-QByteArray TableFile::recordWithMemos(const Row& row, const Row* old)
+QByteArray TableFile::recordWithMemos(const Row& row, const QByteArray* oldPointers)
 {
     QByteArray record = RowAccess::record(row);
+    qsizetype at = 0;
     for (const int index : m_layout.memoFields()) {
-        const QByteArray memo = row.bytes(index);
-        const bool unchanged = old && !memo.isEmpty() && old->bytes(index) == memo;
         const Field& field = m_layout.field(index);
+        const QByteArray memo = row.bytes(index);
+        const QByteArrayView oldPointer =
+            oldPointers ? QByteArrayView(*oldPointers).sliced(at, field.width) : QByteArrayView();
+        at += field.width;
+        const bool unchanged = oldPointers && !memo.isEmpty() && m_memos->read(memoBlockIn(oldPointer)) == memo;
         record.replace(m_layout.place(index).offset, field.width,
-                       unchanged ? RowAccess::raw(*old, index).toByteArray()
+                       unchanged ? oldPointer.toByteArray()
                                  : memoPointer(field, memo.isEmpty() ? 0 : m_memos->append(memo)));
     }
     return record;
 }
 
-TableFile::PreparedWrite TableFile::prepare(const Changes& changes)
+TableFile::PreparedWrite TableFile::prepare(const Changes& changes, const QString& commitMark)
 {
-    if (m_memos)
-        m_memos->discard();
-    const bool indexed = changes.format && openIndex(*changes.format);
-    if (!indexed)
+    PreparedWrite write;
+    write.indexed = changes.format && openIndex(*changes.format);
+    if (!write.indexed)
         m_index.reset();
-    const int newCount = std::max(recordCount(), changes.rows->rbegin()->first);
+    write.newCount = std::max(recordCount(), changes.rows->last());
 
-    // The header goes first: its change count is what makes readers look for a journal.
-    PreparedWrite write{{{0, m_start.bytes()}}, {{0, m_start.afterWrite(newCount).bytes()}}};
-    for (const auto& [number, row] : *changes.rows) {
-        const auto add = [&, &number = number, &row = row](const Row* old) {
-            write.newBytes.push_back({offsetOf(number), recordWithMemos(row, old)});
-            if (old)
-                write.oldBytes.push_back({offsetOf(number), QByteArrayView(RowAccess::record(*old)).toByteArray()});
-            if (indexed && (!old || changes.format->entry(*old) != changes.format->entry(row)))
-                changes.format->appendEntry(write.changedEntries, row);
-            return true;
-        };
-        if (number <= recordCount())
-            visit(number, 1, [&](const Row& old) { return add(&old); });
-        else
-            add(nullptr);
+    JournalWriter journal(m_file, commitMark);
+    journal.add(0, m_start.bytes());
+    const auto keep = [&](const Row& old) {
+        journal.add(offsetOf(old.recordNumber()), RowAccess::record(old));
+        PreparedWrite::Old& kept = write.old[old.recordNumber()];
+        if (write.indexed)
+            kept.entry = changes.format->entry(old);
+        for (const int index : m_layout.memoFields())
+            kept.memoPointers.append(RowAccess::raw(old, index));
+        return true;
+    };
+    // The records are read in runs of neighbours, as they lie in the file.
+    const std::vector<RecordNumber> numbers = changes.rows->numbers();
+    for (std::size_t at = 0; at < numbers.size() && numbers[at] <= recordCount();) {
+        std::size_t end = at + 1;
+        while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1 && numbers[end] <= recordCount())
+            ++end;
+        visit(numbers[at], static_cast<int>(end - at), keep);
+        at = end;
     }
-    if (const qint64 end = offsetOf(recordCount() + 1); newCount > recordCount()) {
-        write.oldBytes.push_back({end, m_file.read(end, std::min<qint64>(1, m_state.size - end))});
-        write.newBytes.push_back({offsetOf(newCount + 1), QByteArray(1, endOfTable)});
-    }
-    if (m_memos)
-        m_memos->flush();
+    if (const qint64 end = offsetOf(recordCount() + 1); write.newCount > recordCount())
+        journal.add(end, m_file.read(end, std::min<qint64>(1, m_state.size - end)));
+    journal.finish();
     return write;
 }
 
-void TableFile::apply(const PreparedWrite& write)
+void TableFile::apply(const Changes& changes, PreparedWrite& write)
 {
-    applyPatches(m_file, write.newBytes);
+    if (m_memos)
+        m_memos->discard();
+    // The header goes first: its change count is what makes readers look for a journal.
+    m_file.write(0, m_start.afterWrite(write.newCount).bytes());
+    Patch run;
+    const auto writeRun = [&] {
+        if (!run.bytes.isEmpty())
+            m_file.write(run.offset, run.bytes);
+        run = {};
+    };
+    changes.rows->visit([&](const Row& row) {
+        const auto old = write.old.find(row.recordNumber());
+        const PreparedWrite::Old* kept = old == write.old.end() ? nullptr : &old->second;
+        if (write.indexed && (!kept || kept->entry != changes.format->entry(row)))
+            changes.format->appendEntry(write.changedEntries, row);
+        const qint64 offset = offsetOf(row.recordNumber());
+        if (offset != run.offset + run.bytes.size() || run.bytes.size() >= 1 << 20) {
+            writeRun();
+            run.offset = offset;
+        }
+        run.bytes += recordWithMemos(row, kept ? &kept->memoPointers : nullptr);
+    });
+    writeRun();
+    if (write.newCount > recordCount())
+        m_file.write(offsetOf(write.newCount + 1), QByteArray(1, endOfTable));
+    if (m_memos)
+        m_memos->flush();
     m_file.setModified(nanosecondsNow()); // finer than the clock that the system stamps files with
     m_file.sync();
 }
@@ -332,21 +370,22 @@ void TableFile::finish(const PreparedWrite& write) noexcept
 void TableFile::commit(const std::vector<Changes>& changes, JoinedChange* swap)
 {
     std::list<Latch> latches;
-    std::vector<PreparedWrite> writes;
     QStringList paths;
     for (const Changes& table : changes) {
         latches.emplace_back(*table.file, LockKind::Exclusive);
-        writes.push_back(table.file->prepare(table));
         paths << table.file->path();
     }
     const QString mark = swap ? swap->begin(paths) : changes.size() > 1 ? commitMarkPath(paths) : QString();
+    // Every journal is complete before the first byte of any table is written, and the rows come to the tables one
+    // at a time from where the transaction keeps them: a change needs no memory for all its bytes at once.
+    std::vector<PreparedWrite> writes;
     try {
-        for (std::size_t i = 0; i < changes.size(); ++i)
-            writeJournal(changes[i].file->m_file, writes[i].oldBytes, mark);
+        for (const Changes& table : changes)
+            writes.push_back(table.file->prepare(table, mark));
         if (!mark.isEmpty() && !swap)
             writeCommitMark(mark, paths);
         for (std::size_t i = 0; i < changes.size(); ++i)
-            changes[i].file->apply(writes[i]);
+            changes[i].file->apply(changes[i], writes[i]);
         if (swap)
             swap->commit();
         else if (mark.isEmpty())

@@ -4,6 +4,7 @@
 // readers from seeing half a write; it is held shared for one read and exclusively while a commit is written.
 #pragma once
 
+#include "platform/tables/changed_rows.h"
 #include "platform/tables/index_file.h"
 #include "platform/tables/journal.h"
 #include "platform/tables/memo_file.h"
@@ -17,7 +18,6 @@ class JoinedChange;
 
 /// Gets each row in turn, lent; returns whether to go on.
 using RowVisitor = std::function<bool(const Row&)>;
-using ChangedRows = std::map<RecordNumber, Row>;
 
 class TableFile {
 public:
@@ -83,9 +83,10 @@ private:
     QByteArray buildEntries(const KeyFormat& format) const;
     bool openIndex(const KeyFormat& format);
 
-    PreparedWrite prepare(const Changes& changes);
-    QByteArray recordWithMemos(const Row& row, const Row* old);
-    void apply(const PreparedWrite& write);
+    /// Journals the bytes that the changes overwrite, and keeps what the writing needs of the old records.
+    PreparedWrite prepare(const Changes& changes, const QString& commitMark);
+    QByteArray recordWithMemos(const Row& row, const QByteArray* oldMemos);
+    void apply(const Changes& changes, PreparedWrite& write);
     void finish(const PreparedWrite& write) noexcept;
 
     File m_file;

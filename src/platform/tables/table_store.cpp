@@ -12,6 +12,7 @@ TableStore::TableStore(const QString& path, Access access, QStringList key)
     , m_name(withExtension(fileNameOf(m_path), "").toLower())
     , m_access(access)
     , m_key(std::move(key))
+    , m_rows(true)
 {
     reopen();
 }
@@ -88,8 +89,8 @@ void TableStore::compute(int count, std::function<void(RecordNumber, Row&)> fill
 
 Row TableStore::ownRow(RecordNumber number) const
 {
-    if (const auto kept = m_rows.find(number); kept != m_rows.end())
-        return kept->second;
+    if (auto kept = m_rows.find(number))
+        return std::move(*kept);
     if (number < 1 || number > m_computedCount)
         throw Error(QString("В таблице %1 нет записи %2.").arg(m_name).arg(number));
     Row row(m_layout);
@@ -135,7 +136,7 @@ int TableStore::committedCount()
 
 int TableStore::recordCount()
 {
-    return std::max(committedCount(), m_rows.empty() ? m_computedCount : m_rows.rbegin()->first);
+    return std::max(committedCount(), m_rows.empty() ? m_computedCount : m_rows.last());
 }
 
 void TableStore::visitAll(const RowVisitor& visitor)
@@ -146,7 +147,7 @@ void TableStore::visitAll(const RowVisitor& visitor)
     // The visitor gets copies of our own rows, because it may write them.
     const auto visitCommitted = [&](const Row& row) {
         const auto changed = m_rows.find(row.recordNumber());
-        return changed == m_rows.end() ? visitor(row) : visitor(Row(changed->second));
+        return changed ? visitor(*changed) : visitor(row);
     };
     if (m_file && !m_file->visit(1, committed, visitCommitted))
         return;
@@ -220,7 +221,7 @@ void TableStore::overlay(RecordNumber number, std::optional<Row> row)
     if (row) {
         if (m_format)
             m_rowEntries.put(m_format->entry(*row));
-        m_rows.insert_or_assign(number, std::move(*row));
+        m_rows.put(number, std::move(*row));
     } else {
         m_rowEntries.remove(number);
         m_rows.erase(number);
@@ -236,8 +237,7 @@ void TableStore::put(RecordNumber number, const Row& row)
     stored.setDeleted(row.isDeleted());
     RowAccess::setNumber(stored, number);
     RowAccess::setLayout(stored, m_layout);
-    const auto previous = m_rows.find(number);
-    m_undo.push_back({number, previous == m_rows.end() ? std::nullopt : std::optional(previous->second)});
+    m_undo.push_back({number, m_rows.find(number)});
     overlay(number, std::move(stored));
 }
 

@@ -28,6 +28,7 @@ namespace kelmgz::shell {
 Program::Program(QMainWindow& window, Desktop& desktop, const QString& programFolder)
     : m_window(window)
     , m_session(desktop)
+    , m_waitsTold(desktop)
     , m_workspace(window)
     , m_help(new ContextHelp(m_session, m_workspace, this))
 {

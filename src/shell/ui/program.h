@@ -61,6 +61,8 @@ private:
 
     QMainWindow& m_window;
     Session m_session;
+    /// Every wait for a colleague's change that lasts over a second is told, with a way to stop waiting.
+    LockWaitsTold m_waitsTold;
     std::optional<File> m_workFolderClaim;
     EntryPoints m_entries;
     Workspace m_workspace;

@@ -71,4 +71,40 @@ void ProgressWindow::refresh()
     m_sinceRefresh.restart();
 }
 
+WaitWindow::WaitWindow(QWidget& parent, const QString& text)
+    : QDialog(&parent)
+    , m_time(new QLabel)
+{
+    setWindowTitle("Ожидание");
+    setModal(true);
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFixedWidth(textWidth);
+    auto* stop = new QPushButton("Прекратить ожидание (Esc)");
+    stop->setObjectName("stopWaiting");
+    stop->setFocusPolicy(Qt::NoFocus); // keys typed ahead must not stop the waiting
+    stop->setAutoDefault(false);
+    connect(stop, &QPushButton::clicked, this, [this] { reject(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_time);
+    layout->addWidget(stop, 0, Qt::AlignRight);
+}
+
+void WaitWindow::stillWaiting(int milliseconds)
+{
+    m_time->setText(QString("Ожидание: %1 с").arg(milliseconds / 1000));
+    if (!isVisible())
+        show();
+    QCoreApplication::processEvents();
+    if (m_stopAsked)
+        throw Cancelled();
+}
+
+void WaitWindow::reject()
+{
+    m_stopAsked = true;
+}
+
 } // namespace kelmgz

@@ -32,4 +32,19 @@ private:
     QElapsedTimer m_sinceRefresh;
 };
 
+/// The notice of a wait for another workstation. It is modal like the window of long work, so that nothing started
+/// meanwhile can break the operation that waits; its button, Esc and its closing stop the waiting.
+class WaitWindow : public LockWaitNotice, private QDialog {
+public:
+    WaitWindow(QWidget& parent, const QString& text);
+
+    void stillWaiting(int milliseconds) override;
+
+private:
+    void reject() override;
+
+    QLabel* m_time;
+    bool m_stopAsked = false;
+};
+
 } // namespace kelmgz

@@ -141,6 +141,11 @@ std::unique_ptr<Progress> WindowDesktop::progress(const QString& title, Stoppabl
     return std::make_unique<ProgressWindow>(m_mainWindow, title, stoppable);
 }
 
+std::unique_ptr<LockWaitNotice> WindowDesktop::waiting(const QString& text)
+{
+    return std::make_unique<WaitWindow>(m_mainWindow, text);
+}
+
 QString WindowDesktop::chooseFile(const FileRequest& request)
 {
     QFileDialog dialog(&m_mainWindow, request.title, resolvePath(request.start), request.filter);

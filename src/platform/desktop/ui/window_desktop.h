@@ -19,6 +19,7 @@ public:
     bool noticeAndWait(const QString& text) override;
     void setStatus(const QString& text) override;
     std::unique_ptr<Progress> progress(const QString& title, Stoppable stoppable) override;
+    std::unique_ptr<LockWaitNotice> waiting(const QString& text) override;
 
     QString chooseFile(const FileRequest& request) override;
     QString chooseFileToSave(const FileRequest& request) override;
