@@ -297,8 +297,8 @@ File holdAgainstWrites(const QString& path)
 
 bool isTransientFile(const QString& path)
 {
-    static const QStringList extensions{indexExtension,    journalExtension,    commitMarkExtension, newTableExtension,
-                                        newMemosExtension, unfinishedExtension, intentExtension,     decidedExtension,
+    static const QStringList extensions{indexExtension,    journalExtension,     commitMarkExtension, newTableExtension,
+                                        newMemosExtension, unfinishedExtension,  intentExtension,     decidedExtension,
                                         asideExtension,    recordPlaceExtension, presenceExtension};
     // File systems that drop trailing dots and blanks must not turn another name into one of these.
     const QString name = fileNameOf(path).remove(QRegularExpression("[. ]+$"));
