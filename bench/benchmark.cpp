@@ -52,8 +52,11 @@ bool run(const QString& name, const Entry& entry)
     const Comparison result = entry.measure();
     const double ratio = result.ours / result.reference;
     const bool kept = ratio <= entry.limits.ratio && peak <= entry.limits.megabytes;
-    std::printf("%s ratio=%.2f ours=%.4g%s reference=%.4g%s memory=%dMB", qPrintable(name), ratio, result.ours,
-                entry.limits.unit, result.reference, entry.limits.unit, peak.load());
+    // Times to four digits; counts, which have no unit, whole.
+    const char* figure = *entry.limits.unit ? "%.4g" : "%.0f";
+    const QByteArray line = QByteArray("%s ratio=%.2f ours=") + figure + "%s reference=" + figure + "%s memory=%dMB";
+    std::printf(line.constData(), qPrintable(name), ratio, result.ours, entry.limits.unit, result.reference,
+                entry.limits.unit, peak.load());
     if (!kept)
         std::printf(" OVER THE LIMIT of %g and %dMB", entry.limits.ratio, entry.limits.megabytes);
     std::puts("");
