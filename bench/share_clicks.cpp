@@ -7,6 +7,7 @@
 #include "exchange/packages/package_export.h"
 #include "exchange/packages/package_merge.h"
 #include "platform/files/file_system.h"
+#include "platform/files/paths.h"
 #include "support/faults.h"
 #include "support/program/sample_base.h"
 #include "support/program/workbench_user.h"
@@ -119,6 +120,9 @@ const ShareBenchmark merge("merge", 200, [](const ClickMeasure& measure) {
     UnpackedPackage package = unpackPackage(run.session, archive);
     const MergeOptions options{.rdv = run.session.defaultWorkingDate()};
     measure([&] { mergePackage(run.session, package.folder, *package.q12, options); }, [] {});
+    // The next workstation to open the merged table must find its index cache, or it reads the table whole.
+    if (!fileExists(withExtension(run.session.tablePath("gu_tab"), ".kix")))
+        throw Error("the merge left gu_tab without its index cache");
 });
 
 const ShareBenchmark check("check", 400, [](const ClickMeasure& measure) {
