@@ -1,4 +1,5 @@
 #include "benchmark.h"
+#include "share.h"
 
 #include "platform/values/error.h"
 #include "support/windows.h"
@@ -7,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <cstdio>
@@ -50,12 +52,36 @@ bool run(const QString& name, const Entry& entry)
     const Comparison result = entry.measure();
     const double ratio = result.ours / result.reference;
     const bool kept = ratio <= entry.limits.ratio && peak <= entry.limits.megabytes;
-    std::printf("%s ratio=%.2f ours=%.4gms reference=%.4gms memory=%dMB", qPrintable(name), ratio, result.ours,
-                result.reference, peak.load());
+    // Times to four digits; counts, which have no unit, whole.
+    const char* figure = *entry.limits.unit ? "%.4g" : "%.0f";
+    const QByteArray line = QByteArray("%s ratio=%.2f ours=") + figure + "%s reference=" + figure + "%s memory=%dMB";
+    std::printf(line.constData(), qPrintable(name), ratio, result.ours, entry.limits.unit, result.reference,
+                entry.limits.unit, peak.load());
     if (!kept)
         std::printf(" OVER THE LIMIT of %g and %dMB", entry.limits.ratio, entry.limits.megabytes);
     std::puts("");
     return kept;
+}
+
+/// Runs a benchmark of the share in a process that has the preload, with its temporary folders in a folder that the
+/// preload watches.
+int runOnShare(const QString& name)
+{
+    const QTemporaryDir share;
+    const QTemporaryDir runtime; // of the platform's own files, which stay off the share
+    if (!share.isValid() || !runtime.isValid())
+        throw Error("cannot make a temporary folder");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", KELMGZ_SLOW_SHARE);
+    environment.insert("KELMGZ_SHARE_FOLDER", share.path());
+    environment.insert("TMPDIR", share.path());
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationFilePath(), {name});
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 2;
 }
 
 int runNamed(QStringList names)
@@ -64,6 +90,8 @@ int runNamed(QStringList names)
         const auto found = benchmarks().find(names.first());
         if (found == benchmarks().end())
             throw Error("there is no benchmark " + names.first());
+        if (found->second.limits.onShare && !shareCounts())
+            return runOnShare(found->first);
         return run(found->first, found->second) ? 0 : 1;
     }
     if (names.isEmpty()) {

@@ -16,6 +16,9 @@ struct Comparison {
 struct Limits {
     double ratio = 1;
     int megabytes = 200;
+    const char* unit = "ms"; ///< of both figures
+    /// Runs with the share preload, which counts and delays the file-system calls on the temporary folders.
+    bool onShare = false;
 };
 
 /// Declared at namespace scope, adds a benchmark to the list. Each one runs in a process of its own, so that the

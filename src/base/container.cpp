@@ -5,6 +5,8 @@
 #include "platform/files/paths.h"
 #include "platform/tables/table_files.h"
 
+#include <mutex>
+
 namespace kelmgz {
 
 namespace {
@@ -12,6 +14,8 @@ namespace {
 constexpr auto captionPrefix = "caption=";
 constexpr auto keyPrefix = "key=";
 constexpr int databaseId = 1;
+/// The bytes at the start of a table that every write changes: its record count, date and count of changes.
+constexpr int headerStartSize = 32;
 
 Layout containerLayout()
 {
@@ -91,6 +95,41 @@ void withEntry(const QString& dataFolder, const QString& table,
     }
 }
 
+/// The keys of a container's tables that have been asked for. A workstation opens tables by name all day and the
+/// container changes only with the structure, so they are kept for as long as one look at the container shows the same
+/// header, with its count of changes, and the same stamp; a container that cannot be looked at keeps nothing.
+struct KnownKeys {
+    QString path;
+    QByteArray header;
+    FileStamp stamp;
+    QHash<QString, QStringList> keys;
+
+    static inline std::mutex mutex;
+
+    /// Those of the container of a data folder, emptied when it has changed since they were kept.
+    static KnownKeys& of(const QString& dataFolder)
+    {
+        static QHash<QString, KnownKeys> folders;
+        KnownKeys& known = folders[dataFolder];
+        QByteArray header;
+        FileStamp stamp;
+        try {
+            if (known.path.isEmpty())
+                known.path = containerPath(dataFolder);
+            const File container(known.path, File::Mode::Read);
+            header = container.readUpTo(0, headerStartSize);
+            stamp = container.stamp();
+        } catch (const FileError&) {
+            known.path.clear();
+        }
+        if (known.path.isEmpty() || header != known.header || stamp != known.stamp)
+            known.keys.clear();
+        known.header = header;
+        known.stamp = stamp;
+        return known;
+    }
+};
+
 } // namespace
 
 QString containerPath(const QString& dataFolder)
@@ -124,13 +163,19 @@ void createDatabase(const QString& dataFolder)
 
 QStringList tableKey(const QString& dataFolder, const QString& table)
 {
-    const TableSchema* known = builtInSchema().find(table);
-    QStringList key = known ? known->key : QStringList();
+    const QString name = table.toLower();
+    const std::lock_guard guard(KnownKeys::mutex);
+    KnownKeys& known = KnownKeys::of(dataFolder);
+    if (const auto kept = known.keys.constFind(name); kept != known.keys.constEnd())
+        return *kept;
+    const TableSchema* schema = builtInSchema().find(table);
+    QStringList key = schema ? schema->key : QStringList();
     withEntry(dataFolder, table, [&](const Table& container, const Row& entry) {
         const auto index = container.find({entry.value("objectid"), "Index", nameOf(entry)});
         if (index && index->text("property").startsWith(keyPrefix))
             key = index->text("property").mid(qstrlen(keyPrefix)).split('+', Qt::SkipEmptyParts);
     });
+    known.keys.insert(name, key);
     return key;
 }
 

@@ -18,7 +18,8 @@ bool hasBase(const QString& dataFolder);
 /// Lays down the container, its empty tables, the free tables and the catalogues. Existing ones are replaced.
 void createDatabase(const QString& dataFolder);
 
-/// The key fields of a table of the data folder; empty when it has no known key. Reads one entry of the container.
+/// The key fields of a table of the data folder; empty when it has no known key. Reads one entry of the container, and
+/// none while one look at the container shows it unchanged since its entry was read.
 QStringList tableKey(const QString& dataFolder, const QString& table);
 
 struct ContainerField {

@@ -135,13 +135,22 @@ void Workbench::rereadMarks()
     m_items->reread(m_stored, m_selection.kod_org);
     const QList<VersionKey> saved =
         m_stored.recordVersions(m_selection.kod_org) + m_stored.tableVersions(m_selection.kod_org);
+    QList<VersionKey> stored;
     for (OutlineNode& node : m_tree) {
         const auto isSaved = [&](const VersionKey& version) {
             return version.record() == node.version.record()
                    && (!node.isTable() || sameCode(version.kod_ku, node.version.kod_ku));
         };
         node.stored = node.isItem && std::ranges::any_of(saved, isSaved);
-        node.approval = node.stored ? m_stored.approvalOf(node.version) : Approval();
+        node.approval = {};
+        if (node.stored)
+            stored << node.version;
+    }
+    const std::vector<Approval> approvals = m_stored.approvalsOf(stored);
+    auto approval = approvals.begin();
+    for (OutlineNode& node : m_tree) {
+        if (node.stored)
+            node.approval = *approval++;
     }
     readApproval();
     emit marksChanged();

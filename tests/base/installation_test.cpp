@@ -75,6 +75,10 @@ protected:
 
 TEST_F(Container, ItsKeysAndCaptionsComeFirstAndTheBuiltInOnesFillTheGaps)
 {
+    // A key once read is kept only while the container stays as it was.
+    EXPECT_THAT(tableKey(data, "gspkp"), ElementsAre("kod"));
+    changeEntry("Index", "gspkp", "gspkp", "key=kod+im");
+    EXPECT_THAT(tableKey(data, "GSPKP"), ElementsAre("kod", "im"));
     changeEntry("Index", "gspkp", "gspkp", "key=im+kod");
     changeEntry("Field", "gspkp", "im", "caption=Категория (своя)");
     changeEntry("Field", "gspkp", "kod", "\x01\x02 8Чужой формат");

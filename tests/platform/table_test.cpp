@@ -193,6 +193,17 @@ TEST_F(Tables, ViewsAndKeysBehaveAlikeInFilesAndInMemory)
         EXPECT_THAT(table.seek({"a"}, Deleted::Shown), ElementsAre(4, 5, 3));
         EXPECT_FALSE(table.find({"a", "9.001"_dec}));
         EXPECT_FALSE(table.find({"a      b"}));
+        const std::vector<Key> prefixes{{"b"}, {"a"}, {"a", 0}, {"zz"}, {"a", 9}, {"b"}};
+        const auto foundEach = [&](const std::vector<Key>& each, Deleted deleted) {
+            std::vector<RecordNumber> numbers;
+            for (const std::optional<Row>& row : table.findEach(each, deleted))
+                numbers.push_back(row ? row->recordNumber() : 0);
+            return numbers;
+        };
+        EXPECT_THAT(foundEach(prefixes, Deleted::Hidden), ElementsAre(1, 4, 0, 0, 3, 1));
+        EXPECT_THAT(foundEach(prefixes, Deleted::Shown), ElementsAre(1, 4, 5, 0, 3, 1));
+        EXPECT_EQ(table.findEach(prefixes)[4]->number("summa"), 9);
+        EXPECT_TRUE(table.findEach({}).empty());
         const auto distinct = [&](int fieldCount, const Key& prefix) {
             QList<Key> keys;
             for (const Row& row : table.distinctKeys(fieldCount, prefix)) {
@@ -214,11 +225,68 @@ TEST_F(Tables, ViewsAndKeysBehaveAlikeInFilesAndInMemory)
             table.modify(5, [](Row& row) { row.set("kod", "z"); });
             add(table, "a", 100);
             EXPECT_THAT(table.seek({"a"}), ElementsAre(4, 3, 6));
+            EXPECT_THAT(foundEach({{"z"}, {"a", 100}, {"a", 0}}, Deleted::Hidden), ElementsAre(5, 6, 0));
         }
         outer.commit();
         EXPECT_THAT(table.seek({"a"}), ElementsAre(4, 5, 3));
         EXPECT_EQ(table.recordCount(), 5);
     }
+}
+
+TEST_F(Tables, RowsFarApartAndNearEachOtherAreReadRight)
+{
+    // 257 bytes a record: 128 records fill 32 KB.
+    const Layout wide{Field::character("kod", 6), Field::character("filler", 250)};
+    Table table = Table::create(path, wide, {"kod"});
+    Transaction transaction(table);
+    for (int number = 1; number <= 400; ++number)
+        table.append(table.blankRow().set("kod", QString::number(number)).set("filler", QString::number(-number)));
+    transaction.commit();
+    QStringList kods;
+    for (const std::optional<Row>& row : table.findEach({{"399"}, {"100"}, {"2"}, {"1"}, {"129"}, {"100"}, {"401"}}))
+        kods << (row ? row->text("kod") + row->text("filler") : "-");
+    EXPECT_THAT(kods, ElementsAre("399-399", "100-100", "2-2", "1-1", "129-129", "100-100", "-"));
+}
+
+TEST_F(Tables, AMemoComesWholeWhateverItsLength)
+{
+    // A read of 4 KB takes the memo's header of 8 bytes and 4088 bytes of text.
+    Table table = Table::create(path, people);
+    const QList<int> lengths{1, 4087, 4088, 4089, 10'000, 3};
+    for (const int length : lengths)
+        add(table, "m", 0, QString("ж").repeated(length));
+    const Table reader = Table::open(path, Access::ReadOnly);
+    for (int index = 0; index < lengths.size(); ++index)
+        EXPECT_EQ(reader.read(index + 1).text("note").size(), lengths[index]) << lengths[index];
+}
+
+TEST_F(Tables, ABuilderLeavesTheIndexCacheOfItsRowsUnlessTheTableWasWrittenSince)
+{
+    // 400 records of 257 bytes: large enough for a cache of its own.
+    const Layout wide{Field::character("kod", 6), Field::character("filler", 250)};
+    const auto build = [&](const std::function<void()>& between) {
+        TableBuilder builder(path, wide);
+        builder.keepIndex({"KOD"});
+        for (int number = 1; number <= 400; ++number) {
+            Row row = builder.blankRow().set("kod", QString::number(number % 50));
+            row.setDeleted(number == 57);
+            builder.append(row);
+        }
+        builder.commit();
+        between();
+        builder.leaveIndex();
+    };
+    build([] {});
+    const QByteArray cache = folder.read("people.kix");
+    ASSERT_FALSE(cache.isEmpty());
+    EXPECT_THAT(Table::open(path, Access::Shared, {"kod"}).seek({"7"}), ElementsAre(7, 107, 157, 207, 257, 307, 357));
+    // Used as it was: a cache built anew would differ in every checksum.
+    EXPECT_EQ(folder.read("people.kix"), cache);
+
+    build([&] { Table::open(path).append(Row(wide).set("kod", "7")); });
+    EXPECT_FALSE(fileExists(folder.path("people.kix")));
+    EXPECT_THAT(Table::open(path, Access::Shared, {"kod"}).seek({"7"}),
+                ElementsAre(7, 107, 157, 207, 257, 307, 357, 401));
 }
 
 TEST_F(Tables, TheIndexCacheStaysRightThroughWritesForeignChangesAndDamage)

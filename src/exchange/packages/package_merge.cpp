@@ -340,6 +340,7 @@ std::unique_ptr<TableBuilder> rebuildData(const Session& session, const QString&
     try {
         const Table old = Table::open(path, Access::Exclusive);
         builder = std::make_unique<TableBuilder>(path, Layout(old.layout().fields()));
+        builder->keepIndex(tableKey(session.folders.puth, fileNameOf(withExtension(path, ""))));
         // Whatever another workstation writes before the swap would be lost with the old table.
         builder->requireUnchanged(File(resolvePath(path), File::Mode::Read).stamp());
         old.scan([&](const Row& row) {
@@ -611,6 +612,8 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
     }
     progress->setText("Запись справочников");
     mergeTogether(session, changed, choice, options, swap);
+    for (const auto& builder : builders)
+        builder->leaveIndex();
     for (const Taken& member : members)
         result.merged << member.target;
     return result;

@@ -54,6 +54,8 @@ public:
     /// Throws Damaged when the file ends before `size` bytes are read.
     void read(qint64 offset, char* target, qint64 size) const;
     QByteArray read(qint64 offset, qint64 size) const;
+    /// At most `size` bytes: fewer where the file ends.
+    QByteArray readUpTo(qint64 offset, qint64 size) const;
     void write(qint64 offset, QByteArrayView bytes);
     void resize(qint64 size);
     /// Returns when what was written would survive a power cut.

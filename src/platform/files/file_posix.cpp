@@ -161,6 +161,22 @@ QByteArray File::read(qint64 offset, qint64 size) const
     return bytes;
 }
 
+QByteArray File::readUpTo(qint64 offset, qint64 size) const
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t count = ::pread(m_descriptor, bytes.data() + done, size - done, offset + done);
+        if (count == 0)
+            break;
+        if (count < 0 && errno != EINTR)
+            fail(m_path);
+        done += std::max<ssize_t>(count, 0);
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
 void File::write(qint64 offset, QByteArrayView bytes)
 {
     beforeChange(m_path);

@@ -96,7 +96,8 @@ void IndexFile::readTail()
 
 QByteArray IndexFile::readPages(int first, int end) const
 {
-    constexpr int pagesPerRead = 32;
+    // Large reads: on a share each one is a round trip, and a whole index is read to find, say, the latest date.
+    constexpr int pagesPerRead = 256;
     QByteArray entries;
     entries.reserve(offsetOfPage(end) - offsetOfPage(first));
     QByteArray blocks;

@@ -11,6 +11,8 @@ constexpr int ourBlockSize = 64;
 constexpr int entryHeaderSize = 8;
 constexpr quint32 textEntry = 1;
 constexpr char terminator = 0x1A;
+/// What a read costs on a share hardly depends on its size up to this.
+constexpr int firstReadSize = 4096;
 
 qint64 roundedUp(qint64 size, int block)
 {
@@ -47,25 +49,32 @@ QByteArray MemoFile::read(quint32 block) const
     const qint64 offset = qint64(block) * m_blockSize;
     if (m_format == Format::Dbt)
         return readTerminated(offset);
-    const QByteArray entry = m_file.read(offset, entryHeaderSize);
-    const auto kind = qFromBigEndian<quint32>(entry.constData());
-    const auto length = qFromBigEndian<quint32>(entry.constData() + 4);
+    // One read mostly brings the entry's header and the whole memo: on a share every read is a round trip.
+    const QByteArray first = m_file.readUpTo(offset, std::max(m_blockSize, firstReadSize));
+    if (first.size() < entryHeaderSize)
+        throw FileError(FileError::Kind::Damaged, m_file.path(), "Файл обрывается раньше времени.");
+    const auto kind = qFromBigEndian<quint32>(first.constData());
+    const auto length = qFromBigEndian<quint32>(first.constData() + 4);
     // A garbled length must not make us reserve gigabytes; short ones are caught by the read itself.
     if (offset < headerSize || kind > 2 || (length > 0xFFFF && length > m_file.size() - offset))
         throw FileError(FileError::Kind::Damaged, m_file.path(), QString("Блок %1.").arg(block));
-    return m_file.read(offset + entryHeaderSize, length);
+    const qint64 inFirst = first.size() - entryHeaderSize;
+    if (length <= inFirst)
+        return first.mid(entryHeaderSize, length);
+    return first.mid(entryHeaderSize) + m_file.read(offset + first.size(), length - inFirst);
 }
 
 QByteArray MemoFile::readTerminated(qint64 offset) const
 {
     const qint64 size = m_file.size();
     QByteArray memo;
+    const int readSize = std::max(m_blockSize, firstReadSize);
     do {
-        const QByteArray block = m_file.read(offset, std::clamp<qint64>(size - offset, 1, m_blockSize));
+        const QByteArray block = m_file.read(offset, std::clamp<qint64>(size - offset, 1, readSize));
         if (const qsizetype end = block.indexOf(terminator); end >= 0)
             return memo + block.left(end);
         memo += block;
-        offset += m_blockSize;
+        offset += readSize;
     } while (offset < size);
     return memo;
 }

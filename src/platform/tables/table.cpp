@@ -224,6 +224,39 @@ std::optional<Row> Table::find(const Key& prefix, Deleted deleted) const
     return numbers.empty() ? std::nullopt : std::optional(read(numbers.front()));
 }
 
+std::vector<std::optional<Row>> Table::findEach(const std::vector<Key>& prefixes, Deleted deleted) const
+{
+    const auto snapshot = m_store->snapshot();
+    const KeyFormat& format = m_store->keyFormat();
+    // The entries under the values that all the prefixes begin with are read once, and each prefix looks among them.
+    Key shared = prefixes.empty() ? Key() : prefixes.front();
+    for (const Key& prefix : prefixes) {
+        const auto differs = std::ranges::mismatch(shared, prefix).in1;
+        shared.resize(differs - shared.begin());
+    }
+    const auto sharedBytes = format.prefix(shared);
+    const QByteArray entries = sharedBytes ? m_store->entries(*sharedBytes) : QByteArray();
+    std::vector<RecordNumber> firsts;
+    for (const Key& prefix : prefixes) {
+        const auto bytes = format.prefix(prefix);
+        const QByteArrayView under = bytes ? entriesWithPrefix(entries, format.entrySize(), *bytes) : QByteArrayView();
+        const std::vector<RecordNumber> numbers = recordsOf(under.toByteArray(), format.entrySize(), deleted);
+        firsts.push_back(numbers.empty() ? 0 : numbers.front());
+    }
+    std::vector<RecordNumber> wanted;
+    std::ranges::copy_if(firsts, std::back_inserter(wanted), [](RecordNumber number) { return number > 0; });
+    std::ranges::sort(wanted);
+    wanted.erase(std::ranges::unique(wanted).begin(), wanted.end());
+    std::vector<Row> rows = m_store->read(wanted);
+    std::vector<std::optional<Row>> found;
+    found.reserve(firsts.size());
+    for (const RecordNumber number : firsts) {
+        const auto at = std::ranges::lower_bound(wanted, number);
+        found.push_back(number > 0 ? std::optional(rows[at - wanted.begin()]) : std::nullopt);
+    }
+    return found;
+}
+
 std::vector<Row> Table::distinctKeys(int fieldCount, const Key& prefix, Deleted deleted) const
 {
     const KeyFormat& format = m_store->keyFormat();

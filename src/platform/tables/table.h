@@ -99,6 +99,8 @@ public:
     std::vector<RecordNumber> seek(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
     std::vector<Row> findAll(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
     std::optional<Row> find(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
+    /// What find() gives for each prefix, with the index and the rows each read once for all of them.
+    std::vector<std::optional<Row>> findEach(const std::vector<Key>& prefixes, Deleted deleted = Deleted::Hidden) const;
     /// The different values of the first `fieldCount` key fields among the rows under a prefix, in key order: each
     /// as a row of those fields alone, so that they are read by name and type.
     std::vector<Row> distinctKeys(int fieldCount, const Key& prefix = {}, Deleted deleted = Deleted::Hidden) const;

@@ -66,6 +66,12 @@ struct TableBuilder::State {
                            memoPointer(field, memo.isEmpty() ? 0 : memoFile->append(memo)));
         }
         ++count;
+        if (index) {
+            Row numbered = row;
+            RowAccess::setNumber(numbered, count);
+            numbered.setDeleted(deleted);
+            index->appendEntry(entries, numbered);
+        }
         if (buffer.size() > 1 << 20)
             writeBuffer();
     }
@@ -81,6 +87,9 @@ struct TableBuilder::State {
     qint64 written = 0;
     int count = 0;
     std::optional<FileStamp> expected; ///< of the old table
+    std::optional<KeyFormat> index;
+    QByteArray entries;
+    quint64 changeCount = 0; ///< that the finished table starts with
 
     /// How the rows of the last source layout are taken over; no copier when the layouts are equal.
     Layout sourceLayout;
@@ -154,12 +163,43 @@ void TableBuilder::commitWith(FileSwap& swap)
     }
 }
 
+void TableBuilder::keepIndex(const QStringList& key)
+{
+    QList<SortField> fields;
+    for (const QString& name : key)
+        fields << SortField{name.toLower()};
+    if (!key.isEmpty()
+        && std::ranges::all_of(fields, [&](const SortField& field) { return m_state->layout.has(field.name); }))
+        m_state->index.emplace(m_state->layout, fields);
+}
+
+void TableBuilder::leaveIndex() noexcept
+{
+    State& state = *m_state;
+    if (!state.index)
+        return;
+    try {
+        // Under the latch no commit can come between the look at the table and the cache.
+        const File table = holdAgainstWrites(state.path);
+        const HeaderStart start(table.read(0, HeaderStart::size));
+        const FileStamp stamp = table.stamp();
+        if (start.changeCount() != state.changeCount || start.recordCount() != state.count)
+            return;
+        IndexFile::write(withExtension(state.path, indexExtension), *state.index,
+                         {start.changeCount(), stamp.size, stamp.modified}, state.index->sorted(state.entries));
+    } catch (const std::exception&) {
+        // The next keyed read builds the cache.
+    }
+}
+
 void TableBuilder::writeRest()
 {
     State& state = *m_state;
     state.buffer += endOfTable;
     state.writeBuffer();
-    state.file.write(0, state.start.afterWrite(state.count).bytes());
+    const HeaderStart finished = state.start.afterWrite(state.count);
+    state.changeCount = finished.changeCount();
+    state.file.write(0, finished.bytes());
     state.file.sync();
     if (state.memoFile)
         state.memoFile->flush();

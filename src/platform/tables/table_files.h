@@ -26,6 +26,11 @@ public:
     /// Claims the old table as commit() does and hands the finished files to the swap, which puts them in place with
     /// the rest of its change.
     void commitWith(FileSwap& swap);
+    /// Gathers the index entries by `key` of the rows as they come, so that a large table written anew need not be
+    /// read whole again, by the next workstation that opens it, to rebuild its index cache.
+    void keepIndex(const QStringList& key);
+    /// Once the table is in place: leaves its index cache beside it, unless somebody has written it since.
+    void leaveIndex() noexcept;
 
 private:
     friend class Table;

@@ -6,6 +6,12 @@
 #include "platform/tables/row_access.h"
 
 namespace kelmgz {
+namespace {
+
+/// Records at most this far apart are read together.
+constexpr int nearbyBytes = 32 * 1024;
+
+} // namespace
 
 TableStore::TableStore(const QString& path, Access access, QStringList key)
     : m_path(resolvePath(path))
@@ -164,6 +170,7 @@ std::vector<Row> TableStore::read(const std::vector<RecordNumber>& numbers)
     const auto isInFile = [&](RecordNumber number) {
         return number >= 1 && number <= committed && !m_rows.contains(number);
     };
+    const int nearbyRecords = std::max(1, nearbyBytes / m_layout.recordSize());
     std::vector<Row> rows;
     rows.reserve(numbers.size());
     while (rows.size() < numbers.size()) {
@@ -172,11 +179,14 @@ std::vector<Row> TableStore::read(const std::vector<RecordNumber>& numbers)
             rows.push_back(ownRow(numbers[at]));
             continue;
         }
-        int run = 1;
-        while (at + run < numbers.size() && numbers[at + run] == numbers[at] + run && isInFile(numbers[at + run]))
-            ++run;
-        m_file->visit(numbers[at], run, [&](const Row& row) {
-            rows.push_back(row);
+        // Records near each other come in one read, which costs less on a share than a round trip for each.
+        std::size_t last = at;
+        while (last + 1 < numbers.size() && isInFile(numbers[last + 1]) && numbers[last + 1] > numbers[last]
+               && numbers[last + 1] - numbers[last] <= nearbyRecords)
+            ++last;
+        m_file->visit(numbers[at], numbers[last] - numbers[at] + 1, [&](const Row& row) {
+            if (rows.size() <= last && row.recordNumber() == numbers[rows.size()])
+                rows.push_back(row);
             return true;
         });
     }

@@ -140,8 +140,6 @@ private:
             node.title = m_items.titleOf(item);
         if (m_fromBudget.contains(place))
             node.title.im_ku = "УРМ " + node.title.im_ku.left(250);
-        if (item.stored)
-            node.approval = m_stored.approvalOf(item.version);
         return node;
     }
 
@@ -158,8 +156,17 @@ private:
         const auto numberIn = [](const auto& set, const auto& element) {
             return numberingCharacter(std::distance(set.begin(), set.find(element)) + 1);
         };
+        QList<VersionKey> stored;
+        for (const auto& [place, item] : m_taken) {
+            if (item.stored)
+                stored << item.version;
+        }
+        const std::vector<Approval> approvals = m_stored.approvalsOf(stored);
+        auto approval = approvals.begin();
         for (const auto& [place, item] : m_taken) {
             OutlineNode node = nodeOf(place, item);
+            if (item.stored)
+                node.approval = *approval++;
             const VersionKey& version = item.version;
             if (!version.kod_gu.isEmpty())
                 node.urgu = numberIn(m_servicesOfPart[node.part()], std::pair(Value(version.kod_gu), version.dv));

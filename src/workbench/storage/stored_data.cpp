@@ -20,14 +20,29 @@ Key prefixOf(const std::optional<QString>& kod_org)
     return kod_org ? Key{*kod_org} : Key{};
 }
 
-/// The table code as the stored rows spell it.
-QString storedTableCode(const Table& gu_tab, const VersionKey& version)
+/// A code of a key field without the blanks that fill the field, which the key does not tell apart.
+QStringView keyText(const QString& code)
 {
-    for (const VersionKey& stored : versionsIn(gu_tab, 4, {version.kod_org, version.kod_gu, version.dv})) {
-        if (sameCode(stored.kod_ku, version.kod_ku))
-            return stored.kod_ku;
+    qsizetype end = code.size();
+    while (end > 0 && code[end - 1] == ' ')
+        --end;
+    return QStringView(code).first(end);
+}
+
+/// The table code as the stored versions spell it.
+QString storedTableCode(const QList<VersionKey>& stored, const VersionKey& version)
+{
+    for (const VersionKey& candidate : stored) {
+        if (keyText(candidate.kod_gu) == keyText(version.kod_gu) && candidate.dv == version.dv
+            && sameCode(candidate.kod_ku, version.kod_ku))
+            return candidate.kod_ku;
     }
     return version.kod_ku;
+}
+
+QString storedTableCode(const Table& gu_tab, const VersionKey& version)
+{
+    return storedTableCode(versionsIn(gu_tab, 4, {version.kod_org, version.kod_gu, version.dv}), version);
 }
 
 } // namespace
@@ -147,6 +162,35 @@ Approval StoredData::approvalOf(const VersionKey& version) const
                          ? serviceRecord(version)
                          : gu_tab.find({version.kod_org, version.kod_gu, version.dv, storedTableCode(gu_tab, version)});
     return row ? Approval::of(*row) : Approval();
+}
+
+std::vector<Approval> StoredData::approvalsOf(const QList<VersionKey>& versions) const
+{
+    // The stored spellings of the table codes come from one look at the versions of each institution.
+    QHash<QString, QList<VersionKey>> storedOf;
+    std::vector<Key> records;
+    std::vector<Key> tables;
+    for (const VersionKey& version : versions) {
+        if (version.kod_ku.isEmpty()) {
+            records.push_back({version.kod_org, version.kod_gu, version.dv});
+            continue;
+        }
+        auto stored = storedOf.find(version.kod_org);
+        if (stored == storedOf.end())
+            stored = storedOf.insert(version.kod_org, versionsIn(gu_tab, 4, {version.kod_org}));
+        tables.push_back({version.kod_org, version.kod_gu, version.dv, storedTableCode(*stored, version)});
+    }
+    const std::vector<std::optional<Row>> recordRows = gz_gu.findEach(records);
+    const std::vector<std::optional<Row>> tableRows = gu_tab.findEach(tables);
+    std::vector<Approval> approvals;
+    approvals.reserve(versions.size());
+    auto nextRecord = recordRows.begin();
+    auto nextTable = tableRows.begin();
+    for (const VersionKey& version : versions) {
+        const std::optional<Row>& row = version.kod_ku.isEmpty() ? *nextRecord++ : *nextTable++;
+        approvals.push_back(row ? Approval::of(*row) : Approval());
+    }
+    return approvals;
 }
 
 std::vector<Row> rowsOfVersion(const Table& gu_tab, const VersionKey& version, Deleted deleted)

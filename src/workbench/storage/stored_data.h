@@ -71,6 +71,8 @@ public:
     std::vector<Row> rowsOf(const VersionKey& version) const;
     /// Of a table, or without a table code of a service record; empty when that is not stored.
     Approval approvalOf(const VersionKey& version) const;
+    /// approvalOf() of each version, with the indexes and the rows read once for all of them.
+    std::vector<Approval> approvalsOf(const QList<VersionKey>& versions) const;
 
 private:
     /// The versions of every institution, read again whenever anybody has changed `gu_tab`.

@@ -1,0 +1,29 @@
+// The clicks of the day's work as on a network share, where every file-system call is a round trip: the calls that
+// a click makes on its base, counted by the share preload, against the least that its work needs; and the time of
+// the click when each of those calls takes 1 ms.
+#pragma once
+
+#include "benchmark.h"
+#include "share/share_calls.h"
+
+#include <array>
+#include <optional>
+
+namespace kelmgz::bench {
+
+using CallCounts = std::array<long, kelmgz_share_kinds>;
+
+/// The calls counted so far, by kind; nothing without the preload.
+std::optional<CallCounts> shareCounts();
+
+using Click = std::function<void()>;
+/// Gets the click, and what must happen before each one and is not measured: a window closed, a base put back.
+using ClickMeasure = std::function<void(const Click& click, const Click& prepare)>;
+
+/// Registers "calls-NAME", the calls of one click against the `least` that its work needs, and "share-NAME", the time
+/// of the click with every call delayed by 1 ms against 1 s. `setUp` makes the base and hands the click over.
+struct ShareBenchmark {
+    ShareBenchmark(const char* name, int least, std::function<void(const ClickMeasure&)> setUp);
+};
+
+} // namespace kelmgz::bench

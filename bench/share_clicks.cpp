@@ -1,0 +1,147 @@
+#include "grown_base.h"
+#include "share.h"
+
+#include "directories/registers/ui/register_browser.h"
+#include "exchange/maintenance/database_check.h"
+#include "exchange/packages/data_register.h"
+#include "exchange/packages/package_export.h"
+#include "exchange/packages/package_merge.h"
+#include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "support/faults.h"
+#include "support/program/sample_base.h"
+#include "support/program/workbench_user.h"
+
+namespace kelmgz::bench {
+namespace {
+
+using namespace exchange;
+
+/// The whole program on the large base.
+struct LargeProgram : test::RunningProgram {
+    LargeProgram() { growBase(session, largeBaseInstitutions); }
+
+    void closeWindow()
+    {
+        if (QWidget* window = workspace.activeWindow())
+            window->close();
+        test::settle();
+    }
+};
+
+const ShareBenchmark start("start", 60, [](const ClickMeasure& measure) {
+    test::ScriptedDesktop desktop;
+    test::SampleBase base(desktop);
+    growBase(base.session, largeBaseInstitutions);
+    ToolbarSettings{.ustglfgz_nv = true}.save(base.session.folders.dfoxus);
+    std::optional<test::ProgramRun> run;
+    measure(
+        [&] {
+            run.emplace(base.installation.programFolder);
+            run->window.show();
+            run->program.pgz();
+            test::settle();
+            run->window.repaint();
+        },
+        [&] { run.reset(); });
+});
+
+const ShareBenchmark workbench("workbench", 120, [](const ClickMeasure& measure) {
+    LargeProgram run;
+    measure([&] { test::WorkbenchUser(run).window().repaint(); }, [&] { run.closeWindow(); });
+});
+
+const ShareBenchmark institution("institution", 30, [](const ClickMeasure& measure) {
+    LargeProgram run;
+    test::WorkbenchUser user(run);
+    int clicks = 0;
+    measure(
+        [&] {
+            user.choose(institutionCode(++clicks % 2));
+            user.window().repaint();
+        },
+        [] {});
+});
+
+const ShareBenchmark table("table", 40, [](const ClickMeasure& measure) {
+    LargeProgram run;
+    test::WorkbenchUser user(run);
+    user.choose(institutionCode(1));
+    measure(
+        [&] {
+            user.open("11787", "N_U");
+            user.window().repaint();
+        },
+        [&] { user.open("11787", "N_OT"); });
+});
+
+const ShareBenchmark save("save", 40, [](const ClickMeasure& measure) {
+    LargeProgram run;
+    test::WorkbenchUser user(run);
+    user.choose(institutionCode(1));
+    user.open("11787", "N_U");
+    measure([&] { user.click("Bcsavebutton1"); }, [&] { user.click("Op_edit"); });
+});
+
+const ShareBenchmark print("print", 60, [](const ClickMeasure& measure) {
+    LargeProgram run;
+    test::WorkbenchUser user(run);
+    user.choose(institutionCode(1));
+    measure([&] { user.click("Bcprintbutton1"); }, [&] { run.desktop.documents.clear(); });
+});
+
+const ShareBenchmark registerOpen("register", 20, [](const ClickMeasure& measure) {
+    LargeProgram run;
+    measure(
+        [&] {
+            run.held.next([](QWidget& view) { view.repaint(); });
+            directories::gzmprbrw(run.session, run.workspace, {"gsporg", "kod", "gsporg"});
+        },
+        [] {});
+});
+
+/// A package of one institution, made on a base that has it alone, merged into the large base that has it too.
+const ShareBenchmark merge("merge", 200, [](const ClickMeasure& measure) {
+    const test::TemporaryFolder exchangeFolder;
+    QString archive;
+    {
+        test::RunningProgram source;
+        source.session.workplace.grinn = "7701234567";
+        growBase(source.session, 1);
+        const QDate date = source.session.defaultWorkingDate();
+        const RegisterRequest request{
+            .assignment = true, .costNorms = true, .appendices = true, .plan = true, .rdv = date};
+        Table q12 = buildRegister(source.session, request, institutionTree(source.session), schemeList(source.session),
+                                  partNames(source.session));
+        archive = exportPackage(source.session, q12, {.rdv = date, .transfer = date}, exchangeFolder.path());
+    }
+    LargeProgram run;
+    run.session.workplace.grinn = "7701234567";
+    UnpackedPackage package = unpackPackage(run.session, archive);
+    const MergeOptions options{.rdv = run.session.defaultWorkingDate()};
+    measure([&] { mergePackage(run.session, package.folder, *package.q12, options); }, [] {});
+    // The next workstation to open the merged table must find its index cache, or it reads the table whole.
+    if (!fileExists(withExtension(run.session.tablePath("gu_tab"), ".kix")))
+        throw Error("the merge left gu_tab without its index cache");
+});
+
+const ShareBenchmark check("check", 400, [](const ClickMeasure& measure) {
+    test::ScriptedDesktop desktop;
+    test::SampleBase base(desktop);
+    growBase(base.session, largeBaseInstitutions);
+    const QString data = QString(base.session.folders.puth).chopped(1);
+    const QString pristine = base.folder.path("pristine");
+    test::runProgram("cp", {"-r", data, pristine});
+    measure(
+        [&] {
+            gzreorgd(base.session, CheckMode::Silent,
+                     [](const QList<ForgottenService>&, const QString&) { return false; });
+        },
+        [&] {
+            removeFolder(data);
+            test::runProgram("cp", {"-r", pristine, data});
+        });
+});
+
+} // namespace
+} // namespace kelmgz::bench
