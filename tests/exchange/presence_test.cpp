@@ -7,6 +7,9 @@
 #include "shell/open_base.h"
 #include "support/program/base_changes.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,17 @@ QString writeColleaguesCopy(const QString& base)
     return copy;
 }
 
+/// A forked process shares the open files of its parent, and with them their locks: another workstation holds none of
+/// them, so the process lets go of every file of the base that it was handed.
+void forgetFilesOfTheBase(const QString& base)
+{
+    const QString real = QFileInfo(base).canonicalFilePath() + '/';
+    for (const QFileInfo& entry : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System)) {
+        if (entry.symLinkTarget().startsWith(real))
+            ::close(entry.fileName().toInt());
+    }
+}
+
 /// A program that starts on the base, in a process of its own as on another workstation: it opens the base, which
 /// removes leftovers when nobody is in, and enters it.
 pid_t startAnotherProgram(const QString& base)
@@ -28,6 +42,7 @@ pid_t startAnotherProgram(const QString& base)
     const pid_t child = ::fork();
     if (child != 0)
         return child;
+    forgetFilesOfTheBase(base);
     int status = 3;
     try {
         ScriptedDesktop desktop;
