@@ -2,6 +2,7 @@
 #include "classes/grid/tick_cascade.h"
 #include "classes/ui/grid_tools.h"
 #include "classes/ui/long_text_box.h"
+#include "classes/ui/record_toolbar.h"
 #include "classes/ui/table_view.h"
 #include "platform/files/variable_file.h"
 #include "support/program/empty_base.h"
@@ -320,6 +321,19 @@ TEST_F(Grid, AViewRemembersFrozenColumnsAndShowsWhatOthersWrite)
         settle();
         EXPECT_THAT(columnTexts(grid, "kod"), ElementsAre("c", "a"));
         EXPECT_EQ(grid.currentRecord(), 2);
+    });
+}
+
+TEST_F(Grid, TheFreezeSpinnerAppearsWithoutMovingTheMembersAfterIt)
+{
+    inView([&](QWidget& view) {
+        auto& toolbar = find<bcbrwtoolbar>(mainWindow, "brotlb");
+        const QWidget* exit = toolbar.widgetForAction(&toolbar.member(Tool::Exit));
+        const QPoint before = exit->mapTo(&mainWindow, QPoint());
+        gridOf(view).panes().headerOf(5)->resizeSection(5, 2000);
+        settle();
+        ASSERT_TRUE(isAvailable(mainWindow, "Sp"));
+        EXPECT_EQ(exit->mapTo(&mainWindow, QPoint()), before);
     });
 }
 

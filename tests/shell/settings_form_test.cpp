@@ -193,6 +193,20 @@ TEST_F(SettingsFormTest, AnotherAdminFolderBringsItsOwnListInThePresentLayout)
     EXPECT_TRUE(fileExists(admin + "registr.dbf"));
 }
 
+TEST_F(SettingsFormTest, TheListShowsPathsAsTheSystemWritesThemAndStoresWhatIsTypedAsEveryWorkstationReadsIt)
+{
+    list("Новая 2040", 2040);
+    inForm(Bases, [&] {
+        EXPECT_EQ(columnTexts(bases(), "nputh").last(), "Новая 2040/gz_data.dbc");
+        EXPECT_EQ(columnTexts(bases(), "oputh").last(), folders.programFolder);
+        typeInCell(bases(), 1, "oputh", "/srv/общая/");
+        press(window, "Return");
+        EXPECT_EQ(columnTexts(bases(), "oputh").last(), "/srv/общая/");
+    });
+    EXPECT_EQ(readWithDbfread(session.folders.fplanbas(), {"nputh", "oputh"}).last(),
+              "Новая 2040\\gz_data.dbc|\\srv\\общая\\");
+}
+
 TEST(BaseListTest, AnOlderListIsReplacedWhollyOrNotAtAll)
 {
     const TemporaryFolder folder;

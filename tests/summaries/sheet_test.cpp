@@ -7,7 +7,9 @@
 #include "support/spreadsheets.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QToolBar>
 
 namespace kelmgz::test {
 namespace {
@@ -271,6 +273,23 @@ TEST_F(Sheet, DescriptionsChooseTheColumnsAndAreSharedWhenSaved)
     EXPECT_EQ(run.open("egrl").first().value().text("c_3").left(13), "Муниципальное");
     const Table shared = Table::open(run.session.folders.puadm + "up_egrl.dbf", Access::ReadOnly);
     EXPECT_TRUE(shared.first([](const Row& row) { return row.text("fil") == "c_3"; })->logical("iskl"));
+}
+
+TEST_F(Sheet, TheFreezeSpinnerAppearsWithoutMovingTheControlsAfterIt)
+{
+    open();
+    formgrid& grid = gridOf(*window, "grid1");
+    auto& buttons = find<QToolBar>(*window, "Cont1");
+    const QWidget* turn = buttons.widgetForAction(&find<QAction>(*window, "Op"));
+    const QPoint before = turn->mapTo(window, QPoint());
+    // The sheet is wider than the window, until its columns are narrowed.
+    ASSERT_TRUE(isAvailable(*window, "Sp"));
+    for (const int column : grid.panes().shownColumns())
+        grid.panes().headerOf(column)->resizeSection(column, 20);
+    find<QLineEdit>(*window, "INN").setFocus();
+    clickCell(grid, 0, "c_2");
+    ASSERT_FALSE(isAvailable(*window, "Sp"));
+    EXPECT_EQ(turn->mapTo(window, QPoint()), before);
 }
 
 TEST_F(Sheet, ThePrintsStackTheRegistrationDataOrListEveryField)

@@ -1,5 +1,6 @@
 #include "classes/grid/grid_column.h"
 
+#include "platform/files/paths.h"
 #include "platform/values/dates.h"
 #include "platform/values/error.h"
 #include "platform/workbook/number_format.h"
@@ -34,6 +35,13 @@ QString GridColumn::entryIn(const Row& row) const
     const Value value = valueIn(row);
     const Field* source = fieldIn(row.layout());
     return value.type() == Value::Type::Number && source ? value.number().toString(source->decimals) : value.toText();
+}
+
+GridColumn& showAsPath(GridColumn& column)
+{
+    column.compute = [field = column.field](const Row& row) { return Value(shownPath(row.text(field))); };
+    column.store = [field = column.field](Row& row, const Value& path) { row.set(field, storedPath(path.text())); };
+    return column;
 }
 
 GridColumns columnsOfFields(const Layout& layout)

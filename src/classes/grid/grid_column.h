@@ -86,6 +86,10 @@ struct GridColumn {
 
 using GridColumns = QList<GridColumn>;
 
+/// Makes a column of a path field show the path with the system's separators and store what the user types in the
+/// stored form, so that the table keeps what other workstations read.
+GridColumn& showAsPath(GridColumn& column);
+
 /// One column for each field, captioned with the field's name.
 GridColumns columnsOfFields(const Layout& layout);
 

@@ -114,8 +114,11 @@ void bcbrwtoolbar::keepPlace(Tool tool)
     Member& kept = m_members.at(tool);
     if (kept.place)
         return;
+    // Both get one size, which a spinner would otherwise change with its range.
+    QWidget* member = widgetForAction(kept.action);
+    member->setFixedSize(member->sizeHint());
     auto* empty = new QWidget(this);
-    empty->setFixedSize(widgetForAction(kept.action)->sizeHint());
+    empty->setFixedSize(member->size());
     kept.place = insertWidget(kept.action, empty);
     kept.place->setVisible(!kept.action->isVisible());
 }

@@ -96,6 +96,8 @@ void TableView::offerBrowsing()
     offer(Tool::Next, [this] { navigate(formgrid::Step::Next); });
     offer(Tool::Find, [this] { m_grid->find(); });
     offer(Tool::Freeze, [this] { m_grid->panes().setFrozen(m_toolbar->spinner(Tool::Freeze).value()); });
+    // The spinner comes and goes as the window is resized; the members after it stay where they are.
+    m_toolbar->keepPlace(Tool::Freeze);
 
     const auto exportView = m_workspace.property(exportProperty).value<ViewExport>();
     offer(Tool::Spreadsheet, exportView ? Handler([this, exportView] { exportView(*this); }) : Handler());

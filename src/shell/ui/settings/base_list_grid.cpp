@@ -52,6 +52,8 @@ void BaseListGrid::bind()
                         {.field = "pri", .caption = "Примечания", .width = 160},
                         {.field = "oputh", .caption = "Сетевой путь", .width = 180}};
     // The code can change while the list is shown.
+    showAsPath(columns[0]);
+    showAsPath(columns[5]);
     for (GridColumn& column : columns)
         column.readOnlyIf = [this](const Row&) { return !m_session.rights().fullRightsCode; };
     showTable(Table::open(m_session.folders.fplanbas(), administers ? Access::Shared : Access::ReadOnly), columns,

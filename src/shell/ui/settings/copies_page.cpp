@@ -92,7 +92,8 @@ void CopiesPage::offerRestore()
     m_path->clear();
     m_run->setIcon(icon("restore"));
     m_run->setToolTip("Восстановить базу данных");
-    m_copies->showTable(listCopies(m_session), {{.field = "im", .caption = "Путь", .width = 620},
+    GridColumn path{.field = "im", .caption = "Путь", .width = 620};
+    m_copies->showTable(listCopies(m_session), {showAsPath(path),
                                                 {.field = "dat", .caption = "Дата", .width = 100},
                                                 {.field = "tim", .caption = "Время", .width = 95}});
     m_copies->show();

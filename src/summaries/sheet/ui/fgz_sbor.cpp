@@ -7,6 +7,7 @@
 #include "summaries/sheet/information_sheet.h"
 #include "summaries/sheet/sheet_print.h"
 
+#include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QSplitter>
@@ -132,15 +133,23 @@ void fgz_sbor::addViewControls()
     auto* frozen = new QSpinBox;
     frozen->setObjectName("Sp");
     frozen->setToolTip("Закрепить колонки на экране");
-    QAction* freezing = m_buttons->addControl(Group::Date, frozen);
+    // The spinner comes and goes as the window is resized, in a place that it keeps so that nothing after it moves.
+    auto* place = new QWidget;
+    auto* placeLayout = new QHBoxLayout(place);
+    placeLayout->setContentsMargins({});
+    placeLayout->addWidget(frozen);
+    QSizePolicy keepsItsPlace = frozen->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    frozen->setSizePolicy(keepsItsPlace);
+    m_buttons->addControl(Group::Date, place);
     connect(frozen, &QSpinBox::valueChanged, this, [this](int count) { m_currentGrid->panes().setFrozen(count); });
-    m_buttons->onRefresh([this, frozen, freezing] {
+    m_buttons->onRefresh([this, frozen] {
         const GridPanes& panes = m_currentGrid->panes();
         const int count = static_cast<int>(panes.shownColumns().size());
         const QSignalBlocker quiet(frozen);
         frozen->setRange(0, std::clamp(count - 2, 0, 9));
         frozen->setValue(panes.frozen());
-        freezing->setVisible(count > 5 && panes.widthOfColumns() >= panes.width());
+        frozen->setVisible(count > 5 && panes.widthOfColumns() >= panes.width());
     });
     m_buttons->addButton(Group::Date, {"Op", "one-record", "Поворот колонок", [] { return false; }}, [] {});
 
