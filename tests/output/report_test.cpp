@@ -107,6 +107,22 @@ TEST_F(Report, TotalsHoldWithoutRowsWithoutGroupsAndWithVeryManyGroups)
     EXPECT_THAT(lastRows(true), ElementsAre("2000|2000", "ИТОГО|2001000", "под"));
 }
 
+TEST_F(Report, TheColumnOfASumIsWideEnoughForItsTotals)
+{
+    // Each amount fits a column of 10 digits; their total, bold and one group of digits longer, does not.
+    data.rows = {{"А", "р1", "a", 600000}, {"А", "р1", "b", 600000}, {"Б", "р2", "c", 600000}};
+    e_report made = report();
+    made.add_column({.name = "im*", .header = "Имя"});
+    made.add_column({.name = "n*", .header = "Сумма", .width = 4, .summed = true, .numberFormat = "#,##0.00"});
+    made.add_group({"region", "region"});
+    made.make_report();
+
+    const QString pages = runProgram("pdftotext", {convertWithOffice(desktop.documents.last(), "pdf"), "-"});
+    for (const QString shown : {"600,000.00", "1,200,000.00", "1,800,000.00"})
+        EXPECT_TRUE(pages.contains(shown)) << shown.toStdString() << '\n' << pages.toStdString();
+    EXPECT_FALSE(pages.contains("###")) << pages.toStdString();
+}
+
 TEST_F(Report, AFaultyTemplateBuildsNothing)
 {
     const std::pair<const char*, const char*> cases[] = {{"A | pghead", "Не найден заголовок страницы !!!"},

@@ -265,6 +265,38 @@ TEST_F(WorkbookFile, EveryNumberAndDateUnderAFormatShowsWholeInItsColumnOrMerge)
     EXPECT_FALSE(pages.contains("###")) << pages.toStdString();
 }
 
+TEST_F(WorkbookFile, ATotalThatTheSpreadsheetCalculatesShowsWholeInItsColumn)
+{
+    // Each amount fits, their totals need more digits: a sum, a sum of sums, a product and a nested sum with a sign.
+    const auto put = [&](int row, int column, const QVariant& content) {
+        if (content.typeId() == QMetaType::QString)
+            sheet.setFormula(row, column, Formula::parse(content.toString()));
+        else
+            sheet.setValue(row, column, Decimal::fromDouble(content.toDouble()));
+        sheet.restyle({row, column}, [&](Style& style) {
+            style.numberFormat = "#,##0.00";
+            style.font = {.name = "Times New Roman", .size = 12};
+        });
+    };
+    for (int row = 1; row <= 3; ++row) {
+        put(row, 1, 600000);
+        put(row, 2, 900);
+        put(row, 3, 500000);
+    }
+    put(4, 1, "=SUM(A1:A3)");
+    put(4, 2, "=B1*B2*B3");
+    put(4, 3, "=-(SUM(C1,C2:C3)+A4)");
+    put(5, 1, "=A4+A4");
+    for (int column = 1; column <= 3; ++column)
+        sheet.editColumn(column).width = 2;
+    widenForNumbers(sheet);
+
+    const QString pages = runProgram("pdftotext", {convertWithOffice(saved(book), "pdf"), "-"});
+    for (const QString shown : {"1,800,000.00", "729,000,000.00", "-3,300,000.00", "3,600,000.00"})
+        EXPECT_TRUE(pages.contains(shown)) << shown.toStdString() << '\n' << pages.toStdString();
+    EXPECT_FALSE(pages.contains("###")) << pages.toStdString();
+}
+
 TEST(WorkbookSheet, BadFormulasAreErrors)
 {
     for (const QString& text :

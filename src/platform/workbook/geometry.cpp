@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -116,6 +117,132 @@ QString shownWhole(const Value& value, const QString& format)
     return displayText(value, format);
 }
 
+/// The values of the formulas that add and multiply figures of their own sheet, as a spreadsheet will show them: a
+/// total is the widest figure of its column. Any other formula has no value here.
+class FormulaValues {
+public:
+    explicit FormulaValues(const Sheet& sheet)
+        : m_sheet(sheet)
+    {
+    }
+
+    std::optional<double> of(int row, int column)
+    {
+        const Cell& cell = m_sheet.cell(row, column);
+        if (!cell.formula())
+            return number(cell);
+        const auto [known, added] = m_known.try_emplace({row, column});
+        if (added && m_depth < maxDepth) { // a cell met again before its value is known stands in a loop
+            ++m_depth;
+            const std::optional<double> value = evaluate(*cell.formula());
+            --m_depth;
+            m_known[{row, column}] = value;
+            return value;
+        }
+        return known->second;
+    }
+
+private:
+    static constexpr int maxDepth = 64;
+    static constexpr int sumNumber = 4;
+    enum Code : char {
+        Add = 0x03,
+        Subtract,
+        Multiply,
+        Divide,
+        Plus = 0x12,
+        Minus,
+        Percent,
+        Brackets,
+        Integer = 0x1E,
+        Real,
+        Attribute = 0x19
+    };
+    static constexpr char attributeSum = 0x10, attributeSpace = 0x40, variableCall = 0x02;
+
+    static std::optional<double> number(const Cell& cell)
+    {
+        if (const double* value = std::get_if<double>(&cell.content))
+            return *value;
+        return cell.content.index() == 0 || cell.text() ? std::optional(0.0) : std::nullopt;
+    }
+
+    std::optional<double> sumOf(const Reference& reference)
+    {
+        if (reference.lost || reference.sheet != ownSheet)
+            return std::nullopt;
+        const Range& range = reference.range;
+        double sum = 0;
+        for (int row = range.top; row <= std::min(range.bottom, m_sheet.lastRow()); ++row) {
+            for (int column = range.left; column <= std::min(range.right, m_sheet.cellCount(row)); ++column) {
+                const std::optional<double> value = of(row, column);
+                if (!value)
+                    return std::nullopt;
+                sum += *value;
+            }
+        }
+        return sum;
+    }
+
+    /// Runs the formula on a stack of values; nothing for a token that it does not know.
+    std::optional<double> evaluate(const Formula& formula)
+    {
+        std::vector<double> stack;
+        const auto pop = [&stack] {
+            const double top = stack.back();
+            stack.pop_back();
+            return top;
+        };
+        for (const Token& token : formula.tokens) {
+            if (token.reference) {
+                const std::optional<double> value = sumOf(*token.reference);
+                if (!value)
+                    return std::nullopt;
+                stack.push_back(*value);
+                continue;
+            }
+            const QByteArray& bytes = token.bytes;
+            const char code = bytes.isEmpty() ? 0 : bytes[0];
+            const bool leavesValue =
+                code == Plus || code == Brackets
+                || (code == Attribute && bytes.size() >= 2 && (bytes[1] == attributeSum || bytes[1] == attributeSpace));
+            // A call of a varying count of operands, of any class: its code, the count, the function's number.
+            const bool sums = (code & 0x1F) == variableCall && (code & 0x60) != 0 && bytes.size() >= 4
+                              && qFromLittleEndian<quint16>(bytes.constData() + 2) == sumNumber;
+            if (leavesValue && !stack.empty())
+                continue;
+            if (code >= Add && code <= Divide && stack.size() >= 2) {
+                const double right = pop();
+                const double left = pop();
+                stack.push_back(code == Add        ? left + right
+                                : code == Subtract ? left - right
+                                : code == Multiply ? left * right
+                                : right != 0       ? left / right
+                                                   : 0);
+            } else if ((code == Minus || code == Percent) && !stack.empty()) {
+                stack.back() = code == Minus ? -stack.back() : stack.back() / 100;
+            } else if (code == Integer && bytes.size() >= 3) {
+                stack.push_back(qFromLittleEndian<quint16>(bytes.constData() + 1));
+            } else if (code == Real && bytes.size() >= 9) {
+                stack.push_back(qFromLittleEndian<double>(bytes.constData() + 1));
+            } else if (const int count = sums ? bytes[1] & 0x7F : 0;
+                       count > 0 && std::cmp_less_equal(count, stack.size())) {
+                double sum = 0;
+                for (int operand = 0; operand < count; ++operand)
+                    sum += pop();
+                stack.push_back(sum);
+            } else {
+                return std::nullopt;
+            }
+        }
+        return stack.size() == 1 ? std::optional(stack.front()) : std::nullopt;
+    }
+
+    const Sheet& m_sheet;
+    std::map<std::pair<int, int>, std::optional<double>> m_known;
+    int m_depth = 0;
+};
+
 double linesHeight(int lines, double fontSize)
 {
     return lines * fontSize * lineSpacing + rowPadding;
@@ -210,10 +337,14 @@ void fitMergedRows(Sheet& sheet)
 void widenForNumbers(Sheet& sheet)
 {
     const double digit = digitWidth(sheet);
+    FormulaValues formulas(sheet);
     for (int row = 1; row <= sheet.lastRow(); ++row) {
         const std::vector<Range> merges = sheet.merges({row, 1, row, maxColumns});
         for (int column = 1; column <= sheet.cellCount(row); ++column) {
-            if (!std::holds_alternative<double>(sheet.cell(row, column).content))
+            // What the file holds for a formula is what it showed when it was written, not what it will show.
+            const Cell& cell = sheet.cell(row, column);
+            const std::optional<double> total = cell.formula() ? formulas.of(row, column) : std::nullopt;
+            if (!total && !std::holds_alternative<double>(cell.content))
                 continue;
             const auto merge = std::ranges::find_if(merges, [&](const Range& range) {
                 return range.intersects({row, column});
@@ -223,8 +354,10 @@ void widenForNumbers(Sheet& sheet)
             if (area.top != row || area.left != column || style.shrink || style.rotation != 0
                 || style.numberFormat == "@")
                 continue;
-            const double missing = lineWidth(style.font, shownWhole(sheet.value(row, column), style.numberFormat))
-                                   + style.indent * style.font.size - columnsWidth(sheet, area.left, area.right);
+            const double missing =
+                lineWidth(style.font, shownWhole(total ? Value(Decimal::fromDouble(*total)) : sheet.value(row, column),
+                                                 style.numberFormat))
+                + style.indent * style.font.size - columnsWidth(sheet, area.left, area.right);
             int widened = area.right;
             while (widened > area.left && sheet.column(widened).hidden)
                 --widened;

@@ -33,7 +33,9 @@ void fitMergedRows(Sheet& sheet);
 
 /// Widens the columns in which a number or a date would not show whole: a spreadsheet shows "###" there. A merged cell
 /// widens the last shown column of its range. Under the general format only the whole number must fit, as a
-/// spreadsheet drops decimals; a cell that shrinks or turns its text is left as it is.
+/// spreadsheet drops decimals; a cell that shrinks or turns its text is left as it is. A formula that adds, multiplies
+/// or sums figures of the sheet counts with the value that the spreadsheet will calculate, as a total is the widest
+/// figure of its column; of another formula the result that its file held counts.
 void widenForNumbers(Sheet& sheet);
 
 } // namespace kelmgz::workbook
