@@ -14,6 +14,7 @@ constexpr int runs = 3;
 
 using CountFunction = void (*)(long*);
 using DelayFunction = void (*)(long);
+using TraceFunction = void (*)(int);
 
 template <typename Function>
 Function preloaded(const char* name)
@@ -35,12 +36,20 @@ long total(const CallCounts& counts)
     return sum;
 }
 
-/// The calls of one click, by kind.
-CallCounts callsOf(const Click& click, const Click& prepare)
+void traceCalls(bool on)
+{
+    if (const auto trace = preloaded<TraceFunction>("kelmgz_share_trace"))
+        trace(on ? 1 : 0);
+}
+
+/// The calls of one click, by kind; those of a traced click go to the file that KELMGZ_SHARE_TRACE names.
+CallCounts callsOf(const Click& click, const Click& prepare, bool traced = false)
 {
     prepare();
     const CallCounts before = shareCounts().value();
+    traceCalls(traced);
     click();
+    traceCalls(false);
     CallCounts calls = shareCounts().value();
     for (int kind = 0; kind < kelmgz_share_kinds; ++kind)
         calls[kind] -= before[kind];
@@ -53,7 +62,7 @@ double medianCalls(const Click& click, const Click& prepare)
     callsOf(click, prepare);
     std::vector<CallCounts> counted;
     for (int run = 0; run < runs; ++run)
-        counted.push_back(callsOf(click, prepare));
+        counted.push_back(callsOf(click, prepare, run == 0));
     std::ranges::sort(counted, {}, total);
     const CallCounts& median = counted[counted.size() / 2];
     std::printf("  opens=%ld closes=%ld stats=%ld listings=%ld locks=%ld reads=%ld writes=%ld syncs=%ld renames=%ld\n",

@@ -20,6 +20,8 @@ enum kelmgz_share_kind {
 
 /// Delays each round trip from now on by `delay` nanoseconds.
 void kelmgz_share_delay(long delay);
+/// Traces each counted call from now on, when `on` and KELMGZ_SHARE_TRACE names a file to write them to.
+void kelmgz_share_trace(int on);
 /// Copies the counts so far, kelmgz_share_kinds of them.
 void kelmgz_share_count(long* target);
 }

@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,6 +28,9 @@ constexpr int trackedDescriptors = 1 << 16;
 std::atomic<bool> watching = false;
 std::atomic<bool> workingFolderWatched = false;
 std::atomic<long> delayNanoseconds = 0;
+// Where each counted call's kind and caller chain go, when KELMGZ_SHARE_TRACE names a file; -1 when nowhere.
+int traceDescriptor = -1;
+std::atomic<bool> tracing = false;
 std::array<std::atomic<long>, kelmgz_share_kinds> counts{};
 std::array<std::atomic<bool>, trackedDescriptors> tracked{};
 // Written only while nothing is watched, so readers need no lock.
@@ -68,10 +72,36 @@ bool isWatchedAt(int folder, const char* path)
     return isWatchedPath(path);
 }
 
+/// Writes the kind and the return addresses of a counted call, each as its module and the offset in it, one line a
+/// call, for tools/share-calls to name.
+void trace(kelmgz_share_kind kind)
+{
+    thread_local bool inside = false;
+    if (inside)
+        return;
+    inside = true;
+    void* frames[48];
+    const int depth = backtrace(frames, 48);
+    char line[8192];
+    int length = std::snprintf(line, sizeof line, "%d", static_cast<int>(kind));
+    for (int frame = 2; frame < depth && length < static_cast<int>(sizeof line) - 600; ++frame) {
+        Dl_info info{};
+        if (dladdr(frames[frame], &info) && info.dli_fname)
+            length += std::snprintf(
+                line + length, sizeof line - length, " %s+%lx", info.dli_fname,
+                static_cast<unsigned long>(static_cast<char*>(frames[frame]) - static_cast<char*>(info.dli_fbase)));
+    }
+    line[length++] = '\n';
+    next<ssize_t (*)(int, const void*, size_t)>("write")(traceDescriptor, line, static_cast<size_t>(length));
+    inside = false;
+}
+
 /// Counts and delays one round trip.
 void roundTrip(kelmgz_share_kind kind)
 {
     counts[kind].fetch_add(1, std::memory_order_relaxed);
+    if (tracing.load(std::memory_order_relaxed))
+        trace(kind);
     if (const long delay = delayNanoseconds.load(std::memory_order_relaxed); delay > 0) {
         timespec pause{delay / 1'000'000'000, delay % 1'000'000'000};
         while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {}
@@ -286,6 +316,11 @@ void kelmgz_share_delay(long delay)
     delayNanoseconds = delay;
 }
 
+void kelmgz_share_trace(int on)
+{
+    tracing = on && traceDescriptor >= 0;
+}
+
 void kelmgz_share_count(long* target)
 {
     for (int kind = 0; kind < kelmgz_share_kinds; ++kind)
@@ -308,6 +343,9 @@ namespace {
     while (watchedLength > 1 && watchedFolder[watchedLength - 1] == '/')
         watchedFolder[--watchedLength] = '\0';
     noteWorkingFolder();
+    if (const char* trace = getenv("KELMGZ_SHARE_TRACE"); trace && *trace) {
+        traceDescriptor = next<int (*)(const char*, int, ...)>("open")(trace, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    }
     watching = true;
 }
 
