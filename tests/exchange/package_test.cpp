@@ -491,25 +491,61 @@ TEST_F(Exchange, AMergeIsWholeOrAbsentOnBothPaths)
 
 namespace kelmgz::test {
 
-TEST_F(Exchange, AColleaguesOpenRowTemplateRefusesTheMergeBeforeAnyDataTableIsWritten)
+TEST_F(Exchange, WhatAColleagueHoldsRefusesTheMergeBeforeAnyDataTableIsWritten)
 {
-    Workplace receiver(StartingBase::Empty);
-    const Session& session = receiver.run.session;
+    // What the colleague holds, and what the refusal names.
+    struct Hold {
+        std::function<std::shared_ptr<void>(const Session&)> take;
+        QString named;
+    };
+    const auto held = [](Table table, std::optional<TableLock> lock) {
+        EXPECT_TRUE(lock.has_value());
+        return std::make_shared<std::pair<Table, std::optional<TableLock>>>(std::move(table), std::move(lock));
+    };
+    const std::vector<Hold> holds{
+        {[](const Session& session) {
+             return std::make_shared<Table>(Table::open(session.folders.puth + "777/G1/tab_U_K.dbf"));
+         },
+         "tab_U_K"},
+        {[&](const Session& session) {
+             Table schemes = Table::open(session.tablePath("gspku"));
+             RecordNumber scheme = 0;
+             schemes.scan([&](const Row& row) {
+                 if (row.text("kod").trimmed() == "U_K")
+                     scheme = row.recordNumber();
+             });
+             EXPECT_NE(scheme, 0);
+             auto lock = schemes.tryLockRecord(scheme);
+             return held(std::move(schemes), std::move(lock));
+         },
+         "заблокирована"},
+        {[&](const Session& session) {
+             Table schemes = Table::open(session.tablePath("gspku"));
+             auto lock = schemes.tryLockFile();
+             return held(std::move(schemes), std::move(lock));
+         },
+         "заблокирована"},
+    };
     const QString archive = packageByOtherTools(exchange.path(), schemeWithTemplate);
-    const UnpackedPackage package = unpackPackage(session, archive);
-    const MergeOptions options{.rdv = QDate(2026, 3, 5)};
-    mergePackage(session, package.folder, *package.q12, options);
-    const QStringList before = textsOf(session, "gu_tab");
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.named.toStdString());
+        Workplace receiver(StartingBase::Empty);
+        const Session& session = receiver.run.session;
+        const UnpackedPackage package = unpackPackage(session, archive);
+        const MergeOptions options{.rdv = QDate(2026, 3, 5)};
+        mergePackage(session, package.folder, *package.q12, options);
+        const QStringList before = textsOf(session, "gu_tab");
 
-    const Table colleaguesTemplate = Table::open(session.folders.puth + "777/G1/tab_U_K.dbf");
-    QStringList written;
-    setFileChangeHook([&](const QString& path) { written << fileNameOf(path).toLower(); });
-    const QString refusal = errorOf([&] { mergePackage(session, package.folder, *package.q12, options); });
-    setFileChangeHook({});
-    EXPECT_THAT(refusal, HasText("tab_U_K"));
-    const auto isData = [](const QString& name) { return name.startsWith("gu_tab") || name.startsWith("gz_gu"); };
-    EXPECT_THAT(written, testing::Each(testing::Not(testing::Truly(isData))));
-    EXPECT_EQ(textsOf(session, "gu_tab"), before);
+        const std::shared_ptr<void> colleague = hold.take(session);
+        QStringList written;
+        setFileChangeHook([&](const QString& path) { written << fileNameOf(path).toLower(); });
+        const QString refusal = errorOf([&] { mergePackage(session, package.folder, *package.q12, options); });
+        setFileChangeHook({});
+        EXPECT_THAT(refusal, HasText(hold.named));
+        const auto isData = [](const QString& name) { return name.startsWith("gu_tab") || name.startsWith("gz_gu"); };
+        EXPECT_THAT(written, testing::Each(testing::Not(testing::Truly(isData))));
+        EXPECT_EQ(textsOf(session, "gu_tab"), before);
+    }
 }
 
 TEST_F(Exchange, ExportingTheSameRowsAgainOffersToTakeTheMarksBack)

@@ -539,6 +539,31 @@ std::function<void(const RowSink&)> rowsOf(const Choice& choice, const Taken& me
     };
 }
 
+/// A register row that another workstation holds, or a register that it holds whole, refuses the merge before its work
+/// begins, as the transaction would at its end: the rows that the package replaces and the place of those it adds are
+/// tried each and let go at once.
+void requireRegisterRowsFree(const Session& session, const std::vector<const Taken*>& changed)
+{
+    for (const Taken* member : changed) {
+        if (member->isData() || member->rows.empty())
+            continue;
+        Table target = session.openFile(session.tablePath(member->target), member->key);
+        if (target.isReadOnly())
+            continue; // the transaction tells why it cannot write
+        std::vector<Key> keys;
+        keys.reserve(member->rows.size());
+        for (const Row& row : member->rows)
+            keys.push_back(target.keyOf(row));
+        std::set<RecordNumber> tried;
+        for (const auto& existing : target.findEach(keys, Deleted::Shown))
+            tried.insert(existing ? existing->recordNumber() : target.recordCount() + 1);
+        for (const RecordNumber number : tried) {
+            if (!target.tryLockRecord(number))
+                throw FileError(FileError::Kind::InUse, target.path(), QString("Запись %1 заблокирована.").arg(number));
+        }
+    }
+}
+
 /// Merges the members into their tables in one transaction, which commits with the swap.
 void mergeTogether(const Session& session, const std::vector<const Taken*>& together, const Choice& choice,
                    const MergeOptions& options, FileSwap& swap)
@@ -599,6 +624,7 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
         if (member.target == "gspku")
             placeTemplates(session, folder, member.originals, options, swap);
     }
+    requireRegisterRowsFree(session, changed);
     std::vector<std::unique_ptr<TableBuilder>> builders;
     qint64 done = 0;
     for (const Taken* member : rebuilt) {
