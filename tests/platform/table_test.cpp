@@ -2,6 +2,8 @@
 #include "platform/tables/table_files.h"
 #include "support/basics.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace kelmgz::test {
@@ -405,6 +407,28 @@ TEST_F(Tables, OtherHandlesMeetLocksAndConflicts)
     EXPECT_EQ(kindOf([&] { eraseTable(path); }), Kind::InUse);
     EXPECT_EQ(kindOf([&] { writeFile(path, "x"); }), Kind::InUse);
     EXPECT_EQ(mine.recordCount(), 2);
+}
+
+TEST_F(Tables, AnotherHandlesChangeIsSeenWhereTheFileSystemKeepsOnlyWholeSeconds)
+{
+    // On such a share two commits within a second leave the file the same size and time: only the header tells.
+    const auto stampWholeSecond = [&] {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(1'700'000'000), QFileDevice::FileModificationTime));
+    };
+    Table writer = Table::create(path, people, {"kod"});
+    add(writer, "a");
+    const Table reader = Table::open(path, Access::ReadOnly, {"kod"});
+    stampWholeSecond();
+    ASSERT_TRUE(reader.find({"a"}));
+    const quint64 revision = reader.revision();
+
+    writer.modify(1, [](Row& row) { row.set("kod", "b"); });
+    stampWholeSecond();
+    EXPECT_NE(reader.revision(), revision);
+    EXPECT_FALSE(reader.find({"a"}));
+    ASSERT_TRUE(reader.find({"b"}));
 }
 
 TEST_F(Tables, PackAndRestructureKeepTheLiveRows)

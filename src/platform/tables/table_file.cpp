@@ -25,6 +25,12 @@ LockRange lockOf(RecordNumber number)
     return {recordLocks + number, number == 0 ? std::numeric_limits<int>::max() : 1};
 }
 
+/// Whether a time of change carries digits below the microsecond, which only a file system that keeps them gives.
+bool isFinerThanAMicrosecond(qint64 nanoseconds)
+{
+    return nanoseconds % 1000 != 0;
+}
+
 qint64 nanosecondsNow()
 {
     return std::chrono::nanoseconds(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -109,8 +115,13 @@ void TableFile::release(LockKind kind) noexcept
 
 TableState TableFile::readState()
 {
-    m_start = HeaderStart(m_file.read(0, HeaderStart::size));
+    // Every write moves a file's time of change, and a commit of ours sets it to the nanosecond. Where the file system
+    // keeps the time that finely, the same size and time mean the same header, and the header's read, a round trip on
+    // a share, is spared. A coarse time, as on some shares, may be the same for two commits, so there the header tells.
     const FileStamp stamp = m_file.stamp();
+    if (stamp.size == m_state.size && stamp.modified == m_state.modified && isFinerThanAMicrosecond(stamp.modified))
+        return m_state;
+    m_start = HeaderStart(m_file.read(0, HeaderStart::size));
     return {m_start.changeCount(), stamp.size, stamp.modified};
 }
 
