@@ -6,6 +6,8 @@
 #include "platform/tables/row_access.h"
 #include "platform/tables/side_files.h"
 
+#include <QScopeGuard>
+
 #include <chrono>
 #include <list>
 
@@ -158,8 +160,29 @@ qint64 TableFile::offsetOf(RecordNumber number) const
     return m_start.headerSize() + qint64(number - 1) * m_layout.recordSize();
 }
 
+void TableFile::expectMemosOf(const char* records, int count) const
+{
+    if (!m_memos || m_start.isDbase3())
+        return;
+    std::vector<quint32> blocks;
+    for (int index = 0; index < count; ++index) {
+        const char* record = records + qsizetype(index) * m_layout.recordSize();
+        for (const int field : m_layout.memoFields()) {
+            const QByteArrayView pointer(record + m_layout.place(field).offset, m_layout.field(field).width);
+            if (const quint32 memo = memoBlockIn(pointer); memo != 0)
+                blocks.push_back(memo);
+        }
+    }
+    m_memos->expectNeighbours(std::move(blocks));
+}
+
 bool TableFile::visit(RecordNumber first, int count, const RowVisitor& visitor) const
 {
+    // The memos of a block of records come together too, once the visitor asks for one of them.
+    const auto forgetMemos = qScopeGuard([&] {
+        if (m_memos)
+            m_memos->forgetNeighbours();
+    });
     const int size = m_layout.recordSize();
     const int perBlock = std::min(count, std::max(1, readBlockSize / size));
     QByteArray block(qsizetype(perBlock) * size, Qt::Uninitialized);
@@ -167,6 +190,7 @@ bool TableFile::visit(RecordNumber first, int count, const RowVisitor& visitor) 
     for (int done = 0; done < count; done += perBlock) {
         const int inBlock = std::min(perBlock, count - done);
         m_file.read(offsetOf(first + done), block.data(), qint64(inBlock) * size);
+        expectMemosOf(block.constData(), inBlock);
         for (int index = 0; index < inBlock; ++index) {
             const char* record = block.constData() + qsizetype(index) * size;
             const RecordNumber number = first + done + index;

@@ -80,6 +80,8 @@ private:
     void recover();
     TableState readState();
     qint64 offsetOf(RecordNumber number) const;
+    /// Tells the memo file which memos a block of records read for a visit points at.
+    void expectMemosOf(const char* records, int count) const;
     QByteArray buildEntries(const KeyFormat& format) const;
     bool openIndex(const KeyFormat& format);
 
