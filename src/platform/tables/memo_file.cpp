@@ -15,7 +15,7 @@ constexpr char terminator = 0x1A;
 constexpr int firstReadSize = 4096;
 /// Memos at most this far apart come in one read, and one read brings at most the window's size.
 constexpr qint64 nearbyBytes = 32 * 1024;
-constexpr qint64 windowSize = 256 * 1024;
+constexpr qint64 windowSize = 1024 * 1024;
 
 FileError endsTooSoon(const QString& path)
 {

@@ -18,7 +18,8 @@ constexpr LockRange writeLock{0};
 constexpr LockRange latch{2};
 constexpr qint64 recordLocks = 16;
 constexpr int patienceMilliseconds = 20'000;
-constexpr int readBlockSize = 256 * 1024;
+/// On a share every read is a round trip: a scan takes the records in reads as large as a plain read of a file.
+constexpr int readBlockSize = 1024 * 1024;
 /// Reading this much costs no more than opening a cache.
 constexpr qint64 smallTableSize = 64 * 1024;
 
