@@ -10,12 +10,15 @@
 
 #include <chrono>
 #include <list>
+#include <thread>
 
 namespace kelmgz {
 namespace {
 
 constexpr LockRange writeLock{0};
 constexpr LockRange latch{2};
+/// Held shared by every writer that waits for the exclusive latch, so that readers who keep the latch let it go.
+constexpr LockRange writerWaits{3};
 constexpr qint64 recordLocks = 16;
 constexpr int patienceMilliseconds = 20'000;
 /// On a share every read is a round trip: a scan takes the records in reads as large as a plain read of a file.
@@ -32,6 +35,27 @@ LockRange lockOf(RecordNumber number)
 bool isFinerThanAMicrosecond(qint64 nanoseconds)
 {
     return nanoseconds % 1000 != 0;
+}
+
+/// Takes the exclusive latch of a table's file, saying so while it has to wait.
+void latchExclusivelyAsWriter(File& file)
+{
+    // Another handle of this process may keep the latch of the same file, and would keep this one waiting.
+    LatchKeeper::letGoAll();
+    if (file.tryLock(latch, LockKind::Exclusive))
+        return;
+    file.lock(writerWaits, LockKind::Shared, patienceMilliseconds);
+    const auto waited = qScopeGuard([&] { file.unlock(writerWaits); });
+    file.lock(latch, LockKind::Exclusive, patienceMilliseconds);
+}
+
+/// Lets the writers that wait for the latch have it first, for a moment at most.
+void letWaitingWritersIn(const File& file)
+{
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + LatchKeeper::limit;
+    while (file.isLockedElsewhere(writerWaits) && steady_clock::now() < end)
+        std::this_thread::sleep_for(milliseconds(1));
 }
 
 qint64 nanosecondsNow()
@@ -80,6 +104,8 @@ TableFile::TableFile(const QString& path, LockKind openKind)
         isDbt ? MemoFile::Format::Dbt : MemoFile::Format::Fpt);
 }
 
+TableFile::~TableFile() = default;
+
 void TableFile::latchForReading(File& file)
 {
     file.lock(latch, LockKind::Shared, patienceMilliseconds);
@@ -87,14 +113,36 @@ void TableFile::latchForReading(File& file)
 
 void TableFile::latchExclusively(File& file)
 {
-    file.lock(latch, LockKind::Exclusive, patienceMilliseconds);
+    latchExclusivelyAsWriter(file);
+}
+
+bool TableFile::takeBackKeptLatch()
+{
+    if (!LatchKeeper::takeBack(m_keptLatch))
+        return false;
+    // Nobody can have committed while the latch was held, so the state is the one read then. A writer may wait for
+    // it, though, and a reader that keeps on reading would keep him waiting until its limit.
+    if (LatchKeeper::Clock::now() - m_latchTaken < LatchKeeper::unaskedTakeBacks
+        || !m_file.isLockedElsewhere(writerWaits))
+        return true;
+    m_file.unlock(latch);
+    letWaitingWritersIn(m_file);
+    return false;
 }
 
 void TableFile::acquire(LockKind kind)
 {
     const bool isFirst = m_sharedLatches + m_exclusiveLatches == 0;
-    if (isFirst || (kind == LockKind::Exclusive && m_exclusiveLatches == 0))
+    if (isFirst && kind == LockKind::Shared && takeBackKeptLatch()) {
+        ++m_sharedLatches;
+        return;
+    }
+    if (kind == LockKind::Exclusive && (isFirst || m_exclusiveLatches == 0))
+        latchExclusivelyAsWriter(m_file);
+    else if (isFirst)
         m_file.lock(latch, kind, patienceMilliseconds);
+    if (isFirst)
+        m_latchTaken = LatchKeeper::Clock::now();
     ++(kind == LockKind::Shared ? m_sharedLatches : m_exclusiveLatches);
     try {
         if (kind == LockKind::Exclusive)
@@ -110,7 +158,9 @@ void TableFile::acquire(LockKind kind)
 void TableFile::release(LockKind kind) noexcept
 {
     --(kind == LockKind::Shared ? m_sharedLatches : m_exclusiveLatches);
-    if (m_sharedLatches + m_exclusiveLatches == 0)
+    if (m_sharedLatches + m_exclusiveLatches == 0 && kind == LockKind::Shared)
+        LatchKeeper::keep(m_keptLatch, latch, m_latchTaken);
+    else if (m_sharedLatches + m_exclusiveLatches == 0)
         m_file.unlock(latch);
     else if (kind == LockKind::Exclusive && m_exclusiveLatches == 0)
         m_file.downgrade(latch);
@@ -151,7 +201,7 @@ void TableFile::recover()
                         "Запись была прервана; нужен доступ на запись, чтобы её отменить.");
     // Let go first: two readers that both waited to upgrade would wait for each other.
     m_file.unlock(latch);
-    m_file.lock(latch, LockKind::Exclusive, patienceMilliseconds);
+    latchExclusivelyAsWriter(m_file);
     rollBack(m_file);
     m_file.downgrade(latch);
 }
