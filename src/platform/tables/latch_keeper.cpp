@@ -133,9 +133,10 @@ void LatchKeeper::watch()
             kept.wake->wait(lock);
             continue;
         }
-        const auto first = std::ranges::min(kept.places, {}, [](const Place* place) { return place->m_until; });
-        if (Clock::now() < first->m_until) {
-            kept.wake->wait_until(lock, first->m_until);
+        // A copy: the place may go while the watch waits.
+        const Clock::time_point first = std::ranges::min(kept.places, {}, &Place::m_until)->m_until;
+        if (Clock::now() < first) {
+            kept.wake->wait_until(lock, first);
             continue;
         }
         const auto now = Clock::now();
