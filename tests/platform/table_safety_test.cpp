@@ -5,6 +5,9 @@
 #include "support/basics.h"
 #include "support/faults.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace kelmgz::test {
 namespace {
 
@@ -180,6 +183,83 @@ TEST(TableRewrite, ReplacesATableOnlyWhenNobodyHasWrittenItSinceItWasRead)
     EXPECT_EQ(summary(path), "300 another workstation's 0");
     rewrite([] {});
     EXPECT_EQ(summary(path), "1 - 1");
+}
+
+/// A colleague's process that waits at its door until start(), then does its work and ends with its result.
+class Colleague {
+public:
+    explicit Colleague(const std::function<int()>& work)
+    {
+        if (::pipe(m_door) != 0)
+            throw Error("no pipe");
+        m_process = ::fork();
+        if (m_process != 0) {
+            ::close(m_door[0]);
+            return;
+        }
+        ::close(m_door[1]);
+        char byte = 0;
+        ::_exit(::read(m_door[0], &byte, 1) == 0 ? work() : 3);
+    }
+    void start() { ::close(m_door[1]); }
+    bool hasEnded() { return ::waitpid(m_process, &m_status, WNOHANG) == m_process; }
+    /// 0 when the work went well.
+    int result()
+    {
+        if (m_status < 0)
+            ::waitpid(m_process, &m_status, 0);
+        return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+    }
+
+private:
+    int m_door[2] = {};
+    pid_t m_process = 0;
+    int m_status = -1;
+};
+
+/// Writes the amount of record 8 `count` times: 0 when no commit waited long enough to be told or failed.
+int commitUntold(const QString& path, int count)
+{
+    bool told = false;
+    setLockWaitWatcher([&](const QString&) {
+        told = true;
+        return std::unique_ptr<LockWaitNotice>();
+    });
+    try {
+        Table table = open(path);
+        for (int n = 1; n <= count; ++n)
+            table.modify(8, [&](Row& row) { row.set("amount", n); });
+    } catch (const Error&) {
+        return 2;
+    }
+    return told ? 1 : 0;
+}
+
+TEST(TableSharing, AReaderKeepsAColleaguesCommitWaitingOnlyAMoment)
+{
+    // The reader keeps its latch after a read, for the next one. Whether it then neither reads nor waits for the user,
+    // or keeps on reading without a pause, the colleague's commits must not wait long enough to be told, nor fail.
+    const TemporaryFolder folder;
+    const QString path = folder.path("shared.dbf");
+    build(path);
+    const Table reader = open(path);
+    {
+        Colleague colleague([&] { return commitUntold(path, 1); });
+        ASSERT_EQ(reader.read(8).integer("amount"), 0);
+        colleague.start();
+        EXPECT_EQ(colleague.result(), 0);
+        EXPECT_EQ(reader.read(8).integer("amount"), 1);
+    }
+    Colleague colleague([&] { return commitUntold(path, 5); });
+    colleague.start();
+    int last = 0;
+    for (const QDeadlineTimer deadline(30'000); !colleague.hasEnded() && !deadline.hasExpired();) {
+        const int amount = reader.read(8).integer("amount");
+        EXPECT_GE(amount, last);
+        last = amount;
+    }
+    EXPECT_EQ(colleague.result(), 0);
+    EXPECT_EQ(reader.read(8).integer("amount"), 5);
 }
 
 TEST(TableSharing, EightWorkstationsLoseAndDuplicateNothing)

@@ -2,6 +2,8 @@
 #include "platform/tables/table_files.h"
 #include "support/basics.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace kelmgz::test {
@@ -260,6 +262,39 @@ TEST_F(Tables, AMemoComesWholeWhateverItsLength)
         EXPECT_EQ(reader.read(index + 1).text("note").size(), lengths[index]) << lengths[index];
 }
 
+TEST_F(Tables, AScanGetsEveryMemoWholeWhereverItLiesAndHoweverLong)
+{
+    // The memos of a block of records come in reads of their neighbours: lengths around a read of 4 KB, gaps wider
+    // than those that one read spans, a memo longer than a whole read, and memos rewritten out of the rows' order.
+    const Layout notes{Field::character("kod", 6), Field::memo("a"), Field::memo("b")};
+    Table table = Table::create(path, notes);
+    const QList<int> lengths{1, 4087, 4088, 4089, 0, 10'000, 40'000, 3, 300'000, 2, 5000, 1};
+    const auto memo = [](int row, int field, int length) {
+        return QString(QChar(u'а' + row % 32)).repeated(length) + QString::number(field).repeated(length > 0);
+    };
+    {
+        Transaction transaction(table);
+        for (int row = 0; row < lengths.size(); ++row)
+            table.append(table.blankRow().set("a", memo(row, 1, lengths[row])).set("b", memo(row, 2, row)));
+        transaction.commit();
+    }
+    QStringList expected;
+    for (int row = 0; row < lengths.size(); ++row)
+        expected << memo(row, 1, lengths[row]) + "|" + memo(row, 2, row);
+    for (const int row : {9, 1, 6}) {
+        table.modify(row + 1, [&](Row& stored) { stored.set("b", memo(row, 2, 700)); });
+        expected[row] = memo(row, 1, lengths[row]) + "|" + memo(row, 2, 700);
+    }
+    const Table reader = Table::open(path, Access::ReadOnly);
+    QStringList scanned;
+    reader.scan([&](const Row& row) { scanned << row.text("a") + "|" + row.text("b"); });
+    EXPECT_EQ(scanned, expected);
+    QStringList copied;
+    for (const Row& row : reader.rows())
+        copied << row.text("a") + "|" + row.text("b");
+    EXPECT_EQ(copied, expected);
+}
+
 TEST_F(Tables, ABuilderLeavesTheIndexCacheOfItsRowsUnlessTheTableWasWrittenSince)
 {
     // 400 records of 257 bytes: large enough for a cache of its own.
@@ -405,6 +440,28 @@ TEST_F(Tables, OtherHandlesMeetLocksAndConflicts)
     EXPECT_EQ(kindOf([&] { eraseTable(path); }), Kind::InUse);
     EXPECT_EQ(kindOf([&] { writeFile(path, "x"); }), Kind::InUse);
     EXPECT_EQ(mine.recordCount(), 2);
+}
+
+TEST_F(Tables, AnotherHandlesChangeIsSeenWhereTheFileSystemKeepsOnlyWholeSeconds)
+{
+    // On such a share two commits within a second leave the file the same size and time: only the header tells.
+    const auto stampWholeSecond = [&] {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(1'700'000'000), QFileDevice::FileModificationTime));
+    };
+    Table writer = Table::create(path, people, {"kod"});
+    add(writer, "a");
+    const Table reader = Table::open(path, Access::ReadOnly, {"kod"});
+    stampWholeSecond();
+    ASSERT_TRUE(reader.find({"a"}));
+    const quint64 revision = reader.revision();
+
+    writer.modify(1, [](Row& row) { row.set("kod", "b"); });
+    stampWholeSecond();
+    EXPECT_NE(reader.revision(), revision);
+    EXPECT_FALSE(reader.find({"a"}));
+    ASSERT_TRUE(reader.find({"b"}));
 }
 
 TEST_F(Tables, PackAndRestructureKeepTheLiveRows)

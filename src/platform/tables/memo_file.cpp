@@ -13,6 +13,14 @@ constexpr quint32 textEntry = 1;
 constexpr char terminator = 0x1A;
 /// What a read costs on a share hardly depends on its size up to this.
 constexpr int firstReadSize = 4096;
+/// Memos at most this far apart come in one read, and one read brings at most the window's size.
+constexpr qint64 nearbyBytes = 32 * 1024;
+constexpr qint64 windowSize = 1024 * 1024;
+
+FileError endsTooSoon(const QString& path)
+{
+    return {FileError::Kind::Damaged, path, "Файл обрывается раньше времени."};
+}
 
 qint64 roundedUp(qint64 size, int block)
 {
@@ -50,9 +58,9 @@ QByteArray MemoFile::read(quint32 block) const
     if (m_format == Format::Dbt)
         return readTerminated(offset);
     // One read mostly brings the entry's header and the whole memo: on a share every read is a round trip.
-    const QByteArray first = m_file.readUpTo(offset, std::max(m_blockSize, firstReadSize));
+    const QByteArray first = bytesAt(offset, std::max(m_blockSize, firstReadSize));
     if (first.size() < entryHeaderSize)
-        throw FileError(FileError::Kind::Damaged, m_file.path(), "Файл обрывается раньше времени.");
+        throw endsTooSoon(m_file.path());
     const auto kind = qFromBigEndian<quint32>(first.constData());
     const auto length = qFromBigEndian<quint32>(first.constData() + 4);
     // A garbled length must not make us reserve gigabytes; short ones are caught by the read itself.
@@ -61,7 +69,54 @@ QByteArray MemoFile::read(quint32 block) const
     const qint64 inFirst = first.size() - entryHeaderSize;
     if (length <= inFirst)
         return first.mid(entryHeaderSize, length);
-    return first.mid(entryHeaderSize) + m_file.read(offset + first.size(), length - inFirst);
+    const QByteArray rest = bytesAt(offset + first.size(), length - inFirst);
+    if (rest.size() < length - inFirst)
+        throw endsTooSoon(m_file.path());
+    return first.mid(entryHeaderSize) + rest;
+}
+
+void MemoFile::expectNeighbours(std::vector<quint32> blocks) const
+{
+    std::ranges::sort(blocks);
+    blocks.erase(std::ranges::unique(blocks).begin(), blocks.end());
+    m_neighbours = std::move(blocks);
+    m_window.clear();
+}
+
+void MemoFile::forgetNeighbours() const noexcept
+{
+    m_neighbours.clear();
+    m_window.clear();
+}
+
+QByteArray MemoFile::bytesAt(qint64 offset, qint64 size) const
+{
+    const auto inWindow = [&] {
+        const qint64 from = offset - m_windowOffset;
+        return from >= 0 && from < m_window.size() && (from + size <= m_window.size() || m_windowReachesEnd);
+    };
+    if (!inWindow() && std::ranges::binary_search(m_neighbours, static_cast<quint32>(offset / m_blockSize)))
+        readWindow(offset);
+    if (!inWindow())
+        return m_file.readUpTo(offset, size);
+    const qint64 from = offset - m_windowOffset;
+    return m_window.sliced(from, std::min(size, m_window.size() - from));
+}
+
+void MemoFile::readWindow(qint64 offset) const
+{
+    const qint64 tail = std::max(m_blockSize, firstReadSize);
+    qint64 end = offset + tail;
+    for (auto next = std::ranges::upper_bound(m_neighbours, static_cast<quint32>(offset / m_blockSize));
+         next != m_neighbours.end(); ++next) {
+        const qint64 start = qint64(*next) * m_blockSize;
+        if (start > end + nearbyBytes || start + tail - offset > windowSize)
+            break;
+        end = std::max(end, start + tail);
+    }
+    m_window = m_file.readUpTo(offset, end - offset);
+    m_windowOffset = offset;
+    m_windowReachesEnd = m_window.size() < end - offset;
 }
 
 QByteArray MemoFile::readTerminated(qint64 offset) const

@@ -6,23 +6,56 @@
 #include "platform/tables/row_access.h"
 #include "platform/tables/side_files.h"
 
+#include <QScopeGuard>
+
 #include <chrono>
 #include <list>
+#include <thread>
 
 namespace kelmgz {
 namespace {
 
 constexpr LockRange writeLock{0};
 constexpr LockRange latch{2};
+/// Held shared by every writer that waits for the exclusive latch, so that readers who keep the latch let it go.
+constexpr LockRange writerWaits{3};
 constexpr qint64 recordLocks = 16;
 constexpr int patienceMilliseconds = 20'000;
-constexpr int readBlockSize = 256 * 1024;
+/// On a share every read is a round trip: a scan takes the records in reads as large as a plain read of a file.
+constexpr int readBlockSize = 1024 * 1024;
 /// Reading this much costs no more than opening a cache.
 constexpr qint64 smallTableSize = 64 * 1024;
 
 LockRange lockOf(RecordNumber number)
 {
     return {recordLocks + number, number == 0 ? std::numeric_limits<int>::max() : 1};
+}
+
+/// Whether a time of change carries digits below the microsecond, which only a file system that keeps them gives.
+bool isFinerThanAMicrosecond(qint64 nanoseconds)
+{
+    return nanoseconds % 1000 != 0;
+}
+
+/// Takes the exclusive latch of a table's file, saying so while it has to wait.
+void latchExclusivelyAsWriter(File& file)
+{
+    // Another handle of this process may keep the latch of the same file, and would keep this one waiting.
+    LatchKeeper::letGoAll();
+    if (file.tryLock(latch, LockKind::Exclusive))
+        return;
+    file.lock(writerWaits, LockKind::Shared, patienceMilliseconds);
+    const auto waited = qScopeGuard([&] { file.unlock(writerWaits); });
+    file.lock(latch, LockKind::Exclusive, patienceMilliseconds);
+}
+
+/// Lets the writers that wait for the latch have it first, for a moment at most.
+void letWaitingWritersIn(const File& file)
+{
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + LatchKeeper::limit;
+    while (file.isLockedElsewhere(writerWaits) && steady_clock::now() < end)
+        std::this_thread::sleep_for(milliseconds(1));
 }
 
 qint64 nanosecondsNow()
@@ -71,6 +104,8 @@ TableFile::TableFile(const QString& path, LockKind openKind)
         isDbt ? MemoFile::Format::Dbt : MemoFile::Format::Fpt);
 }
 
+TableFile::~TableFile() = default;
+
 void TableFile::latchForReading(File& file)
 {
     file.lock(latch, LockKind::Shared, patienceMilliseconds);
@@ -78,14 +113,36 @@ void TableFile::latchForReading(File& file)
 
 void TableFile::latchExclusively(File& file)
 {
-    file.lock(latch, LockKind::Exclusive, patienceMilliseconds);
+    latchExclusivelyAsWriter(file);
+}
+
+bool TableFile::takeBackKeptLatch()
+{
+    if (!LatchKeeper::takeBack(m_keptLatch))
+        return false;
+    // Nobody can have committed while the latch was held, so the state is the one read then. A writer may wait for
+    // it, though, and a reader that keeps on reading would keep him waiting until its limit.
+    if (LatchKeeper::Clock::now() - m_latchTaken < LatchKeeper::unaskedTakeBacks
+        || !m_file.isLockedElsewhere(writerWaits))
+        return true;
+    m_file.unlock(latch);
+    letWaitingWritersIn(m_file);
+    return false;
 }
 
 void TableFile::acquire(LockKind kind)
 {
     const bool isFirst = m_sharedLatches + m_exclusiveLatches == 0;
-    if (isFirst || (kind == LockKind::Exclusive && m_exclusiveLatches == 0))
+    if (isFirst && kind == LockKind::Shared && takeBackKeptLatch()) {
+        ++m_sharedLatches;
+        return;
+    }
+    if (kind == LockKind::Exclusive && (isFirst || m_exclusiveLatches == 0))
+        latchExclusivelyAsWriter(m_file);
+    else if (isFirst)
         m_file.lock(latch, kind, patienceMilliseconds);
+    if (isFirst)
+        m_latchTaken = LatchKeeper::Clock::now();
     ++(kind == LockKind::Shared ? m_sharedLatches : m_exclusiveLatches);
     try {
         if (kind == LockKind::Exclusive)
@@ -101,7 +158,9 @@ void TableFile::acquire(LockKind kind)
 void TableFile::release(LockKind kind) noexcept
 {
     --(kind == LockKind::Shared ? m_sharedLatches : m_exclusiveLatches);
-    if (m_sharedLatches + m_exclusiveLatches == 0)
+    if (m_sharedLatches + m_exclusiveLatches == 0 && kind == LockKind::Shared)
+        LatchKeeper::keep(m_keptLatch, latch, m_latchTaken);
+    else if (m_sharedLatches + m_exclusiveLatches == 0)
         m_file.unlock(latch);
     else if (kind == LockKind::Exclusive && m_exclusiveLatches == 0)
         m_file.downgrade(latch);
@@ -109,8 +168,13 @@ void TableFile::release(LockKind kind) noexcept
 
 TableState TableFile::readState()
 {
-    m_start = HeaderStart(m_file.read(0, HeaderStart::size));
+    // Every write moves a file's time of change, and a commit of ours sets it to the nanosecond. Where the file system
+    // keeps the time that finely, the same size and time mean the same header, and the header's read, a round trip on
+    // a share, is spared. A coarse time, as on some shares, may be the same for two commits, so there the header tells.
     const FileStamp stamp = m_file.stamp();
+    if (stamp.size == m_state.size && stamp.modified == m_state.modified && isFinerThanAMicrosecond(stamp.modified))
+        return m_state;
+    m_start = HeaderStart(m_file.read(0, HeaderStart::size));
     return {m_start.changeCount(), stamp.size, stamp.modified};
 }
 
@@ -137,7 +201,7 @@ void TableFile::recover()
                         "Запись была прервана; нужен доступ на запись, чтобы её отменить.");
     // Let go first: two readers that both waited to upgrade would wait for each other.
     m_file.unlock(latch);
-    m_file.lock(latch, LockKind::Exclusive, patienceMilliseconds);
+    latchExclusivelyAsWriter(m_file);
     rollBack(m_file);
     m_file.downgrade(latch);
 }
@@ -147,8 +211,29 @@ qint64 TableFile::offsetOf(RecordNumber number) const
     return m_start.headerSize() + qint64(number - 1) * m_layout.recordSize();
 }
 
+void TableFile::expectMemosOf(const char* records, int count) const
+{
+    if (!m_memos || m_start.isDbase3())
+        return;
+    std::vector<quint32> blocks;
+    for (int index = 0; index < count; ++index) {
+        const char* record = records + qsizetype(index) * m_layout.recordSize();
+        for (const int field : m_layout.memoFields()) {
+            const QByteArrayView pointer(record + m_layout.place(field).offset, m_layout.field(field).width);
+            if (const quint32 memo = memoBlockIn(pointer); memo != 0)
+                blocks.push_back(memo);
+        }
+    }
+    m_memos->expectNeighbours(std::move(blocks));
+}
+
 bool TableFile::visit(RecordNumber first, int count, const RowVisitor& visitor) const
 {
+    // The memos of a block of records come together too, once the visitor asks for one of them.
+    const auto forgetMemos = qScopeGuard([&] {
+        if (m_memos)
+            m_memos->forgetNeighbours();
+    });
     const int size = m_layout.recordSize();
     const int perBlock = std::min(count, std::max(1, readBlockSize / size));
     QByteArray block(qsizetype(perBlock) * size, Qt::Uninitialized);
@@ -156,6 +241,7 @@ bool TableFile::visit(RecordNumber first, int count, const RowVisitor& visitor) 
     for (int done = 0; done < count; done += perBlock) {
         const int inBlock = std::min(perBlock, count - done);
         m_file.read(offsetOf(first + done), block.data(), qint64(inBlock) * size);
+        expectMemosOf(block.constData(), inBlock);
         for (int index = 0; index < inBlock; ++index) {
             const char* record = block.constData() + qsizetype(index) * size;
             const RecordNumber number = first + done + index;

@@ -1,12 +1,14 @@
 // The committed state of a table on disk, and the locks that workstations share it by. Internal to the table engine.
 //
 // The write lock lets one handle at a time change the table; it is held for a whole transaction. The latch keeps
-// readers from seeing half a write; it is held shared for one read and exclusively while a commit is written.
+// readers from seeing half a write; it is held shared for one read, and kept a moment for the next, and exclusively
+// while a commit is written.
 #pragma once
 
 #include "platform/tables/changed_rows.h"
 #include "platform/tables/index_file.h"
 #include "platform/tables/journal.h"
+#include "platform/tables/latch_keeper.h"
 #include "platform/tables/memo_file.h"
 #include "platform/tables/table_header.h"
 
@@ -35,6 +37,9 @@ public:
     };
 
     TableFile(const QString& path, LockKind openKind);
+    ~TableFile();
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
 
     /// Takes the shared latch on a bare handle of a table's file, until it is closed.
     static void latchForReading(File& file);
@@ -75,11 +80,15 @@ private:
     struct PreparedWrite;
 
     void acquire(LockKind kind);
+    /// Whether the latch kept since the last read is this handle's again.
+    bool takeBackKeptLatch();
     void release(LockKind kind) noexcept;
     void refresh();
     void recover();
     TableState readState();
     qint64 offsetOf(RecordNumber number) const;
+    /// Tells the memo file which memos a block of records read for a visit points at.
+    void expectMemosOf(const char* records, int count) const;
     QByteArray buildEntries(const KeyFormat& format) const;
     bool openIndex(const KeyFormat& format);
 
@@ -96,6 +105,9 @@ private:
     TableState m_state;
     int m_sharedLatches = 0;
     int m_exclusiveLatches = 0;
+    /// The shared latch stays a moment after its read, for the next one.
+    LatchKeeper::Place m_keptLatch{m_file};
+    LatchKeeper::Clock::time_point m_latchTaken;
     std::multiset<RecordNumber> m_lockedRecords;
 
     std::optional<IndexFile> m_index;
