@@ -232,16 +232,29 @@ bool hasDeletedRows(const Table& table)
     return !table.select({.filter = [](const Row& row) { return row.isDeleted(); }, .deleted = Deleted::Shown}).empty();
 }
 
-/// Drops the rows marked deleted, and in a register the rows that were never filled in.
+/// Drops the rows marked deleted, and in a register the rows that were never filled in first: one read of the register
+/// finds both.
 void compact(Table& table)
 {
-    if (table.name().startsWith("gsp") && table.layout().has("kod")) {
+    if (!table.name().startsWith("gsp") || !table.layout().has("kod")) {
+        if (hasDeletedRows(table))
+            table.pack();
+        return;
+    }
+    bool anyDeleted = false;
+    const std::vector<RecordNumber> placeholders = table.select({.filter =
+                                                                     [&](const Row& row) {
+                                                                         anyDeleted = anyDeleted || row.isDeleted();
+                                                                         return !row.isDeleted() && isPlaceholder(row);
+                                                                     },
+                                                                 .deleted = Deleted::Shown});
+    if (!placeholders.empty()) {
         Transaction transaction(table);
-        for (const RecordNumber number : table.select({.filter = isPlaceholder}))
+        for (const RecordNumber number : placeholders)
             table.markDeleted(number);
         transaction.commit();
     }
-    if (hasDeletedRows(table))
+    if (anyDeleted || !placeholders.empty())
         table.pack();
 }
 
