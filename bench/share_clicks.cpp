@@ -125,13 +125,22 @@ const ShareBenchmark merge("merge", 200, [](const ClickMeasure& measure) {
         throw Error("the merge left gu_tab without its index cache");
 });
 
-const ShareBenchmark check("check", 400, [](const ClickMeasure& measure) {
+/// The database check on the sample base, or on the sample base grown to `institutions`. Before each click the data
+/// folder is laid back as it was, with the times of its files, so that the index caches are as valid as a base's that
+/// was worked in.
+void measureCheck(const ClickMeasure& measure, int institutions)
+{
     test::ScriptedDesktop desktop;
     test::SampleBase base(desktop);
-    growBase(base.session, largeBaseInstitutions);
+    if (institutions > 0)
+        growBase(base.session, institutions);
+    // A base in use has the index caches of its keyed tables, which daily work reads through; the grown tables have
+    // none.
+    for (const char* keyed : {"gsporg", "gz_gu", "gu_tab"})
+        base.session.open(keyed, Access::ReadOnly).seek({});
     const QString data = QString(base.session.folders.puth).chopped(1);
     const QString pristine = base.folder.path("pristine");
-    test::runProgram("cp", {"-r", data, pristine});
+    test::runProgram("cp", {"-a", data, pristine});
     measure(
         [&] {
             gzreorgd(base.session, CheckMode::Silent,
@@ -139,9 +148,15 @@ const ShareBenchmark check("check", 400, [](const ClickMeasure& measure) {
         },
         [&] {
             removeFolder(data);
-            test::runProgram("cp", {"-r", pristine, data});
+            test::runProgram("cp", {"-a", pristine, data});
         });
-});
+}
+
+const ShareBenchmark check("check", 400,
+                           [](const ClickMeasure& measure) { measureCheck(measure, largeBaseInstitutions); });
+
+/// The same tables with a handful of institutions: the check costs the same.
+const ShareBenchmark sampleCheck("check-sample", 400, [](const ClickMeasure& measure) { measureCheck(measure, 0); });
 
 } // namespace
 } // namespace kelmgz::bench

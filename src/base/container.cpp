@@ -70,9 +70,8 @@ QString foreignCaption(const QString& properties)
     return properties.contains("E-mail") ? "E-mail" : caption.match(properties).captured(1);
 }
 
-ContainerField fieldOf(const Row& entry, const TableSchema* knownTable)
+ContainerField fieldOf(ContainerField field, const TableSchema* knownTable)
 {
-    ContainerField field{nameOf(entry), {}, entry.text("property")};
     if (field.properties.startsWith(captionPrefix))
         field.caption = field.properties.mid(qstrlen(captionPrefix));
     else if (knownTable)
@@ -183,18 +182,19 @@ QList<ContainerTable> readContainer(const QString& dataFolder)
 {
     const Table container = Table::open(containerPath(dataFolder), Access::ReadOnly);
     QList<ContainerTable> tables;
-    QHash<int, std::vector<Row>> fieldsByTable;
+    // Of a field's entry only its name and properties are kept: a whole entry would read its memo again at each copy.
+    QHash<int, QList<ContainerField>> fieldsByTable;
     container.scan([&](const Row& entry) {
         const QString type = entry.text("objecttype");
         if (type == "Table")
             tables.append({entry.integer("objectid"), nameOf(entry), captionOfTable(entry), {}});
         else if (type == "Field")
-            fieldsByTable[entry.integer("parentid")].push_back(entry);
+            fieldsByTable[entry.integer("parentid")].append({nameOf(entry), {}, entry.text("property")});
     });
     for (ContainerTable& table : tables) {
         const TableSchema* known = builtInSchema().find(table.name);
-        for (const Row& entry : fieldsByTable[table.id])
-            table.fields << fieldOf(entry, known);
+        for (const ContainerField& field : std::as_const(fieldsByTable[table.id]))
+            table.fields << fieldOf(field, known);
     }
     return tables;
 }
@@ -215,7 +215,7 @@ QHash<QString, QString> fieldCaptions(const QString& dataFolder, const QString& 
         captions.insert(known->fields[i].name, known->fieldCaptions[i]);
     withEntry(dataFolder, table, [&](const Table& container, const Row& tableEntry) {
         for (const Row& entry : container.findAll({tableEntry.value("objectid"), "Field"})) {
-            const ContainerField field = fieldOf(entry, known);
+            const ContainerField field = fieldOf({nameOf(entry), {}, entry.text("property")}, known);
             if (!field.caption.isEmpty())
                 captions.insert(field.name, field.caption);
         }

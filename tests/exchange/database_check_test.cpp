@@ -145,6 +145,26 @@ TEST_F(DatabaseCheckTest, PlaceholderRowsLeaveTheRegistersAndEmptyFoldersGo)
     EXPECT_FALSE(folderExists(session.folders.puth + "01"));
 }
 
+TEST_F(DatabaseCheckTest, FoldersAreFoundByTheirCodesInAnyLetterCase)
+{
+    {
+        Table gspgru = session.open("gspgru");
+        gspgru.append(gspgru.blankRow().set("kod_ved", "01").set("kod", "G1"));
+    }
+    makeFolder(session.folders.puth + "01/a");
+    const QString groupTable = makeFolder(session.folders.puth + "01/g1") + "tab_X.dbf";
+    {
+        Table table = Table::create(groupTable, {Field::character("kod", 5)});
+        table.append(table.blankRow().set("kod", "1"));
+        table.markDeleted(table.append(table.blankRow().set("kod", "2")));
+    }
+    check(CheckMode::Silent);
+    EXPECT_FALSE(folderExists(session.folders.puth + "01/a"));
+    // The group folder keeps its table, whose deleted row is gone for good.
+    EXPECT_THAT(readWithDbfread(groupTable, {"kod"}), ElementsAre("1"));
+    EXPECT_EQ(Table::open(groupTable, Access::ReadOnly).recordCount(), 1);
+}
+
 TEST_F(DatabaseCheckTest, TheMappingOfARemovedImportDescriptionGoesWithIt)
 {
     {

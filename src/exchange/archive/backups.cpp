@@ -12,11 +12,12 @@
 namespace kelmgz::exchange {
 namespace {
 
+/// Free when this workstation may write the file at the real path and nobody holds it open: one look at its claim,
+/// which on a share costs a round trip where taking the claim and letting it go would cost three.
 bool isFree(const QString& path)
 {
     try {
-        File::claim(resolvePath(path), File::Mode::Write, LockKind::Exclusive);
-        return true;
+        return !File(path, File::Mode::Write).isClaimedElsewhere();
     } catch (const FileError&) {
         return false;
     }

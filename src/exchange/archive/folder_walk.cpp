@@ -44,7 +44,7 @@ void walk(const QString& folder, const QString& prefix, const PackingLists& list
         const bool listed =
             !filters || lists.yes_ext.isEmpty() || lists.yes_ext.contains(file.suffix(), Qt::CaseInsensitive);
         if (listed && !isTransientFile(path))
-            items << FolderItem{prefix + file.fileName(), path, false, file.size()};
+            items << FolderItem{prefix + file.fileName(), path, false};
     }
     for (const QString& path : foldersIn(folder)) {
         const QString name = fileNameOf(path.chopped(1));

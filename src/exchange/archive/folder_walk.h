@@ -15,7 +15,6 @@ struct FolderItem {
     QString name; ///< relative to the walked folder
     QString path;
     bool isFolder = false;
-    qint64 size = 0;
 };
 
 /// The files and folders below `folder` that the lists let through, each folder before its contents. Index caches,

@@ -51,13 +51,19 @@ void pack(Desktop& desktop, const QString& folder, const QString& archive, const
 {
     QList<FolderItem> items = walkFolder(folder, lists);
     items.removeIf([&](const FolderItem& item) { return samePath(item.path, archive); });
-    const qint64 total = totalSize(items);
+    // Only the packing needs the sizes, for its progress: the open-file test that walks the same files does not.
+    QHash<QString, qint64> sizes;
+    qint64 total = 0;
+    for (const FolderItem& item : std::as_const(items)) {
+        if (!item.isFolder)
+            total += sizes[item.path] = QFileInfo(item.path).size();
+    }
     const auto progress = desktop.progress(progressTitle, Stoppable::ByEscape);
     const auto frozen = freezeTables(items);
     ZipWriter writer(archive);
     qint64 done = 0;
     for (const FolderItem& item : items) {
-        if (item.size > 0)
+        if (sizes.value(item.path) > 0)
             progress->setText("Добавление в архив файла: " + fileNameOf(item.name));
         writer.add(item.name, item.path, [&](qint64 bytes) { progress->advance(done += bytes, total); });
     }

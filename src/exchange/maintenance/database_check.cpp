@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <deque>
+
 namespace kelmgz::exchange {
 
 namespace {
@@ -36,22 +38,33 @@ std::optional<Table> claimContainer(const Session& session)
     }
 }
 
-QSet<QString> registerCodes(const Table& table)
-{
+/// What the check needs of the institutions register, read once. A row only marked deleted still counts: its data goes
+/// at the check after the one that removes it.
+struct InstitutionsRegister {
     QSet<QString> codes;
-    // A row only marked deleted still counts: its data goes at the check after the one that removes it.
-    table.scan([&](const Row& row) { codes.insert(row.text("kod").trimmed()); }, Deleted::Shown);
-    return codes;
-}
+    QHash<QString, CodeList> services;       ///< by institution
+    QHash<QString, QStringList> departments; ///< the institutions of each department, in the register's order
+
+    explicit InstitutionsRegister(const Table& gsporg)
+    {
+        gsporg.scan(
+            [&](const Row& row) {
+                const QString code = row.text("kod").trimmed();
+                codes.insert(code);
+                services.insert(code, CodeList(row.text("kod_gu")));
+                if (!code.isEmpty())
+                    departments[row.text("kod_ved").trimmed()].append(code);
+            },
+            Deleted::Shown);
+    }
+};
 
 /// An institution and a service.
 using ServiceKey = std::pair<QString, QString>;
 
-QList<ForgottenService> findForgottenServices(const Table& gsporg, const Table& gz_gu, const Table& gu_tab)
+QList<ForgottenService> findForgottenServices(const InstitutionsRegister& institutions, const Table& gz_gu,
+                                              const Table& gu_tab)
 {
-    QHash<QString, CodeList> lists;
-    gsporg.scan([&](const Row& row) { lists.insert(row.text("kod").trimmed(), CodeList(row.text("kod_gu"))); },
-                Deleted::Shown);
     // Rows marked deleted count, as the check sees them: such a service is listed once the compacting removed them.
     std::set<ServiceKey> withRows;
     for (const Row& key : gu_tab.distinctKeys(2, {}, Deleted::Shown))
@@ -60,8 +73,9 @@ QList<ForgottenService> findForgottenServices(const Table& gsporg, const Table& 
     std::map<ServiceKey, QDate> forgotten;
     gz_gu.scan([&](const Row& row) {
         const ServiceKey key{row.text("kod_org").trimmed(), row.text("kod_gu").trimmed()};
-        const auto list = lists.constFind(key.first);
-        if (key.second.isEmpty() || list == lists.cend() || list->contains(key.second) || withRows.contains(key))
+        const auto list = institutions.services.constFind(key.first);
+        if (key.second.isEmpty() || list == institutions.services.cend() || list->contains(key.second)
+            || withRows.contains(key))
             return;
         const QDate date = row.date("dv");
         auto [place, added] = forgotten.try_emplace(key, date);
@@ -87,11 +101,12 @@ void removeForgottenServices(Table& gz_gu, const QList<ForgottenService>& servic
     transaction.commit();
 }
 
-/// Marks the rows of institutions that are not in the register. `byIndex` reads only the codes through the key.
-void removeRowsOfGoneInstitutions(Table& table, const QSet<QString>& institutions, bool byIndex)
+/// Marks the rows of institutions that are not in the register. A table whose key begins with the institution is read
+/// only through its index, for the codes, and the rows of a gone institution.
+void removeRowsOfGoneInstitutions(Table& table, const QSet<QString>& institutions)
 {
     Transaction transaction(table);
-    if (byIndex) {
+    if (!table.key().isEmpty() && table.key().first().compare("kod_org", Qt::CaseInsensitive) == 0) {
         const QString institution = table.key().first();
         for (const Row& key : table.distinctKeys(1)) {
             if (!institutions.contains(key.text(institution).trimmed())) {
@@ -107,59 +122,96 @@ void removeRowsOfGoneInstitutions(Table& table, const QSet<QString>& institution
     transaction.commit();
 }
 
-QString subfolder(const QString& folder, const QString& code)
-{
-    try {
-        return resolveFolder(folder + nameFromCode(code));
-    } catch (const Error&) {
-        return {}; // a code that names no folder has none
+/// One listing of a folder: its subfolders by name in any letter case, and its files. A department folder is listed
+/// once for all the institutions and groups of the register, so that a code without a folder costs no look of its
+/// own: the check's cost goes with the folders and tables that there are, not with the register.
+class FolderContents {
+public:
+    /// `folder` is a real folder with its slash; an empty one holds nothing.
+    explicit FolderContents(const QString& folder)
+        : m_folder(folder)
+    {
+        if (folder.isEmpty())
+            return;
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& entry : entries) {
+            const QString name = entry.fileName();
+            if (entry.isDir()) {
+                m_subfolders.insert(name.toLower(), folder + name + '/');
+                continue;
+            }
+            // Hidden files do not keep a folder, as they do not in a listing of its ordinary files.
+            m_holdsOrdinaryFile = m_holdsOrdinaryFile || !name.startsWith('.');
+            if (name.endsWith(".dbf", Qt::CaseInsensitive))
+                m_tables << folder + name;
+        }
     }
-}
+
+    const QString& path() const { return m_folder; }
+    /// The real folder named by a code, or empty when the code names none.
+    QString subfolder(const QString& code) const
+    {
+        try {
+            return m_subfolders.value(nameFromCode(code).toLower());
+        } catch (const Error&) {
+            return {}; // a code that names no folder has none
+        }
+    }
+    bool holdsOrdinaryFile() const { return m_holdsOrdinaryFile; }
+    const QStringList& tables() const { return m_tables; }
+
+private:
+    QString m_folder;
+    QHash<QString, QString> m_subfolders;
+    bool m_holdsOrdinaryFile = false;
+    QStringList m_tables;
+};
 
 /// Removes a folder that holds no ordinary file; a hidden file or a subfolder keeps it. Otherwise its tables are to be
-/// compacted. Returns whether it was removed.
-bool tidyFolder(const QString& folder, QStringList& tables)
+/// compacted. Returns whether it was removed. A folder that two codes name is seen to once.
+bool tidyFolder(const QString& folder, QStringList& tables, QSet<QString>& seen)
 {
-    if (folder.isEmpty() || !folderExists(folder))
+    if (folder.isEmpty() || seen.contains(folder))
         return false;
-    if (QDir(folder).entryList(QDir::Files).isEmpty())
+    seen.insert(folder);
+    const FolderContents contents(folder);
+    if (!contents.holdsOrdinaryFile())
         return QDir().rmdir(folder);
-    tables += filesIn(folder, "*.dbf");
+    tables += contents.tables();
     return false;
 }
 
-void tidyFolders(const QString& dataFolder, const Table& gspved, const Table& gsporg, const Table& gspgru,
-                 QStringList& tables)
+void tidyFolders(const FolderContents& dataFolder, const Table& gspved, const InstitutionsRegister& institutions,
+                 const Table& gspgru, QStringList& tables)
 {
-    const std::vector<Row> departments = gspved.rows({.deleted = Deleted::Shown});
-    for (const Row& department : departments) {
-        const QString code = department.text("kod").trimmed();
+    QHash<QString, QStringList> groupsOf;
+    gspgru.scan([&](const Row& row) { groupsOf[row.text("kod_ved").trimmed()].append(row.text("kod")); },
+                Deleted::Shown);
+    QStringList departments;
+    gspved.scan([&](const Row& row) { departments.append(row.text("kod").trimmed()); }, Deleted::Shown);
+    QSet<QString> seen;
+    for (const QString& code : std::as_const(departments)) {
         if (code.isEmpty())
             continue;
-        const QString folder = subfolder(dataFolder, code);
-        for (const Row& institution : gsporg.rows({.filter =
-                                                       [&](const Row& row) {
-                                                           return row.text("kod_ved").trimmed() == code
-                                                                  && !row.text("kod").trimmed().isEmpty();
-                                                       },
-                                      .deleted = Deleted::Shown}))
-            tidyFolder(subfolder(folder, institution.text("kod")), tables);
-        const std::vector<Row> groups =
-            gspgru.rows({.filter = [&](const Row& row) { return row.text("kod_ved").trimmed() == code; },
-                         .deleted = Deleted::Shown});
-        qsizetype groupsLeft = qsizetype(groups.size());
-        for (const Row& group : groups) {
-            if (tidyFolder(subfolder(folder, group.text("kod")), tables))
+        const FolderContents department(dataFolder.subfolder(code));
+        for (const QString& institution : institutions.departments.value(code))
+            tidyFolder(department.subfolder(institution), tables, seen);
+        const QStringList groups = groupsOf.value(code);
+        qsizetype groupsLeft = groups.size();
+        for (const QString& group : groups) {
+            if (tidyFolder(department.subfolder(group), tables, seen))
                 --groupsLeft;
         }
-        if (folder.isEmpty() || !folderExists(folder))
+        if (department.path().isEmpty() || seen.contains(department.path()))
             continue;
-        tables += filesIn(folder, "*.dbf");
-        if (groupsLeft == 0 && QDir(folder).entryList(QDir::Files).isEmpty())
-            QDir().rmdir(folder);
+        seen.insert(department.path());
+        tables += department.tables();
+        if (groupsLeft == 0 && !department.holdsOrdinaryFile())
+            QDir().rmdir(department.path());
     }
-    if (!departments.empty())
-        tidyFolder(resolveFolder(dataFolder + "basa"), tables);
+    if (!departments.isEmpty())
+        tidyFolder(dataFolder.subfolder("basa"), tables, seen);
 }
 
 bool isPlaceholder(const Row& row)
@@ -167,21 +219,42 @@ bool isPlaceholder(const Row& row)
     return row.has("kod") && row.text("kod").remove(' ') == "*";
 }
 
+/// A table with a key tells it by its index, which marks the deleted rows too: of a large table nothing else is read.
 bool hasDeletedRows(const Table& table)
 {
+    if (!table.key().isEmpty()) {
+        try {
+            return table.seek({}, Deleted::Shown).size() != table.seek({}).size();
+        } catch (const Error&) {
+            // Its fields do not hold its key: its rows tell.
+        }
+    }
     return !table.select({.filter = [](const Row& row) { return row.isDeleted(); }, .deleted = Deleted::Shown}).empty();
 }
 
-/// Drops the rows marked deleted, and in a register the rows that were never filled in.
+/// Drops the rows marked deleted, and in a register the rows that were never filled in first: one read of the register
+/// finds both.
 void compact(Table& table)
 {
-    if (table.name().startsWith("gsp") && table.layout().has("kod")) {
+    if (!table.name().startsWith("gsp") || !table.layout().has("kod")) {
+        if (hasDeletedRows(table))
+            table.pack();
+        return;
+    }
+    bool anyDeleted = false;
+    const std::vector<RecordNumber> placeholders = table.select({.filter =
+                                                                     [&](const Row& row) {
+                                                                         anyDeleted = anyDeleted || row.isDeleted();
+                                                                         return !row.isDeleted() && isPlaceholder(row);
+                                                                     },
+                                                                 .deleted = Deleted::Shown});
+    if (!placeholders.empty()) {
         Transaction transaction(table);
-        for (const RecordNumber number : table.select({.filter = isPlaceholder}))
+        for (const RecordNumber number : placeholders)
             table.markDeleted(number);
         transaction.commit();
     }
-    if (hasDeletedRows(table))
+    if (anyDeleted || !placeholders.empty())
         table.pack();
 }
 
@@ -235,9 +308,12 @@ public:
                                        .preset = Answer::Yes})
                    != Answer::Yes)
             return;
-        if (isInteractive() && !writeBackup())
-            return;
-        m_container = claimContainer(m_session);
+        if (isInteractive()) {
+            m_container.reset(); // the backup tests every file, the container too
+            if (!writeBackup())
+                return;
+            m_container = claimContainer(m_session);
+        }
         if (!m_container)
             return refuse();
         reorganise();
@@ -250,7 +326,10 @@ private:
     bool isBaseFree()
     {
         const PackingLists lists = isInteractive() ? PackingLists{} : baseCopyLists(m_data);
-        return dirall(m_session.desktop, m_data, lists) && claimContainer(m_session).has_value();
+        if (!dirall(m_session.desktop, m_data, lists))
+            return false;
+        m_container = claimContainer(m_session);
+        return m_container.has_value();
     }
 
     void refuse() const
@@ -272,35 +351,38 @@ private:
     void reorganise()
     {
         auto progress = m_session.desktop.progress("Проверка базы данных");
-        QStringList tables = filesIn(m_data, "*.dbf");
-        {
-            Table gsporg = m_session.open("gsporg", Access::Exclusive);
-            Table gz_gu = m_session.open("gz_gu", Access::Exclusive);
-            Table gu_tab = m_session.open("gu_tab", Access::Exclusive);
-            handleForgottenServices(gsporg, gz_gu, gu_tab);
-            const QSet<QString> institutions = registerCodes(gsporg);
-            removeRowsOfGoneInstitutions(gz_gu, institutions, false);
-            removeRowsOfGoneInstitutions(gu_tab, institutions, true);
-            tidyFolders(m_data, m_session.open("gspved", Access::Exclusive), gsporg,
-                        m_session.open("gspgru", Access::Exclusive), tables);
-        }
+        const FolderContents dataFolder(m_data);
+        QStringList tables = dataFolder.tables();
+        // The registers and data tables stay open, exclusively, until they are compacted in their turn.
+        Table& gsporg = keepOpen("gsporg");
+        Table& gz_gu = keepOpen("gz_gu");
+        Table& gu_tab = keepOpen("gu_tab");
+        const InstitutionsRegister institutions(gsporg);
+        handleForgottenServices(institutions, gz_gu, gu_tab);
+        removeRowsOfGoneInstitutions(gz_gu, institutions.codes);
+        removeRowsOfGoneInstitutions(gu_tab, institutions.codes);
+        tidyFolders(dataFolder, keepOpen("gspved"), institutions, keepOpen("gspgru"), tables);
         for (qsizetype index = 0; index < tables.size(); ++index) {
             progress->advance(index, tables.size());
             compactTable(tables[index]);
         }
+        m_kept.clear();
         try {
             compactImportDescriptions(m_data);
         } catch (const Error&) {
             m_outcome.failed = true;
         }
-        m_container->pack();
+        if (hasDeletedRows(*m_container))
+            m_container->pack();
         m_container.reset();
         readContainer(m_data); // throws when what is left cannot be understood
     }
 
-    void handleForgottenServices(const Table& gsporg, Table& gz_gu, const Table& gu_tab)
+    Table& keepOpen(const QString& name) { return m_kept.emplace_back(m_session.open(name, Access::Exclusive)); }
+
+    void handleForgottenServices(const InstitutionsRegister& institutions, Table& gz_gu, const Table& gu_tab)
     {
-        const QList<ForgottenService> services = findForgottenServices(gsporg, gz_gu, gu_tab);
+        const QList<ForgottenService> services = findForgottenServices(institutions, gz_gu, gu_tab);
         if (services.isEmpty() || !m_showServices)
             return;
         const QString title =
@@ -315,9 +397,11 @@ private:
     {
         if (isInteractive())
             m_session.desktop.notice("Проверка\n" + shownPath(path).toUpper(), 500);
+        const auto kept = std::ranges::find_if(m_kept, [&](const Table& open) { return samePath(open.path(), path); });
         std::optional<Table> table;
         try {
-            table.emplace(Table::open(path, Access::Exclusive));
+            if (kept == m_kept.end())
+                table.emplace(Table::open(path, Access::Exclusive));
         } catch (const Error&) {
             // A table that cannot be opened, or read, keeps its file as it is.
             m_session.desktop.notice("Не удалось открыть таблицу\n" + shownPath(path), 500);
@@ -326,7 +410,7 @@ private:
             return;
         }
         try {
-            compact(*table);
+            compact(table ? *table : *kept);
         } catch (const Error&) {
             m_outcome.failed = true;
         }
@@ -351,6 +435,7 @@ private:
     const ForgottenServicesView& m_showServices;
     QString m_data;
     std::optional<Table> m_container;
+    std::deque<Table> m_kept; ///< opened before the compacting, by reference from where they are used
     CheckOutcome m_outcome;
 };
 

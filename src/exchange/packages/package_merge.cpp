@@ -59,7 +59,14 @@ QStringList memberFiles(const QString& folder)
     return members;
 }
 
-/// Every code of the package that becomes a part of a path must be a plain name.
+/// Every code of a scheme row of the package in `folder` that becomes a part of a path must be a plain name.
+void checkPathCodes(const QString& folder, const Row& scheme)
+{
+    if (const QString problem = tableCodeProblem(textOf(scheme, "kod")); !problem.isEmpty())
+        throw Error(problem);
+    templatePath(folder, scheme);
+}
+
 void checkPathCodes(const QString& folder)
 {
     for (const QString& file : memberFiles(folder)) {
@@ -68,9 +75,7 @@ void checkPathCodes(const QString& folder)
             continue;
         member.scan([&](const Row& row) {
             try {
-                if (const QString problem = tableCodeProblem(textOf(row, "kod")); !problem.isEmpty())
-                    throw Error(problem);
-                templatePath(folder, row);
+                checkPathCodes(folder, row);
             } catch (const Error& error) {
                 throw damaged(file, error.message());
             }
@@ -191,6 +196,7 @@ using RowSink = std::function<void(const Row&)>;
 /// One member of the package with the rows that the merge takes from it.
 struct Taken {
     QString file;
+    Table member; ///< open for the merge, which reads a data member's rows again at each pass
     QString target;
     bool isData() const { return mergeKindOf(target) == MergeKind::Data; }
     QStringList key; ///< of a register, the fields that its rows are found by
@@ -213,16 +219,6 @@ void mergeRegister(Table& target, const std::vector<Row>& rows)
             target.update(stored);
         else
             target.append(stored);
-    }
-}
-
-bool canOpenExclusively(const QString& path)
-{
-    try {
-        Table::open(path, Access::Exclusive);
-        return true;
-    } catch (const FileError&) {
-        return false;
     }
 }
 
@@ -475,12 +471,12 @@ void keepOnlyMissing(const Session& session, Taken& taken)
 
 /// Reads and checks every member that the choice takes from, before the first write. A member that no package may
 /// merge, or whose table the base lacks, goes into `skipped`.
-std::vector<Taken> readMembers(const Session& session, const QStringList& files, const Choice& choice,
-                               const MergeOptions& options, QStringList& skipped)
+std::vector<Taken> readMembers(const Session& session, const QString& folder, const QStringList& files,
+                               const Choice& choice, const MergeOptions& options, QStringList& skipped)
 {
     std::vector<Taken> members;
     for (const QString& file : files) {
-        const Table member = openMember(file);
+        Table member = openMember(file);
         const QString target = targetOf(member.name());
         if (target.isEmpty())
             continue;
@@ -492,12 +488,14 @@ std::vector<Taken> readMembers(const Session& session, const QStringList& files,
             skipped << target;
             continue;
         }
-        Taken taken{file, target};
+        Taken taken{file, std::move(member), target};
         // A data row is read again inside the transaction; here it only has to fit the target's fields.
         const std::optional<Row> blank =
             taken.isData() ? std::optional(session.open(target, Access::ReadOnly).blankRow()) : std::nullopt;
         try {
-            member.scan([&](const Row& row) {
+            taken.member.scan([&](const Row& row) {
+                if (target == "gspku")
+                    checkPathCodes(folder, row);
                 if (!choice.takes(target, row))
                     return;
                 if (blank) {
@@ -532,7 +530,7 @@ std::vector<Taken> readMembers(const Session& session, const QStringList& files,
 std::function<void(const RowSink&)> rowsOf(const Choice& choice, const Taken& member)
 {
     return [&choice, &member](const RowSink& visit) {
-        Table::open(member.file, Access::ReadOnly).scan([&](const Row& row) {
+        member.member.scan([&](const Row& row) {
             if (choice.takes(member.target, row))
                 visit(row);
         });
@@ -600,19 +598,17 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
     const QStringList files = memberFiles(folder);
     if (files.isEmpty())
         throw Error("Нет данных\n" + shownPath(folder), "Прерывание");
-    checkPathCodes(folder);
     const Choice choice = Choice::of(q12, options.databaseMode);
 
     MergeResult result;
-    const std::vector<Taken> members = readMembers(session, files, choice, options, result.skipped);
-    // A data table that nobody else has open is written anew after the registers; the others change in one
-    // transaction.
+    // Every code of the scheme rows that becomes a part of a path is checked as the rows are read, before any write.
+    const std::vector<Taken> members = readMembers(session, folder, files, choice, options, result.skipped);
+    // A data table that nobody else has open is written anew after the registers; the others, and a data table that
+    // somebody holds when it is to be written anew, change in one transaction.
     std::vector<const Taken*> rebuilt;
     std::vector<const Taken*> changed;
-    for (const Taken& member : members) {
-        const bool alone = member.isData() && canOpenExclusively(session.tablePath(member.target));
-        (alone ? rebuilt : changed).push_back(&member);
-    }
+    for (const Taken& member : members)
+        (member.isData() ? rebuilt : changed).push_back(&member);
     const auto progress = session.desktop.progress("Запись данных");
     // Everything goes into the base as one change: the row templates and workbooks are copied beside their places,
     // and the data tables written anew beside theirs, before anything of the base changes; the swap that puts them

@@ -41,9 +41,11 @@ FileSwap::~FileSwap()
     m_claims.clear();
 }
 
-PlaceInBase FileSwap::nextAside() const
+PlaceInBase FileSwap::nextAside()
 {
-    return inBase(asideFolderOf(m_record) + QString::number(m_change.moves.size()));
+    if (!m_aside)
+        m_aside = inBase(asideFolderOf(m_record).chopped(1));
+    return m_aside->newChild(QString::number(m_change.moves.size()));
 }
 
 void FileSwap::claim(const QString& target, std::optional<File> claim)
@@ -206,8 +208,8 @@ const QString& FileSwap::begin(const QStringList& joinedTables)
 void FileSwap::commit()
 {
     begin();
-    const QString aside = asideFolderOf(m_record);
-    if (std::ranges::any_of(m_change.moves, [](const SwapMove& move) { return move.aside.has_value(); }))
+    const QString aside = m_aside ? m_aside->path() + '/' : asideFolderOf(m_record);
+    if (m_aside)
         makeFolder(aside);
     std::set<QString> folders{aside};
     for (const SwapMove& move : m_change.moves) {

@@ -56,7 +56,7 @@ private:
     void claimNew(const QString& source, const QString& place);
     PlaceInBase inBase(const QString& path) const { return PlaceInBase::at(m_base, path); }
     /// Where the old file of the next move waits.
-    PlaceInBase nextAside() const;
+    PlaceInBase nextAside();
     void cleanUp() noexcept;
 
     BaseFolder m_base;
@@ -64,6 +64,8 @@ private:
     QString m_record;
     std::optional<File> m_recordFile;
     SwapRecord m_change;
+    /// Where the old files wait, once a move has one: looked at once, and each old file's place composed in it.
+    std::optional<PlaceInBase> m_aside;
     std::vector<File> m_claims;
     QStringList m_folders; ///< relocated, or in the place of one relocated
     int m_copies = 0;

@@ -152,6 +152,14 @@ PlaceInBase PlaceInBase::at(const BaseFolder& base, const QString& path)
     return {base.path(), real};
 }
 
+PlaceInBase PlaceInBase::newChild(const QString& name) const
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\\')
+        || name.contains(':'))
+        refuseComposed(m_path + '/' + name, m_base);
+    return {m_base, m_path + '/' + name};
+}
+
 QByteArray encodeRecord(const SwapRecord& record)
 {
     const auto relative = [](const std::optional<PlaceInBase>& place) { return place ? place->relative() : QString(); };

@@ -68,6 +68,9 @@ public:
     static PlaceInBase named(const BaseFolder& base, const QString& relative, const QString& source);
     /// A path that the program composed; throws Error when it lies outside the base or passes a link.
     static PlaceInBase at(const BaseFolder& base, const QString& path);
+    /// A place that nothing holds yet, named `name` in this folder: composed without a look, since a rename into it
+    /// follows no link. Throws Error when `name` is not a plain name.
+    PlaceInBase newChild(const QString& name) const;
 
     const QString& path() const { return m_path; }
     /// Relative to the base's folder, with slashes.

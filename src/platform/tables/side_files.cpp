@@ -15,10 +15,15 @@ void finishSwap(const QString& path)
 
 } // namespace
 
-QString memoPathOf(const QString& table)
+QString memoExtensionOf(const QString& table)
 {
     // The container is a table too, with extensions of its own.
-    return resolvePath(withExtension(table, table.endsWith(".dbc", Qt::CaseInsensitive) ? ".dct" : ".fpt"));
+    return table.endsWith(".dbc", Qt::CaseInsensitive) ? ".dct" : ".fpt";
+}
+
+QString memoPathOf(const QString& table)
+{
+    return resolvePath(withExtension(table, memoExtensionOf(table)));
 }
 
 File claimTable(const QString& path, LockKind kind)

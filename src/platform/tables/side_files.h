@@ -13,6 +13,8 @@ inline constexpr char newTableExtension[] = ".knew";
 inline constexpr char newMemosExtension[] = ".kfpt";
 inline constexpr char unfinishedExtension[] = ".ktmp";
 
+/// The extension, with its dot, of the memo file of our own format beside a table.
+QString memoExtensionOf(const QString& table);
 QString memoPathOf(const QString& table);
 
 /// Opens the table's file and marks it as open, after finishing a swap that a crash interrupted.

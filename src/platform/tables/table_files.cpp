@@ -270,15 +270,25 @@ void copyTableFiles(const QString& source, const QString& target, FileSwap& swap
     const bool hasMemos = pathExists(memos);
     const bool isDbt = memos.endsWith(".dbt", Qt::CaseInsensitive);
     swap.copyIn(records, to);
-    const QString ownMemos = memoPathOf(to);
-    const QString dbtMemos = resolvePath(withExtension(to, ".dbt"));
-    if (hasMemos)
-        swap.copyIn(File(memos, File::Mode::Read), isDbt ? dbtMemos : ownMemos);
+    // One listing of the target's folder tells which memo files lie beside it, in whatever letters.
+    const QStringList beside = filesIn(folderOf(to));
+    const auto present = [&](const QString& extension) -> std::optional<QString> {
+        const QString wanted = withExtension(to, extension);
+        const auto found = std::ranges::find_if(
+            beside, [&](const QString& path) { return path.compare(wanted, Qt::CaseInsensitive) == 0; });
+        return found == beside.end() ? std::nullopt : std::optional(*found);
+    };
+    const auto ownMemos = present(memoExtensionOf(to));
+    const auto dbtMemos = present(".dbt");
+    if (hasMemos) {
+        const QString ownPlace = ownMemos.value_or(withExtension(to, memoExtensionOf(to)));
+        swap.copyIn(File(memos, File::Mode::Read), isDbt ? dbtMemos.value_or(withExtension(to, ".dbt")) : ownPlace);
+    }
     // No memo file of either format may stay behind to be taken for the table's.
-    if (!hasMemos || isDbt)
-        swap.remove(ownMemos);
-    if (!hasMemos || !isDbt)
-        swap.remove(dbtMemos);
+    if (ownMemos && (!hasMemos || isDbt))
+        swap.remove(*ownMemos);
+    if (dbtMemos && (!hasMemos || !isDbt))
+        swap.remove(*dbtMemos);
 }
 
 void moveTable(const QString& source, const QString& target)
