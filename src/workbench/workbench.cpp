@@ -61,7 +61,7 @@ void Workbench::readBudget()
 {
     // Whatever happens, the sums of the previous institution must not fill the links of this one.
     m_budget.reset();
-    guarded(m_session.desktop, [&] { m_budget = BudgetSums::read(m_session, m_selection.kod_org); });
+    guarded(m_session.desktop, [&] { m_budget = BudgetSums::read(m_session, m_selection.kod_org, m_budgetBase); });
 }
 
 void Workbench::select(const Selection& selection)

@@ -134,6 +134,7 @@ private:
     Selection m_selection;
     std::vector<Row> m_acts;
     std::optional<BudgetSums> m_budget;
+    std::optional<BudgetBase> m_budgetBase; ///< what `m_budget` was taken from, kept while the base is unchanged
     QDate m_rdv;
     QList<DateEntry> m_dates;
     std::unique_ptr<ItemTable> m_items;
