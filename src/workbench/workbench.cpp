@@ -42,9 +42,12 @@ Workbench::Workbench(Session& session)
     readBudget();
     const QDate latest = latestDate(m_stored);
     setDate(latest.isValid() ? latest : session.defaultWorkingDate());
-    m_institutions = org_init(session, m_stored);
+    // Both trees are built from the same registers, which are opened once for the two.
+    const TreeRegisters registers(session);
+    m_institutions = org_init(session, m_stored, registers);
     rereadActs();
-    refresh();
+    rebuildItems(registers);
+    rebuildTree();
     m_dates = dateList(m_tree, m_rdv);
 }
 
@@ -112,8 +115,13 @@ void Workbench::refresh()
 
 void Workbench::rebuildItems()
 {
+    rebuildItems(TreeRegisters(m_session));
+}
+
+void Workbench::rebuildItems(const TreeRegisters& registers)
+{
     prgbuf(m_session, "TREE_INIT", "fgz");
-    m_items = std::make_unique<ItemTable>(m_session, m_stored, m_rdv);
+    m_items = std::make_unique<ItemTable>(m_session, m_stored, m_rdv, registers);
     if (const QString message = m_items->unknownServicesMessage(); !message.isEmpty())
         m_session.desktop.inform(message, "Удалены из меню");
 }

@@ -115,6 +115,7 @@ signals:
 
 private:
     void rebuildItems();
+    void rebuildItems(const TreeRegisters& registers);
     void rebuildTree(const std::optional<DateAddition>& addition = {});
     void readBudget();
     void readApproval();
