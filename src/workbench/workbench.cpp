@@ -1,7 +1,6 @@
 #include "workbench/workbench.h"
 #include "platform/files/paths.h"
 
-#include "base/lookup.h"
 #include "base/memory_journal.h"
 #include "platform/files/file_system.h"
 #include "workbench/calculation/recalculation.h"
@@ -28,7 +27,8 @@ std::vector<Row> asRows(const std::optional<Row>& row)
 
 bool Workbench::structureIsCurrent(const Session& session)
 {
-    return !voc_temp(session, "gspnpa", "kod_ved").isNull();
+    // The layout tells: no row is read.
+    return session.hasTable("gspnpa") && session.open("gspnpa", Access::ReadOnly).layout().has("kod_ved");
 }
 
 Workbench::Workbench(Session& session)
