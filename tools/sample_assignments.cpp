@@ -29,7 +29,7 @@ public:
         , m_date(parseDate(version["dv"]))
         , m_scale(Decimal::parse(version["scale"]).value())
         , m_selection(SchemeScope::of(session.open("gsporg").find({version["kod_org"]}).value()))
-        , m_items(session, stored, m_date)
+        , m_items(session, stored, m_date, TreeRegisters(session))
     {
         m_selection.kod_org = version["kod_org"];
         m_tree = tree_ras(m_items, stored, {m_selection, m_date});

@@ -1,6 +1,7 @@
 #include "base/registration.h"
 
 #include "platform/files/file_system.h"
+#include "platform/tables/table_files.h"
 #include "platform/values/dates.h"
 
 namespace kelmgz {
@@ -103,7 +104,8 @@ std::optional<QString> tidyDepartments(Session& session)
     return names;
 }
 
-void tidyTables(Session& session)
+/// Returns the workplaces, left open for the registration that follows.
+Table tidyTables(Session& session)
 {
     tidyCodes(session);
     const std::optional<QString> departments = tidyDepartments(session);
@@ -113,9 +115,13 @@ void tidyTables(Session& session)
         return department.isEmpty() || trimmed(row, "parol").isEmpty()
                || (departments && !departments->contains(department + ','));
     });
-    openOrCreate(session.tablePath("current"),
-                 {Field::character("klient", 45), Field::character("otdel", 40), Field::character("parol", 15),
-                  Field::character("dat", 10), Field::character("tim_begin", 16), Field::character("mesage", 80)});
+    // Only made when missing: the day's users are entered later.
+    if (!session.hasTable("current"))
+        TableBuilder(session.tablePath("current"),
+                     {Field::character("klient", 45), Field::character("otdel", 40), Field::character("parol", 15),
+                      Field::character("dat", 10), Field::character("tim_begin", 16), Field::character("mesage", 80)})
+            .commit();
+    return rabmest;
 }
 
 bool adopt(Session& session, const Table& registr)
@@ -149,12 +155,14 @@ bool registerUser(Session& session)
 
 void admpr06(Session& session)
 {
-    guarded(session.desktop, [&] { tidyTables(session); });
+    std::optional<Table> rabmest;
+    guarded(session.desktop, [&] { rabmest = tidyTables(session); });
     if (!registerUser(session))
         return;
     try {
-        Table rabmest = Table::open(session.tablePath("rabmest"));
-        ensureWorkplace(session, rabmest);
+        if (!rabmest)
+            rabmest = Table::open(session.tablePath("rabmest"));
+        ensureWorkplace(session, *rabmest);
         enterTodaysUser(session);
     } catch (const Error&) {
         // Both lists only inform the administrator; the user can work without being in them.

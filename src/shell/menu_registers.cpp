@@ -11,10 +11,11 @@ QString promptOf(const SchemaListItem& sphere)
     return sphere.code == "b" ? "Деятельность в области гидрометеорологии" : sphere.name;
 }
 
+/// A list that is missing, like one that cannot be read, has none.
 bool hasRows(const Session& session, const QString& table)
 {
     try {
-        return session.hasTable(table) && Table::open(session.tablePath(table), Access::ReadOnly).first();
+        return Table::open(session.tablePath(table), Access::ReadOnly).first().has_value();
     } catch (const Error&) {
         return false; // the failure is reported when the list is opened
     }

@@ -73,18 +73,18 @@ void rebuild(const Session& session)
     builder.commit();
 }
 
-void findAdminFolder(const Session& session)
+/// Returns whether it has changed the settings.
+bool findAdminFolder(const Session& session, const Row& stored)
 {
     const QString& programFolder = session.folders.dfoxus1;
-    const Row stored = readSettings(programFolder);
     const QString container = resolvePath(stored.text("ptbc"));
     const QString configured = resolveFolder(stored.text("ptadm"));
     if (!isFullPath(container) || (!configured.isEmpty() && fileExists(configured + "planbas.dbf")))
-        return;
+        return false;
     const QString folder =
         pathBelow(programFolder, container) ? resolveFolder(programFolder + "ADM") : adminFolderBeside(container);
     if (!makeAdminFolder(folder))
-        return;
+        return false;
     changeSettings(programFolder, [&](Row& tgmem) {
         tgmem.set("ptadm", pathForTable(folder)).set("ustvers", 1);
         // A configured folder may only be out of reach today; that must not make the user an administrator, nor put
@@ -94,18 +94,30 @@ void findAdminFolder(const Session& session)
         if (configured.isEmpty())
             tgmem.set("arm", "").set("umol", 1);
     });
+    return true;
 }
 
-void setAsideIfDamaged(const Session& session)
+/// The record as the file keeps it, and whether the file lacks fields of the present layout.
+struct StoredSettings {
+    std::optional<Row> row;
+    bool isOlder = false;
+};
+
+/// Nothing when there is no file. A damaged one is reported and set aside.
+StoredSettings readStoredSettings(const Session& session)
 {
+    const QString path = settingsPath(session.folders.dfoxus1);
     try {
-        readSettings(session.folders.dfoxus1);
+        if (!fileExists(path))
+            return {};
+        const Table tgmem = Table::open(path, Access::ReadOnly);
+        return {tgmem.first(), tgmem.layout().count() < settingsLayout().count()};
     } catch (const FileError& error) {
         if (error.kind() != FileError::Kind::Damaged)
             throw;
-        const QString path = settingsPath(session.folders.dfoxus1);
         movePath(path, withExtension(path, ".bak"));
         session.desktop.warn(error.message() + "\nУстановки будут созданы заново.", "Внимание!");
+        return {};
     }
 }
 
@@ -150,21 +162,29 @@ bool hasPerUserFolders(const QString& programFolder)
     }
 }
 
-void prepareSettings(const Session& session)
+Row prepareSettings(const Session& session)
 {
     const QString& programFolder = session.folders.dfoxus1;
-    const QString path = settingsPath(programFolder);
-    setAsideIfDamaged(session);
-    const auto opened = [&] { return Table::open(path, Access::ReadOnly); };
-    if (fileExists(path) && opened().layout().count() < settingsLayout().count())
+    // The table is read once; only a change makes it read again.
+    const StoredSettings stored = readStoredSettings(session);
+    Row tgmem(settingsLayout());
+    if (stored.row)
+        tgmem.copyFrom(*stored.row);
+    // A table brought to the present layout keeps its record, or has a blank one.
+    bool changed = stored.isOlder;
+    if (stored.isOlder) {
         rebuild(session);
-    findAdminFolder(session);
-    if (fileExists(path) && opened().first())
-        return;
-    changeSettings(programFolder, [&](Row& tgmem) {
-        tgmem.set("ptadm", pathForTable(programFolder + "adm/")).set("ustvers", 1).set("umol", 1);
-        giveFullRights(tgmem, session);
-    });
+        tgmem = readSettings(programFolder);
+    }
+    changed = findAdminFolder(session, tgmem) || changed;
+    if (!stored.row && !changed) {
+        changeSettings(programFolder, [&](Row& made) {
+            made.set("ptadm", pathForTable(programFolder + "adm/")).set("ustvers", 1).set("umol", 1);
+            giveFullRights(made, session);
+        });
+        changed = true;
+    }
+    return changed ? readSettings(programFolder) : tgmem;
 }
 
 namespace {

@@ -15,8 +15,8 @@ void changeSettings(const QString& programFolder, const std::function<void(Row& 
 bool hasPerUserFolders(const QString& programFolder);
 
 /// At start: brings an older table to the present layout and makes sure of the record and of an admin folder with a
-/// list of bases. A damaged table is reported, set aside and made anew.
-void prepareSettings(const Session& session);
+/// list of bases. A damaged table is reported, set aside and made anew. Returns the record as it then is.
+Row prepareSettings(const Session& session);
 
 /// Fills the workplace and the admin folder of the session, and the data folder when the stored path is a full one.
 void applySettings(Session& session, const Row& tgmem);

@@ -1,6 +1,7 @@
 #include "shell/table_list.h"
 
 #include "platform/files/file_system.h"
+#include "platform/tables/table_files.h"
 #include "shell/path_fields.h"
 
 namespace kelmgz::shell {
@@ -23,12 +24,11 @@ void writeTableList(const Session& session)
     for (const QString& path : paths)
         width = std::max(width, path.size());
 
-    Table dir1 =
-        Table::create(session.folders.dfoxus + "dir1.dbf", {Field::character("fiel", static_cast<int>(width))});
-    Transaction transaction(dir1);
+    // Written aside whole and put in place, without opening the table that it replaces.
+    TableBuilder dir1(session.folders.dfoxus + "dir1.dbf", {Field::character("fiel", static_cast<int>(width))});
     for (const QString& path : paths)
         dir1.append(dir1.blankRow().set("fiel", path));
-    transaction.commit();
+    dir1.commit();
 }
 
 } // namespace kelmgz::shell

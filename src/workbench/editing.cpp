@@ -138,12 +138,16 @@ void save(Workbench& bench)
     // The data are saved: a failure of what follows is told, but undoes nothing.
     if (table && bench.node()->part() == part::site)
         guarded(session.desktop, [&] { writeSiteCopy(session, *table); });
-    guarded(session.desktop, [&] {
-        bench.journal().record(edited, rows.empty() ? EditJournal::Event::Created : EditJournal::Event::Corrected,
-                               version.kod_ku);
-        bench.rereadMarks();
-    });
-    stopEditing(bench);
+    {
+        // The entry of the save and the end of its lock take one opening of the journal.
+        const EditJournal::Hold held(bench.journal());
+        guarded(session.desktop, [&] {
+            bench.journal().record(edited, rows.empty() ? EditJournal::Event::Created : EditJournal::Event::Corrected,
+                                   version.kod_ku);
+            bench.rereadMarks();
+        });
+        stopEditing(bench);
+    }
     if (bench.node()->version.dv != version.dv) {
         bench.setDate(version.dv);
         bench.refresh();

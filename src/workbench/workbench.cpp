@@ -1,7 +1,6 @@
 #include "workbench/workbench.h"
 #include "platform/files/paths.h"
 
-#include "base/lookup.h"
 #include "base/memory_journal.h"
 #include "platform/files/file_system.h"
 #include "workbench/calculation/recalculation.h"
@@ -28,7 +27,8 @@ std::vector<Row> asRows(const std::optional<Row>& row)
 
 bool Workbench::structureIsCurrent(const Session& session)
 {
-    return !voc_temp(session, "gspnpa", "kod_ved").isNull();
+    // The layout tells: no row is read.
+    return session.hasTable("gspnpa") && session.open("gspnpa", Access::ReadOnly).layout().has("kod_ved");
 }
 
 Workbench::Workbench(Session& session)
@@ -42,9 +42,12 @@ Workbench::Workbench(Session& session)
     readBudget();
     const QDate latest = latestDate(m_stored);
     setDate(latest.isValid() ? latest : session.defaultWorkingDate());
-    m_institutions = org_init(session, m_stored);
+    // Both trees are built from the same registers, which are opened once for the two.
+    const TreeRegisters registers(session);
+    m_institutions = org_init(session, m_stored, registers);
     rereadActs();
-    refresh();
+    rebuildItems(registers);
+    rebuildTree();
     m_dates = dateList(m_tree, m_rdv);
 }
 
@@ -61,7 +64,7 @@ void Workbench::readBudget()
 {
     // Whatever happens, the sums of the previous institution must not fill the links of this one.
     m_budget.reset();
-    guarded(m_session.desktop, [&] { m_budget = BudgetSums::read(m_session, m_selection.kod_org); });
+    guarded(m_session.desktop, [&] { m_budget = BudgetSums::read(m_session, m_selection.kod_org, m_budgetBase); });
 }
 
 void Workbench::select(const Selection& selection)
@@ -112,8 +115,13 @@ void Workbench::refresh()
 
 void Workbench::rebuildItems()
 {
+    rebuildItems(TreeRegisters(m_session));
+}
+
+void Workbench::rebuildItems(const TreeRegisters& registers)
+{
     prgbuf(m_session, "TREE_INIT", "fgz");
-    m_items = std::make_unique<ItemTable>(m_session, m_stored, m_rdv);
+    m_items = std::make_unique<ItemTable>(m_session, m_stored, m_rdv, registers);
     if (const QString message = m_items->unknownServicesMessage(); !message.isEmpty())
         m_session.desktop.inform(message, "Удалены из меню");
 }

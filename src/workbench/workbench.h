@@ -115,6 +115,7 @@ signals:
 
 private:
     void rebuildItems();
+    void rebuildItems(const TreeRegisters& registers);
     void rebuildTree(const std::optional<DateAddition>& addition = {});
     void readBudget();
     void readApproval();
@@ -134,6 +135,7 @@ private:
     Selection m_selection;
     std::vector<Row> m_acts;
     std::optional<BudgetSums> m_budget;
+    std::optional<BudgetBase> m_budgetBase; ///< what `m_budget` was taken from, kept while the base is unchanged
     QDate m_rdv;
     QList<DateEntry> m_dates;
     std::unique_ptr<ItemTable> m_items;

@@ -33,6 +33,19 @@ struct InWorkbench : WorkbenchTest {
         user.enter(1, "n_3", "1");
         user.enter(1, "n_4", "20000");
     }
+
+    /// The last sum of a new table of the institution that takes its sums from the budget department's base.
+    QString createdBudgetSum(const QString& institution)
+    {
+        user.choose(institution);
+        user.open("", "P_BUD");
+        user.click("Op_edit");
+        user.click("Bcappebutton1");
+        QString sum = user.column("n_3").last();
+        run.desktop.answer("Вы не выполнили", Answer::No);
+        user.click("Op_edit");
+        return sum;
+    }
 };
 
 /// A second workstation on the same base.
@@ -427,19 +440,29 @@ TEST_F(InWorkbench, SavingASiteTableWritesItsCopy)
 
 TEST_F(InWorkbench, BudgetSumsAreThoseOfTheChosenInstitutionOrNone)
 {
-    const auto createdSums = [&](const QString& institution) {
-        user.choose(institution);
-        user.open("", "P_BUD");
-        user.click("Op_edit");
-        user.click("Bcappebutton1");
-        QString total = user.column("n_3").last();
-        run.desktop.answer("Вы не выполнили", Answer::No);
-        user.click("Op_edit");
-        return total;
-    };
-    EXPECT_NE(createdSums(school), "0");
+    EXPECT_NE(createdBudgetSum(school), "0");
     removeFolder(run.folders.budgetFolder);
-    EXPECT_EQ(createdSums(gymnasium), "0");
+    EXPECT_EQ(createdBudgetSum(gymnasium), "0");
+}
+
+TEST_F(InWorkbench, TheBudgetBaseIsReadAgainOnceSomebodyHasWrittenIt)
+{
+    const auto datesOf = [&](const QString& institution) {
+        user.choose(institution);
+        return user.bench().budget().value().dates();
+    };
+    const QDate year = run.session.defaultWorkingDate();
+    const QDate first(year.year(), 1, 1);
+    const QDate march(year.year(), 3, 1);
+    ASSERT_THAT(datesOf(school), ElementsAre(first));
+    EXPECT_THAT(datesOf(gymnasium), ElementsAre(first));
+    {
+        // The budget department's program dates a row of the school's account anew.
+        Table bd01 = Table::open(run.folders.budgetFolder + "bd01.dbf");
+        bd01.modify(bd01.first(where("lich", "20901000101"))->recordNumber(), [&](Row& row) { row.set("dv", march); });
+    }
+    EXPECT_THAT(datesOf(school), ElementsAre(first, march));
+    EXPECT_THAT(datesOf(gymnasium), ElementsAre(first));
 }
 
 TEST(WorkbenchStart, AnOutdatedStructureKeepsItClosedAndAnEmptyBudgetFolderIsLeftOut)

@@ -84,8 +84,9 @@ void Program::readInstallation()
     if (!m_workFolderClaim)
         giveUp();
     m_session.installation = readInstallationFile(programFolder);
-    guarded(m_session.desktop, [this] { prepareSettings(m_session); });
-    applySettings(m_session, readSettings(programFolder));
+    std::optional<Row> tgmem;
+    guarded(m_session.desktop, [&] { tgmem = prepareSettings(m_session); });
+    applySettings(m_session, tgmem ? *tgmem : readSettings(programFolder));
     adoptRegistration(m_session);
     readDailySwitches(m_session);
     m_session.ustgl = ToolbarSettings::load(m_session.folders.dfoxus);

@@ -7,28 +7,6 @@
 namespace kelmgz::workbench {
 namespace {
 
-Table openIn(const QString& folder, const QString& name)
-{
-    return Table::open(folder + name + ".dbf", Access::ReadOnly);
-}
-
-/// The personal accounts whose holder's taxpayer number is part of the institution's code, or of its own number in the
-/// one budget that codes institutions otherwise.
-QSet<QString> accountsOf(const Session& session, const QString& folder, const QString& kod_org)
-{
-    const auto institution = session.open("gsporg").find({kod_org});
-    const bool byNumber = institution && session.settings.vvvkrn.trimmed() == session.installation.innBudgetCode;
-    const QString match = byNumber ? textOf(*institution, "inn") : kod_org;
-    const QString type = institution ? textOf(*institution, "kod_tip") : QString();
-    QSet<QString> accounts;
-    openIn(folder, "bspl").scan([&](const Row& row) {
-        const QString inn = textOf(row, "inn");
-        if (!inn.isEmpty() && match.contains(inn) && textOf(row, "lich").startsWith(type))
-            accounts << textOf(row, "lich");
-    });
-    return accounts;
-}
-
 /// A code of the row that reads as the number 0 stands for any.
 bool matches(const QString& wanted, const QString& code)
 {
@@ -37,29 +15,74 @@ bool matches(const QString& wanted, const QString& code)
 
 } // namespace
 
-std::optional<BudgetSums> BudgetSums::read(const Session& session, const QString& kod_org)
+std::optional<BudgetSums> BudgetSums::read(const Session& session, const QString& kod_org,
+                                           std::optional<BudgetBase>& whole)
 {
     const QString folder = resolveFolder(session.settings.vvvbot);
-    if (session.settings.vvvzbu == 1 || !folderExists(folder))
+    if (session.settings.vvvzbu == 1 || !folderExists(folder)) {
+        whole.reset();
         return {};
-    QHash<QString, QString> kindOfOperation;
-    openIn(folder, "bsp9").scan([&](const Row& row) {
-        kindOfOperation.insert(textOf(row, "vo"), textOf(row, "vidbd"));
-    });
-    const auto accounts = kod_org.isEmpty() ? std::nullopt : std::optional(accountsOf(session, folder, kod_org));
+    }
+    if (!whole || whole->folder() != folder || !whole->isCurrent()) {
+        whole.reset();
+        whole = BudgetBase(folder);
+    }
+    return whole->sumsOf(session, kod_org);
+}
 
-    BudgetSums sums;
+BudgetBase::BudgetBase(const QString& folder)
+    : m_folder(folder)
+{
+    QHash<QString, QString> kindOfOperation;
+    scan("bsp9", [&](const Row& row) { kindOfOperation.insert(textOf(row, "vo"), textOf(row, "vidbd")); });
     for (const QString& name : planTables) {
-        openIn(folder, name).scan([&](const Row& row) {
-            if ((accounts && !accounts->contains(textOf(row, "lich"))) || !textOf(row, "dopkod").isEmpty())
+        scan(name, [&](const Row& row) {
+            if (!textOf(row, "dopkod").isEmpty())
                 return;
             const Decimal quarters = row.number("sum1") + row.number("sum2") + row.number("sum3") + row.number("sum4");
-            sums.m_entries.push_back({textOf(row, "rk"), textOf(row, "rasd"), textOf(row, "cst"), textOf(row, "cstv"),
-                                      textOf(row, "pvid"), textOf(row, "st"), textOf(row, "chet"), textOf(row, "vo"),
-                                      kindOfOperation.value(textOf(row, "vo")), row.date("dv"),
-                                      quarters * row.number("edizm")});
+            m_sums.m_entries.push_back({textOf(row, "rk"), textOf(row, "rasd"), textOf(row, "cst"), textOf(row, "cstv"),
+                                        textOf(row, "pvid"), textOf(row, "st"), textOf(row, "chet"), textOf(row, "vo"),
+                                        kindOfOperation.value(textOf(row, "vo")), textOf(row, "lich"), row.date("dv"),
+                                        quarters * row.number("edizm")});
         });
     }
+}
+
+void BudgetBase::scan(const QString& name, const std::function<void(const Row&)>& visit)
+{
+    const Table table = Table::open(m_folder + name + ".dbf", Access::ReadOnly);
+    // The state is taken before the rows, so that a write while they are read shows at the next look.
+    m_read.append({table.path(), stampOf(table.path())});
+    table.scan(visit);
+}
+
+bool BudgetBase::isCurrent() const
+{
+    return std::ranges::all_of(m_read, [](const auto& read) { return stampOf(read.first) == read.second; });
+}
+
+BudgetSums BudgetBase::sumsOf(const Session& session, const QString& kod_org)
+{
+    if (kod_org.isEmpty())
+        return m_sums;
+    if (!m_accounts) {
+        m_accounts.emplace();
+        scan("bspl", [&](const Row& row) { m_accounts->push_back({textOf(row, "lich"), textOf(row, "inn")}); });
+    }
+    // The personal accounts whose holder's taxpayer number is part of the institution's code, or of its own number
+    // in the one budget that codes institutions otherwise, and whose type is the institution's.
+    const auto institution = session.open("gsporg").find({kod_org});
+    const bool byNumber = institution && session.settings.vvvkrn.trimmed() == session.installation.innBudgetCode;
+    const QString match = byNumber ? textOf(*institution, "inn") : kod_org;
+    const QString type = institution ? textOf(*institution, "kod_tip") : QString();
+    QSet<QString> accounts;
+    for (const Account& account : *m_accounts) {
+        if (!account.inn.isEmpty() && match.contains(account.inn) && account.lich.startsWith(type))
+            accounts << account.lich;
+    }
+    BudgetSums sums;
+    std::ranges::copy_if(m_sums.m_entries, std::back_inserter(sums.m_entries),
+                         [&](const Entry& entry) { return accounts.contains(entry.lich); });
     return sums;
 }
 

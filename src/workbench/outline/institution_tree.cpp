@@ -18,10 +18,10 @@ bool isDepartment(const InstitutionNode& node)
     return node.scope.kod_gru.isEmpty() && node.scope.kod_org.isEmpty();
 }
 
-QSet<QString> departmentsWithServices(const Session& session)
+QSet<QString> departmentsWithServices(const Table& gspgu)
 {
     QSet<QString> codes;
-    session.open("gspgu").scan([&](const Row& row) {
+    gspgu.scan([&](const Row& row) {
         if (!textOf(row, "kod_gz").isEmpty())
             codes << textOf(row, "kod_ved");
     });
@@ -43,16 +43,16 @@ QString InstitutionNode::text() const
     return code + ' ' + (stored ? "+" : "") + im;
 }
 
-QList<InstitutionNode> org_init(const Session& session, const StoredData& stored)
+QList<InstitutionNode> org_init(const Session& session, const StoredData& stored, const TreeRegisters& registers)
 {
-    const QSet<QString> departments = departmentsWithServices(session);
+    const QSet<QString> departments = departmentsWithServices(registers.gspgu);
     QSet<QString> withRecords;
     for (const Row& key : stored.gz_gu.distinctKeys(1))
         withRecords << key.text("kod_org");
 
     std::map<Value, InstitutionNode> byKey;
     QSet<QString> needed;
-    session.open("gsporg").scan([&](const Row& row) {
+    registers.gsporg.scan([&](const Row& row) {
         Selection scope{textOf(row, "kod_ved"), textOf(row, "kod_gru"), textOf(row, "kod")};
         if (scope.kod_org.isEmpty() || (session.settings.vvvtip <= 2 && !departments.contains(scope.kod_ved)))
             return;
@@ -68,10 +68,8 @@ QList<InstitutionNode> org_init(const Session& session, const StoredData& stored
         if (needed.contains(keyOf(scope)))
             byKey.try_emplace(keyOf(scope), InstitutionNode{scope, textOf(row, "im")});
     };
-    session.open("gspved").scan([&](const Row& row) { addIfNeeded({textOf(row, "kod")}, row); });
-    session.open("gspgru").scan([&](const Row& row) {
-        addIfNeeded({textOf(row, "kod_ved"), textOf(row, "kod")}, row);
-    });
+    registers.gspved.scan([&](const Row& row) { addIfNeeded({textOf(row, "kod")}, row); });
+    registers.gspgru.scan([&](const Row& row) { addIfNeeded({textOf(row, "kod_ved"), textOf(row, "kod")}, row); });
 
     QList<InstitutionNode> nodes;
     QHash<QString, int> places;

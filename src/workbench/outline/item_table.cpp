@@ -41,14 +41,14 @@ void addOnce(QList<Element>& list, const QList<Element>& more)
 
 } // namespace
 
-ItemTable::ItemTable(const Session& session, const StoredData& stored, QDate rdv)
+ItemTable::ItemTable(const Session& session, const StoredData& stored, QDate rdv, const TreeRegisters& registers)
     : m_session(session)
     , m_rdv(rdv)
     , m_registerTimes(registerTimes())
     , m_outline(session)
     , m_schemes(session.open("gspku"))
 {
-    readRegisters();
+    readRegisters(registers);
     const QList<VersionKey> allRecords = stored.recordVersions();
     const QList<VersionKey> allTables = stored.tableVersions();
     noteUnknownServices(allRecords, allTables);
@@ -88,7 +88,7 @@ QList<ItemTable::Listed> ItemTable::tablesListedIn(const Row& row, const QString
     return tables;
 }
 
-void ItemTable::readRegisters()
+void ItemTable::readRegisters(const TreeRegisters& registers)
 {
     QList<Listed> outlineTables;
     for (int index = 0; index < m_outline.rows().size(); ++index) {
@@ -97,19 +97,19 @@ void ItemTable::readRegisters()
         for (const CodeList list(textOf(row.row, "imsxem")); const QString& code : list.codes())
             outlineTables << Listed{{}, code, "gspku" + row.kodur.toLower()};
     }
-    m_session.open("gspgu").scan([&](const Row& row) {
+    registers.gspgu.scan([&](const Row& row) {
         const QString code = textOf(row, "kod");
         m_services.insert(
             code, {{textOf(row, "im"), textOf(row, "kod_gz"), textOf(row, "kod_kp")}, tablesListedIn(row, code)});
     });
     QHash<QString, QList<Listed>> ofDepartment;
-    m_session.open("gspved").scan([&](const Row& row) { ofDepartment[textOf(row, "kod")] = tablesListedIn(row); });
+    registers.gspved.scan([&](const Row& row) { ofDepartment[textOf(row, "kod")] = tablesListedIn(row); });
     QHash<QStringList, QList<Listed>> ofGroup;
-    m_session.open("gspgru").scan([&](const Row& row) {
+    registers.gspgru.scan([&](const Row& row) {
         ofGroup[{textOf(row, "kod_ved"), textOf(row, "kod")}] = tablesListedIn(row);
     });
 
-    m_session.open("gsporg").scan([&](const Row& row) {
+    registers.gsporg.scan([&](const Row& row) {
         Institution institution{textOf(row, "kod_ved"), textOf(row, "kod_gru")};
         for (const Field& field : row.layout().fields()) {
             if (!field.name.startsWith("kod_gu"))

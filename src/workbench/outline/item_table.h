@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/schemes/scheme_register.h"
+#include "workbench/outline/institution_tree.h"
 #include "workbench/outline/outline.h"
 #include "workbench/storage/stored_data.h"
 
@@ -45,7 +46,7 @@ struct TableTitle {
 class ItemTable {
 public:
     /// `tree_init`. Every listed item gets a place at the working date `rdv`.
-    ItemTable(const Session& session, const StoredData& stored, QDate rdv);
+    ItemTable(const Session& session, const StoredData& stored, QDate rdv, const TreeRegisters& registers);
 
     /// Takes in what was saved or deleted for one institution since.
     void reread(const StoredData& stored, const QString& kod_org);
@@ -85,7 +86,7 @@ private:
     };
 
     static QList<Listed> tablesListedIn(const Row& row, const QString& kod_gu = {});
-    void readRegisters();
+    void readRegisters(const TreeRegisters& registers);
     QList<QDateTime> registerTimes() const;
     void noteUnknownServices(const QList<VersionKey>& records, const QList<VersionKey>& tables);
     void build(const QString& kod_org, const QList<VersionKey>& records, const QList<VersionKey>& tables);

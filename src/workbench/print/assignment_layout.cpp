@@ -89,8 +89,8 @@ public:
         , m_ask(ask)
     {
         m_layout.settings = printSettings(m_session, request.shablon, bench.selection().kod_org);
-        m_institution = m_session.open("gsporg").find({bench.selection().kod_org});
-        m_department = m_session.open("gspved").find({bench.selection().kod_ved});
+        m_layout.institution = m_session.open("gsporg").find({bench.selection().kod_org});
+        m_layout.department = m_session.open("gspved").find({bench.selection().kod_ved});
     }
 
     PrintLayout build()
@@ -308,14 +308,14 @@ private:
 
     void takeService(const OutlineNode& node)
     {
-        m_service = m_session.open("gspgu").find({node.version.kod_gu});
+        m_service = opened(m_services, "gspgu").find({node.version.kod_gu});
         m_record = m_bench.stored().serviceRecord(node.version.record());
         const QString kod_kp = m_record && m_record->has("kod_kp") ? fieldText(*m_record, "kod_kp")
                                                                    : (m_service ? fieldText(*m_service, "kod_kp") : "");
         m_category.reset();
         const QStringList categories = listItems(kod_kp);
         if (!categories.isEmpty())
-            m_category = m_session.open("gspkp").find({categories.first()});
+            m_category = opened(m_categories, "gspkp").find({categories.first()});
     }
 
     std::optional<Row> sourceOf(const OutlineNode& node) const
@@ -324,9 +324,9 @@ private:
         if (node.outline.imtab == "gspkp")
             return m_category;
         if (node.outline.imtab == "gsporg")
-            return m_institution;
+            return m_layout.institution;
         if (node.outline.imtab == "gspved")
-            return m_department;
+            return m_layout.department;
         if (node.outline.nsi && m_service && m_service->has(field))
             return m_service;
         if (m_record && m_record->has(field))
@@ -396,16 +396,31 @@ private:
     /// A table's heading is left out only when every scheme of its code, whoever it is made for, says so.
     bool isLeftOutByEveryScheme(const OutlineNode& node) const
     {
-        const Table gspku = Table::open(m_session.folders.puth + "gspku.dbf", Access::ReadOnly);
-        const std::vector<Row> schemes = SchemeRegister(gspku, node.version.kod_ku).rowsOf(node.version.kod_ku);
+        const std::vector<Row> schemes = schemeRegister().rowsOf(node.version.kod_ku);
         return !schemes.empty()
                && std::ranges::all_of(schemes, [](const Row& row) { return Scheme(row).flag("iskl_prin"); });
     }
 
     Scheme schemeOf(const OutlineNode& node) const
     {
-        // As the register is now: a scheme may have changed since the workbench read it.
-        return resolveScheme(m_session, node.version.kod_ku, m_bench.selection()).scheme;
+        return schemeRegister().resolve(node.version.kod_ku, m_bench.selection(), m_session.settings).scheme;
+    }
+
+    /// The schemes as the register is now, read once for the whole print: a scheme may have changed since the
+    /// workbench read it.
+    const SchemeRegister& schemeRegister() const
+    {
+        if (!m_schemes)
+            m_schemes.emplace(Table::open(m_session.folders.puth + "gspku.dbf", Access::ReadOnly));
+        return *m_schemes;
+    }
+
+    /// A register that the print finds rows in, opened at its first use and kept until the print is laid out.
+    const Table& opened(std::optional<Table>& table, const QString& name) const
+    {
+        if (!table)
+            table = m_session.open(name);
+        return *table;
     }
 
     void addTable(const OutlineNode& node)
@@ -461,8 +476,9 @@ private:
     const PrintRequest& m_request;
     const std::function<bool(const QString&, const QString&)>& m_ask;
     PrintLayout m_layout;
-    std::optional<Row> m_institution;
-    std::optional<Row> m_department;
+    mutable std::optional<SchemeRegister> m_schemes;
+    std::optional<Table> m_services;   ///< `gspgu`
+    std::optional<Table> m_categories; ///< `gspkp`
     std::optional<Row> m_service;
     std::optional<Row> m_record;
     std::optional<Row> m_category;

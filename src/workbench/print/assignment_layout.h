@@ -50,6 +50,9 @@ struct PrintLayout {
     PrintSettings settings;
     /// Template slots that text-slot cells of the tables assign: "TEXT12='…'" gives slot 12.
     QMap<int, QString> texts;
+    /// The rows of the chosen institution and its department as the print read them, for the template's texts too.
+    std::optional<Row> institution;
+    std::optional<Row> department;
     /// The sheet columns of an earlier way of printing, of equal width, which the widest table could take more of: a
     /// saved layout that does not say how many columns it keeps was saved with so many.
     int columnCount() const;

@@ -56,9 +56,9 @@ void addParameterTexts(const Workbench& bench, const QString& shablon, QMap<int,
 }
 
 workbook::Workbook* fillTemplate(const Workbench& bench, output::CExportTableToExcel& engine, const QString& shablon,
-                                 const QMap<int, QString>& cells)
+                                 const PrintLayout& layout)
 {
-    const QMap<int, QString> texts = templateTexts(bench, shablon, cells);
+    const QMap<int, QString> texts = templateTexts(bench, shablon, layout);
     for (auto text = texts.begin(); text != texts.end(); ++text)
         engine.SetText(text.key(), text.value());
     const Session& session = bench.session();
@@ -117,11 +117,11 @@ Approval assignmentApproval(const Workbench& bench)
     return {};
 }
 
-QMap<int, QString> templateTexts(const Workbench& bench, const QString& shablon, const QMap<int, QString>& cells)
+QMap<int, QString> templateTexts(const Workbench& bench, const QString& shablon, const PrintLayout& layout)
 {
     const Session& session = bench.session();
-    const auto institution = session.open("gsporg").find({bench.selection().kod_org});
-    const auto department = session.open("gspved").find({bench.selection().kod_ved});
+    const std::optional<Row>& institution = layout.institution;
+    const std::optional<Row>& department = layout.department;
     const QString name = shablon.toLower();
     QMap<int, QString> texts;
     texts[1] = fieldOf(institution, name == "zadanie_tl.xlt" ? "org_mem" : "org");
@@ -147,7 +147,7 @@ QMap<int, QString> templateTexts(const Workbench& bench, const QString& shablon,
         texts[7] = fieldOf(institution, "de_osn");
     }
     texts[8] = bench.node() && bench.node()->isItem ? bench.node()->im_gu : QString();
-    texts.insert(cells);
+    texts.insert(layout.texts);
     addParameterTexts(bench, shablon, texts);
     return texts;
 }
@@ -203,7 +203,7 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order)
     }
 
     output::CExportTableToExcel engine(session, output::EngineVariant::Standard, chosen.sh_exl, bench.rdv());
-    workbook::Workbook* book = fillTemplate(bench, engine, chosen.sh_exl, layout.texts);
+    workbook::Workbook* book = fillTemplate(bench, engine, chosen.sh_exl, layout);
     if (!book)
         return {};
     workbook::Sheet& sheet = book->sheet(1);

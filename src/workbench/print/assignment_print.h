@@ -32,8 +32,8 @@ PrintOutcome printAssignment(Workbench& bench, const PrintOrder& order);
 /// The approval of the whole assignment at the working date: of the first service or work there.
 Approval assignmentApproval(const Workbench& bench);
 
-/// The texts that a template takes, by slot number: from the registers, then those of text-slot cells, then those of
-/// the template's parameter table.
-QMap<int, QString> templateTexts(const Workbench& bench, const QString& shablon, const QMap<int, QString>& cells = {});
+/// The texts that a template takes, by slot number: from the rows of the institution and department that the layout
+/// was built from, then those of its text-slot cells, then those of the template's parameter table.
+QMap<int, QString> templateTexts(const Workbench& bench, const QString& shablon, const PrintLayout& layout);
 
 } // namespace kelmgz::workbench

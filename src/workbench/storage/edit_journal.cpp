@@ -48,9 +48,25 @@ EditJournal::EditJournal(const Session& session)
 {
 }
 
-Table EditJournal::open() const
+EditJournal::Hold::Hold(EditJournal& journal)
+    : m_journal(journal)
 {
-    return m_session.openJournal("protokol");
+    m_journal.m_isHeld = true;
+}
+
+EditJournal::Hold::~Hold()
+{
+    m_journal.m_isHeld = false;
+    m_journal.m_held.reset();
+}
+
+Table& EditJournal::opened(std::optional<Table>& own) const
+{
+    if (!m_isHeld)
+        return own.emplace(m_session.openJournal("protokol"));
+    if (!m_held)
+        m_held.emplace(m_session.openJournal("protokol"));
+    return *m_held;
 }
 
 bool EditJournal::isOwn(const Row& row) const
@@ -93,7 +109,8 @@ void EditJournal::openVisit(const VersionKey& version)
 {
     if (!isJournalled(version))
         return;
-    Table protokol = open();
+    std::optional<Table> own;
+    Table& protokol = opened(own);
     Transaction transaction(protokol);
     close(protokol, openRowsOfToday(protokol, [&](const Row& row) { return isOwn(row); }));
     protokol.append(newVisit(protokol, version));
@@ -104,7 +121,8 @@ void EditJournal::closeVisit(const VersionKey& version)
 {
     if (!isJournalled(version))
         return;
-    Table protokol = open();
+    std::optional<Table> own;
+    Table& protokol = opened(own);
     Transaction transaction(protokol);
     close(protokol, ownVisits(protokol, version));
     transaction.commit();
@@ -112,7 +130,8 @@ void EditJournal::closeVisit(const VersionKey& version)
 
 void EditJournal::closeAllVisits()
 {
-    Table protokol = open();
+    std::optional<Table> own;
+    Table& protokol = opened(own);
     Transaction transaction(protokol);
     close(protokol, openRowsOfToday(protokol, [&](const Row& row) { return isOwn(row); }));
     transaction.commit();
@@ -132,14 +151,16 @@ void EditJournal::refuseIfLocked(const Table& protokol, const VersionKey& versio
 
 void EditJournal::requireNotEdited(const VersionKey& version) const
 {
-    refuseIfLocked(open(), version, [](const Row& row) { return row.logical("regim"); });
+    std::optional<Table> own;
+    refuseIfLocked(opened(own), version, [](const Row& row) { return row.logical("regim"); });
 }
 
 void EditJournal::takeLock(const VersionKey& version)
 {
     if (!isJournalled(version))
         return;
-    Table protokol = open();
+    std::optional<Table> own;
+    Table& protokol = opened(own);
     // The transaction keeps other writers out, so of two that ask in the same instant only one is granted.
     Transaction transaction(protokol);
     refuseIfLocked(protokol, version, [&](const Row& row) { return covers(row, version); });
@@ -155,7 +176,8 @@ void EditJournal::releaseLock(const VersionKey& version)
 {
     if (!isJournalled(version))
         return;
-    Table protokol = open();
+    std::optional<Table> own;
+    Table& protokol = opened(own);
     Transaction transaction(protokol);
     for (Row& row : ownVisits(protokol, version))
         protokol.update(row.set("regim", false).set("kod_ku", ""));
@@ -167,7 +189,8 @@ void EditJournal::record(const VersionKey& version, Event event, const QString& 
     if (!isJournalled(version) || what.isEmpty())
         return;
     const char* field = listOf(event);
-    Table protokol = open();
+    std::optional<Table> own;
+    Table& protokol = opened(own);
     Transaction transaction(protokol);
     for (Row& row : ownVisits(protokol, version)) {
         if (!covers(row, version) || isListed(protokol, row, version, field, what))

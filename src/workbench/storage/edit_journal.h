@@ -29,8 +29,22 @@ public:
     /// that row, and a further row of the visit carries the lock and the list on.
     void record(const VersionKey& version, Event event, const QString& what);
 
+    /// While it lives, the journal opened for one entry stays open for the next ones, so that an action that makes
+    /// several entries opens it once.
+    class Hold {
+    public:
+        explicit Hold(EditJournal& journal);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        EditJournal& m_journal;
+    };
+
 private:
-    Table open() const;
+    /// The journal: the held one, else opened into `own` for the entry at hand.
+    Table& opened(std::optional<Table>& own) const;
     std::vector<Row> rowsOfToday(const Table& protokol) const;
     std::vector<Row> openRowsOfToday(const Table& protokol, const RowFilter& filter) const;
     std::vector<Row> ownVisits(const Table& protokol, const VersionKey& version) const;
@@ -42,6 +56,8 @@ private:
     void refuseIfLocked(const Table& protokol, const VersionKey& version, const RowFilter& conflicts) const;
 
     const Session& m_session;
+    bool m_isHeld = false;
+    mutable std::optional<Table> m_held;
 };
 
 } // namespace kelmgz::workbench
