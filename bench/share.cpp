@@ -99,18 +99,20 @@ ShareBenchmark::ShareBenchmark(const char* name, int least, std::function<void(c
     const auto measured = [setUp](auto figure) {
         return [setUp, figure] {
             Comparison result;
-            setUp([&](const Click& click, const Click& prepare) { result = figure(click, prepare); });
+            setUp({[&](const Click& click, const Click& prepare, long moreLeast) {
+                result = figure(click, prepare, moreLeast);
+            }});
             return result;
         };
     };
     const QByteArray calls = QByteArray("calls-") + name;
     const QByteArray delayed = QByteArray("share-") + name;
     Benchmark(calls.constData(), {.ratio = callsLimit, .unit = "", .onShare = true},
-              measured([least](const Click& click, const Click& prepare) {
-                  return Comparison{medianCalls(click, prepare), static_cast<double>(least)};
+              measured([least](const Click& click, const Click& prepare, long moreLeast) {
+                  return Comparison{medianCalls(click, prepare), static_cast<double>(least + moreLeast)};
               }));
     Benchmark(delayed.constData(), {.ratio = 1, .onShare = true},
-              measured([](const Click& click, const Click& prepare) {
+              measured([](const Click& click, const Click& prepare, long) {
                   return Comparison{delayedTime(click, prepare), clickMilliseconds};
               }));
 }

@@ -17,8 +17,15 @@ using CallCounts = std::array<long, kelmgz_share_kinds>;
 std::optional<CallCounts> shareCounts();
 
 using Click = std::function<void()>;
-/// Gets the click, and what must happen before each one and is not measured: a window closed, a base put back.
-using ClickMeasure = std::function<void(const Click& click, const Click& prepare)>;
+/// Gets the click, and what must happen before each one and is not measured: a window closed, a base put back; and the
+/// calls that the click's work needs beyond the benchmark's least where only the base tells how many.
+struct ClickMeasure {
+    std::function<void(const Click& click, const Click& prepare, long moreLeast)> measure;
+    void operator()(const Click& click, const Click& prepare, long moreLeast = 0) const
+    {
+        measure(click, prepare, moreLeast);
+    }
+};
 
 /// Registers "calls-NAME", the calls of one click against the `least` that its work needs, and "share-NAME", the time
 /// of the click with every call delayed by 1 ms against 1 s. `setUp` makes the base and hands the click over.

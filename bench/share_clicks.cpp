@@ -8,6 +8,7 @@
 #include "exchange/packages/package_merge.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
+#include "platform/tables/side_files.h"
 #include "support/faults.h"
 #include "support/program/sample_base.h"
 #include "support/program/workbench_user.h"
@@ -100,8 +101,19 @@ const ShareBenchmark registerOpen("register", 20, [](const ClickMeasure& measure
         [] {});
 });
 
-/// A package of one institution, made on a base that has it alone, merged into the large base that has it too.
-const ShareBenchmark merge("merge", 200, [](const ClickMeasure& measure) {
+/// The blocks of 1 MB that a read or a write of the file whole takes; none when it is not there.
+long megabyteBlocksOf(const QString& path)
+{
+    constexpr qint64 block = 1024 * 1024;
+    return fileExists(path) ? static_cast<long>((QFileInfo(path).size() + block - 1) / block) : 0;
+}
+
+/// A package of one institution, made on a base that has it alone, merged into the large base that has it too; beside a
+/// colleague who has `gz_gu` and `gu_tab` open, as in an office, or with the base to itself. A merge that has a data
+/// table to itself drops the table's rows marked deleted, a read of the table whole and a write of it anew with its
+/// index: their blocks count with the least.
+void measureMerge(const ClickMeasure& measure, bool besideColleague)
+{
     const test::TemporaryFolder exchangeFolder;
     QString archive;
     {
@@ -119,11 +131,25 @@ const ShareBenchmark merge("merge", 200, [](const ClickMeasure& measure) {
     run.session.workplace.grinn = "7701234567";
     UnpackedPackage package = unpackPackage(run.session, archive);
     const MergeOptions options{.rdv = run.session.defaultWorkingDate()};
-    measure([&] { mergePackage(run.session, package.folder, *package.q12, options); }, [] {});
+    std::vector<Table> colleagues;
+    long rewritten = 0;
+    for (const char* name : {"gz_gu", "gu_tab"}) {
+        if (besideColleague) {
+            colleagues.push_back(run.session.open(name, Access::ReadOnly));
+            continue;
+        }
+        const QString path = run.session.tablePath(name);
+        rewritten += 2 * (megabyteBlocksOf(path) + megabyteBlocksOf(memoPathOf(path)))
+                     + megabyteBlocksOf(withExtension(path, indexExtension));
+    }
+    measure([&] { mergePackage(run.session, package.folder, *package.q12, options); }, [] {}, rewritten);
     // The next workstation to open the merged table must find its index cache, or it reads the table whole.
-    if (!fileExists(withExtension(run.session.tablePath("gu_tab"), ".kix")))
+    if (!fileExists(withExtension(run.session.tablePath("gu_tab"), indexExtension)))
         throw Error("the merge left gu_tab without its index cache");
-});
+}
+
+const ShareBenchmark merge("merge", 200, [](const ClickMeasure& measure) { measureMerge(measure, false); });
+const ShareBenchmark officeMerge("office-merge", 200, [](const ClickMeasure& measure) { measureMerge(measure, true); });
 
 /// The database check on the sample base, or on the sample base grown to `institutions`. Before each click the data
 /// folder is laid back as it was, with the times of its files, so that the index caches are as valid as a base's that
