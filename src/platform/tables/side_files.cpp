@@ -13,12 +13,29 @@ void finishSwap(const QString& path)
     syncFolder(folderOf(path));
 }
 
+/// The extension of the memo file: the container is a table too, with extensions of its own.
+QString memoExtensionOf(const QString& table)
+{
+    return table.endsWith(".dbc", Qt::CaseInsensitive) ? ".dct" : ".fpt";
+}
+
 } // namespace
 
 QString memoPathOf(const QString& table)
 {
-    // The container is a table too, with extensions of its own.
-    return resolvePath(withExtension(table, table.endsWith(".dbc", Qt::CaseInsensitive) ? ".dct" : ".fpt"));
+    return resolvePath(withExtension(table, memoExtensionOf(table)));
+}
+
+QString memoNameOf(const QString& table)
+{
+    const QString own = fileNameOf(table).section('.', -1);
+    const bool capitals = own == own.toUpper() && own != own.toLower();
+    return withExtension(table, capitals ? memoExtensionOf(table).toUpper() : memoExtensionOf(table));
+}
+
+File openBeside(QString path, File::Mode mode)
+{
+    return openResolving(path, [&](const QString& real) { return File(real, mode); });
 }
 
 File claimTable(const QString& path, LockKind kind)
