@@ -1,6 +1,7 @@
 #include "base/container.h"
 
 #include "base/catalogue.h"
+#include "platform/files/file.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/tables/table_files.h"
@@ -14,8 +15,6 @@ namespace {
 constexpr auto captionPrefix = "caption=";
 constexpr auto keyPrefix = "key=";
 constexpr int databaseId = 1;
-/// The bytes at the start of a table that every write changes: its record count, date and count of changes.
-constexpr int headerStartSize = 32;
 
 Layout containerLayout()
 {
@@ -95,11 +94,11 @@ void withEntry(const QString& dataFolder, const QString& table,
 }
 
 /// The keys of a container's tables that have been asked for. A workstation opens tables by name all day and the
-/// container changes only with the structure, so they are kept for as long as one look at the container shows the same
-/// header, with its count of changes, and the same stamp; a container that cannot be looked at keeps nothing.
+/// container changes only with the structure, so they are kept for as long as one look at the container's path shows
+/// the same file, of the same size and time. The program never writes a container in place: a change puts a new file
+/// in its place, with an identity of its own. A container that is not there keeps nothing.
 struct KnownKeys {
     QString path;
-    QByteArray header;
     FileStamp stamp;
     QHash<QString, QStringList> keys;
 
@@ -110,20 +109,13 @@ struct KnownKeys {
     {
         static QHash<QString, KnownKeys> folders;
         KnownKeys& known = folders[dataFolder];
-        QByteArray header;
-        FileStamp stamp;
-        try {
-            if (known.path.isEmpty())
-                known.path = containerPath(dataFolder);
-            const File container(known.path, File::Mode::Read);
-            header = container.readUpTo(0, headerStartSize);
-            stamp = container.stamp();
-        } catch (const FileError&) {
+        if (known.path.isEmpty())
+            known.path = containerPath(dataFolder);
+        const FileStamp stamp = stampOf(known.path);
+        if (stamp.identity == 0)
             known.path.clear();
-        }
-        if (known.path.isEmpty() || header != known.header || stamp != known.stamp)
+        if (known.path.isEmpty() || stamp != known.stamp)
             known.keys.clear();
-        known.header = header;
         known.stamp = stamp;
         return known;
     }

@@ -78,22 +78,32 @@ QDate Session::defaultWorkingDate(QDate today) const
     return year > 0 ? std::clamp(today, QDate(year, 1, 1), QDate(year, 12, 31)) : today;
 }
 
-QString Session::tablePath(const QString& name) const
+namespace {
+
+/// A table of the base under its name as it is written: the opening looks for it in other letters only when it is not
+/// there.
+QString writtenTablePath(const Folders& folders, const QString& name)
 {
     if (folders.puth.isEmpty())
         throw Error("Не выбрана база данных.");
-    return resolvePath(folders.puth + name + ".dbf");
+    return plainPath(folders.puth + name + ".dbf");
+}
+
+} // namespace
+
+QString Session::tablePath(const QString& name) const
+{
+    return resolvePath(writtenTablePath(folders, name));
 }
 
 bool Session::hasTable(const QString& name) const
 {
-    return !folders.puth.isEmpty() && fileExists(tablePath(name));
+    return !folders.puth.isEmpty() && fileExists(writtenTablePath(folders, name));
 }
 
 Table Session::open(const QString& name, Access access) const
 {
-    const QString path = tablePath(name);
-    return openFile(path, tableKey(folders.puth, name), access);
+    return openFile(writtenTablePath(folders, name), tableKey(folders.puth, name), access);
 }
 
 Table Session::openFile(const QString& path, const QStringList& key, Access access) const
@@ -103,8 +113,7 @@ Table Session::openFile(const QString& path, const QStringList& key, Access acce
 
 Table Session::openJournal(const QString& name) const
 {
-    const QString path = tablePath(name);
-    return Table::open(path, Access::Shared, tableKey(folders.puth, name));
+    return Table::open(writtenTablePath(folders, name), Access::Shared, tableKey(folders.puth, name));
 }
 
 QString Session::stamp() const

@@ -14,6 +14,7 @@
 
 #include <ranges>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,6 +245,69 @@ TEST(RecordNames, AreKnownInAnyLetterCase)
             figures.note(figures.failed, what.record + ": the record stays");
     }
     figures.print("record names in other letters");
+    figures.expectNone();
+}
+
+/// Every opening of a table looks for a change cut in the record place of the nearest base, however often tables there
+/// were opened before: a change cut in the base since, one whose record place a copy gave in capitals, one in the
+/// table's folder after it became a base of its own, and one whose owner was at work at the last opening and has died
+/// since are each undone before the table opens.
+TEST(TableOpenings, SettleAChangeCutInTheNearestBaseSinceTheLastOpening)
+{
+    struct OpeningCase {
+        QString changed; ///< the folder of the base whose change is cut, relative to the temporary folder
+        QString place;   ///< the name of its record place
+        bool openedBefore;
+        bool ownerDies = false; ///< the owner holds the record at an opening, and then the lock ends with him
+    };
+    const OpeningCase cases[] = {
+        {"BASE/", "gz_data.ksw", true},
+        {"BASE/", "GZ_DATA.KSW", false},
+        {"BASE/901/", "gz_data.ksw", true},
+        {"BASE/", "gz_data.ksw", true, true},
+    };
+    Figures figures;
+    for (const OpeningCase& what : cases) {
+        ++figures.cases;
+        const TemporaryFolder folder;
+        makeBase(folder);
+        const QString table = folder.path("BASE/901/tab_n_u.dbf");
+        makeTable(table, "row");
+        // A folder long in use, whose stamp proves it unchanged until something is made in it.
+        const timespec longAgo[] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder.path("BASE/901")).constData(), longAgo, 0), 0);
+        if (what.openedBefore)
+            Table::open(table);
+        const QString changed = folder.path(what.changed);
+        if (what.changed != "BASE/")
+            makeTable(changed + "gz_data.dbc", "container");
+        // The first move done: the old a.xls waits aside, the new one is in its place; b.xls is still the old one.
+        folder.write(what.changed + what.place + "/t.kold/0", "old a");
+        folder.write(what.changed + "a.xls", "new a");
+        folder.write(what.changed + "b.xls", "old b");
+        folder.write(what.changed + "B.ktmp", "new b");
+        const QStringList lines{"move\tA.ktmp\ta.xls\t" + what.place + "/t.kold/0\t0 0 0",
+                                "move\tB.ktmp\tb.xls\t" + what.place + "/t.kold/1\t0 0 0"};
+        folder.write(what.changed + what.place + "/t.kmv", sealed(lines.join('\n').toUtf8()));
+        const QString name = what.changed + what.place + (what.ownerDies ? " (its owner dead)" : "");
+        try {
+            if (what.ownerDies) {
+                const File owner = File::claim(changed + what.place + "/t.kmv", File::Mode::Write, LockKind::Exclusive);
+                Table::open(table);
+                if (readFile(changed + "a.xls") != "new a")
+                    figures.note(figures.torn, name + ": a change under way was undone");
+            }
+            Table::open(table);
+        } catch (const Error& error) {
+            figures.note(figures.failed, name + ": " + error.message());
+            continue;
+        }
+        if (readFile(changed + "a.xls") != "old a" || readFile(changed + "b.xls") != "old b")
+            figures.note(figures.torn, name + ": a.xls " + readFile(changed + "a.xls"));
+        if (fileExists(changed + what.place + "/t.kmv"))
+            figures.note(figures.failed, name + ": the record stays");
+    }
+    figures.print("changes cut since the last opening");
     figures.expectNone();
 }
 

@@ -5,6 +5,9 @@
 #include "platform/values/dates.h"
 #include "support/basics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace kelmgz::test {
 
 TEST(Decimal, RoundsHalfAwayFromZero)
@@ -87,6 +90,31 @@ TEST(Paths, FindFilesInAnyLetterCaseAndRefuseCodesThatEscape)
     EXPECT_EQ(nameFromCode(" 01.2 "), "01.2");
     for (const char* code : {"", ".", "..", "a/b", "a\\b", "c:", "a..b", "*"})
         EXPECT_THROW(nameFromCode(code), Error) << code;
+}
+
+/// A listing of a folder in which a name was looked for in other letters is kept while the folder stays as it was;
+/// whatever is made, renamed or removed in it since is found.
+TEST(Paths, FollowAFolderThatChangedSinceItWasListed)
+{
+    const TemporaryFolder folder;
+    const QString acts = folder.path("Акты/");
+    folder.write("Акты/Акт.doc", "x");
+    // As if the folder had last changed that many hours ago, so that its listing is kept.
+    const auto age = [&](int hours) {
+        const timespec times[] = {{0, UTIME_OMIT}, {time(nullptr) - hours * 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(acts).constData(), times, 0), 0);
+    };
+    age(3);
+    EXPECT_EQ(resolvePath(acts + "АКТ.DOC"), acts + "Акт.doc");
+    EXPECT_EQ(resolvePath(acts + "НОВЫЙ.DOC"), acts + "НОВЫЙ.DOC");
+
+    folder.write("Акты/Новый.doc", "x");
+    age(2);
+    EXPECT_EQ(resolvePath(acts + "НОВЫЙ.DOC"), acts + "Новый.doc");
+
+    renameInLetterCase(acts + "Акт.doc", "АКТ.doc");
+    age(1);
+    EXPECT_EQ(resolvePath(acts + "акт.DOC"), acts + "АКТ.doc");
 }
 
 TEST(Paths, AreShownWithTheSeparatorsOfTheSystemAndStoredWithBackslashes)

@@ -3,6 +3,9 @@
 
 #include "platform/files/file_error.h"
 
+#include <QStringList>
+
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -23,6 +26,17 @@ struct FileStamp {
     qint64 modified = 0; ///< nanoseconds
     bool operator==(const FileStamp&) const = default;
 };
+
+/// Whether the time of a stamp lies so far back that a change made now gives another one. A file system keeps times
+/// in ticks of up to some milliseconds, a share by the server's clock: only a settled stamp proves that nothing
+/// changed.
+inline bool isSettled(const FileStamp& stamp)
+{
+    constexpr qint64 settledNanoseconds = 2'000'000'000;
+    using namespace std::chrono;
+    const qint64 now = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+    return stamp.identity != 0 && stamp.modified < now - settledNanoseconds;
+}
 
 /// Locks belong to the handle, not to the process, and end with it. Every failure throws FileError.
 class File {
@@ -86,6 +100,15 @@ void renamePath(const QString& source, const QString& target);
 void unlinkFile(const QString& path);
 /// Makes the creating, renaming and removing of the folder's files durable.
 void syncFolder(const QString& folder);
+
+/// What one look at a folder finds. A link at the end of the path is not followed: it is told, and not listed.
+struct FolderLook {
+    enum class Kind { Missing, Folder, Link, NoFolder };
+    Kind kind = Kind::Missing;
+    QStringList names; ///< of a folder: what it holds but folders, in no order
+};
+/// One call for a missing path; the opening and the listing for a folder.
+FolderLook lookIntoFolder(const QString& path);
 
 /// What the user is shown of a wait for a lock that another handle holds, for as long as the wait lasts.
 class LockWaitNotice {

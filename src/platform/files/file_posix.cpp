@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -296,6 +297,35 @@ void syncFolder(const QString& folder)
         ::fsync(descriptor);
         ::close(descriptor);
     }
+}
+
+FolderLook lookIntoFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path.endsWith('/') ? path.chopped(1) : path);
+    const int descriptor = ::open(name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT)
+            return {};
+        if (errno != ENOTDIR && errno != ELOOP)
+            fail(path);
+        // A link to a folder fails as a file does; only a second look tells them apart.
+        struct stat status {};
+        const bool isLink = ::lstat(name, &status) == 0 && S_ISLNK(status.st_mode);
+        return {isLink ? FolderLook::Kind::Link : FolderLook::Kind::NoFolder};
+    }
+    DIR* folder = ::fdopendir(descriptor);
+    if (!folder) {
+        ::close(descriptor);
+        fail(path);
+    }
+    FolderLook look{FolderLook::Kind::Folder};
+    while (const dirent* entry = ::readdir(folder)) {
+        const bool dots = std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0;
+        if (entry->d_type != DT_DIR && !dots)
+            look.names << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(folder);
+    return look;
 }
 
 void setLockWaitWatcher(LockWaitWatcher watcher)

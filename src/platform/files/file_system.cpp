@@ -37,16 +37,23 @@ QString withoutEndSlash(QString path)
     return path;
 }
 
+/// One look at a name that lies as it is written; only a name that is not there is looked for in other letters.
+QFileInfo lookAt(const QString& path)
+{
+    QFileInfo plain(plainPath(path));
+    return plain.exists() ? plain : QFileInfo(resolvePath(path));
+}
+
 } // namespace
 
 bool fileExists(const QString& path)
 {
-    return QFileInfo(resolvePath(path)).isFile();
+    return lookAt(path).isFile();
 }
 
 bool folderExists(const QString& path)
 {
-    return QFileInfo(resolvePath(path)).isDir();
+    return lookAt(path).isDir();
 }
 
 QString makeFolder(const QString& path)

@@ -3,7 +3,10 @@
 #include "platform/files/file.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
+
+#include <mutex>
 
 namespace kelmgz {
 namespace {
@@ -13,27 +16,73 @@ QString withSlashes(const QString& path)
     return path.trimmed().replace('\\', '/');
 }
 
+/// The names of the folders in which a name had to be looked for in other letters. A base's folders hold thousands
+/// of files and change seldom, so a listing is kept for as long as a settled stamp of its folder shows it unchanged.
+struct KnownListings {
+    struct Listing {
+        FileStamp stamp;
+        QStringList names;
+    };
+
+    std::mutex mutex;
+    QHash<QString, Listing> byFolder;
+
+    static KnownListings& all()
+    {
+        static KnownListings known;
+        return known;
+    }
+
+    QStringList namesIn(const QString& folder)
+    {
+        const FileStamp stamp = stampOf(folder);
+        {
+            const std::lock_guard guard(mutex);
+            if (const auto kept = byFolder.constFind(folder); kept != byFolder.constEnd() && kept->stamp == stamp)
+                return kept->names;
+        }
+        const QStringList names =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
+        const std::lock_guard guard(mutex);
+        if (isSettled(stamp))
+            byFolder.insert(folder, {stamp, names});
+        else
+            byFolder.remove(folder);
+        return names;
+    }
+};
+
 /// The name under which `folder` really holds `name`, else `name`.
 QString nameInFolder(const QString& folder, const QString& name)
 {
-    const auto entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString& entry : entries) {
+    for (const QString& entry : KnownListings::all().namesIn(folder)) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
     }
     return name;
 }
 
+QString resolved(const QString& path);
+
+/// resolved() for a path that is not there as it is written.
+QString resolvedMissing(const QString& path)
+{
+    if (path.endsWith('/'))
+        return path.size() == 1 ? path : resolvedMissing(path.chopped(1)) + '/';
+    const qsizetype nameStart = path.lastIndexOf('/') + 1;
+    const QString written = path.left(nameStart);
+    const QString folder = resolved(written);
+    const QString name = path.mid(nameStart);
+    if (folder != written && pathExists(folder + name))
+        return folder + name;
+    return folder + nameInFolder(folder, name);
+}
+
 QString resolved(const QString& path)
 {
     if (path.isEmpty() || pathExists(path))
         return path;
-    if (path.endsWith('/'))
-        return resolved(path.chopped(1)) + '/';
-    const qsizetype nameStart = path.lastIndexOf('/') + 1;
-    const QString folder = resolved(path.left(nameStart));
-    const QString name = path.mid(nameStart);
-    return folder + (pathExists(folder + name) ? name : nameInFolder(folder, name));
+    return resolvedMissing(path);
 }
 
 } // namespace
@@ -41,6 +90,11 @@ QString resolved(const QString& path)
 QString resolvePath(const QString& path)
 {
     return resolved(withSlashes(path));
+}
+
+QString plainPath(const QString& path)
+{
+    return withSlashes(path);
 }
 
 QString resolveFolder(const QString& path)

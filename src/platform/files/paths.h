@@ -2,6 +2,8 @@
 // The user sees and types them with the system's own separators.
 #pragma once
 
+#include "platform/files/file_error.h"
+
 #include <QStringList>
 
 namespace kelmgz {
@@ -9,6 +11,26 @@ namespace kelmgz {
 /// The real path for a stored or composed one. Blanks around it are dropped, and every part takes the letter case of
 /// the file or folder that exists under that name; parts that do not exist stay as written.
 QString resolvePath(const QString& path);
+
+/// The path as resolvePath takes it, with slashes and without blanks around it, looked up nowhere: what to try first
+/// where a name is likely to be spelled as it lies, and to resolve only when it is not there.
+QString plainPath(const QString& path);
+
+/// Calls `open` with `path` as it is written and, only when nothing is there under that name, with the path that
+/// resolvePath gives, which `path` then becomes: a name that lies as it is written costs no look of its own.
+template <typename Open>
+auto openResolving(QString& path, const Open& open)
+{
+    try {
+        return open(path);
+    } catch (const FileError& error) {
+        const QString real = error.kind() == FileError::Kind::Missing ? resolvePath(path) : path;
+        if (real == path)
+            throw;
+        path = real;
+    }
+    return open(path);
+}
 
 /// resolvePath for a folder: ends with a slash, or is empty when `path` is.
 QString resolveFolder(const QString& path);

@@ -6,9 +6,37 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <mutex>
 
 namespace kelmgz {
 namespace {
+
+/// What the openings of tables keep of the bases they lie in, so that an opening looks at one place only.
+struct KnownBases {
+    /// The base that a folder lies in, and the folders between them with their stamps when it was found.
+    struct Found {
+        std::optional<QString> base;
+        std::vector<std::pair<QString, FileStamp>> levels;
+    };
+
+    std::mutex mutex;
+    QHash<QString, Found> byFolder;
+    /// The spelling under which a base's record place was last found, when it is not the program's own.
+    QHash<QString, QString> placeSpelling;
+
+    static KnownBases& all()
+    {
+        static KnownBases known;
+        return known;
+    }
+};
+
+bool isUnchanged(const KnownBases::Found& found)
+{
+    return std::ranges::all_of(found.levels, [](const auto& level) { return stampOf(level.first) == level.second; });
+}
 
 /// The name in the folder under either spelling that copies and shares give it; the lower-case one when neither is
 /// there. Two looks at most, never a listing: this runs at every opening of a table.
@@ -50,6 +78,28 @@ QStringList recordsAmong(const QStringList& files)
     return undecided + decided;
 }
 
+/// The records that one look at a record place found, sorted by name as a listing gives them.
+QStringList recordsIn(const QString& place, const FolderLook& look)
+{
+    if (look.kind == FolderLook::Kind::Link)
+        refuseRecord(place + '/', "Папка записей об изменениях нескольких файлов — ссылка.");
+    QStringList files;
+    for (const QString& name : look.names)
+        files << place + '/' + name;
+    files.sort(Qt::CaseInsensitive);
+    return recordsAmong(files);
+}
+
+void rememberPlace(const QString& base, const QString& place)
+{
+    KnownBases& known = KnownBases::all();
+    const std::lock_guard guard(known.mutex);
+    if (place == base + recordPlaceName)
+        known.placeSpelling.remove(base);
+    else
+        known.placeSpelling.insert(base, place);
+}
+
 [[noreturn]] void refuseComposed(const QString& path, const QString& base)
 {
     throw Error("Путь " + path + " ведёт за пределы базы данных " + base + '.');
@@ -66,13 +116,18 @@ std::optional<BaseFolder> BaseFolder::at(const QString& folder)
         return BaseFolder(real);
     const BaseFolder candidate(real);
     try {
-        if (std::ranges::any_of(candidate.records(),
-                                [&](const QString& record) { return movesContainer(candidate, record); }))
+        if (candidate.isBaseBy(candidate.records()))
             return candidate;
     } catch (const FileError&) {
         // A record place that leads elsewhere proves nothing of a folder without a container.
     }
     return {};
+}
+
+bool BaseFolder::isBaseBy(const QStringList& records) const
+{
+    return hasContainer(m_path)
+           || std::ranges::any_of(records, [&](const QString& record) { return movesContainer(*this, record); });
 }
 
 std::optional<BaseFolder> BaseFolder::containing(const QString& folder)
@@ -88,6 +143,34 @@ std::optional<BaseFolder> BaseFolder::containing(const QString& folder)
     return {};
 }
 
+std::optional<BaseFolder> BaseFolder::knownContaining(const QString& folder)
+{
+    KnownBases& known = KnownBases::all();
+    {
+        const std::lock_guard guard(known.mutex);
+        if (const auto kept = known.byFolder.constFind(folder); kept != known.byFolder.constEnd() && isUnchanged(*kept))
+            return kept->base ? std::optional(BaseFolder(*kept->base)) : std::nullopt;
+    }
+    // Each folder is stamped before it is looked at, so that whatever is made in it meanwhile changes its stamp.
+    KnownBases::Found found;
+    QString level = resolveFolder(folder);
+    for (int step = 0; step < 4 && !level.isEmpty(); ++step) {
+        const FileStamp stamp = stampOf(level);
+        if (const auto base = at(level)) {
+            found.base = base->path();
+            base->records(); // looks under both spellings, for the openings to look under the one that is there
+            break;
+        }
+        found.levels.emplace_back(level, stamp);
+        if (level.size() <= 1)
+            break;
+        level = folderOf(level.chopped(1));
+    }
+    const std::lock_guard guard(known.mutex);
+    known.byFolder.insert(folder, found);
+    return found.base ? std::optional(BaseFolder(*found.base)) : std::nullopt;
+}
+
 BaseFolder BaseFolder::forChange(const QString& folder)
 {
     return BaseFolder(resolveFolder(folder));
@@ -100,10 +183,38 @@ QString BaseFolder::recordPlace() const
 
 QStringList BaseFolder::records() const
 {
-    const QString place = recordPlace();
-    if (QFileInfo(place.chopped(1)).isSymLink())
-        refuseRecord(place, "Папка записей об изменениях нескольких файлов — ссылка.");
-    return recordsAmong(filesIn(place, "*.km?"));
+    QString place = m_path + recordPlaceName;
+    FolderLook look = lookIntoFolder(place);
+    if (look.kind == FolderLook::Kind::Missing) {
+        const QString upper = m_path + QString(recordPlaceName).toUpper();
+        if (FolderLook other = lookIntoFolder(upper); other.kind != FolderLook::Kind::Missing) {
+            place = upper;
+            look = std::move(other);
+        }
+    }
+    rememberPlace(m_path, place);
+    return recordsIn(place, look);
+}
+
+QString BaseFolder::knownRecordPlace() const
+{
+    KnownBases& known = KnownBases::all();
+    const std::lock_guard guard(known.mutex);
+    return known.placeSpelling.value(m_path, m_path + recordPlaceName);
+}
+
+QStringList BaseFolder::recordsAtKnownPlace() const
+{
+    const QString own = m_path + recordPlaceName;
+    QString place = knownRecordPlace();
+    FolderLook look = lookIntoFolder(place);
+    if (look.kind == FolderLook::Kind::Missing && place != own) {
+        // A change made since puts its record place under the program's own spelling.
+        place = own;
+        look = lookIntoFolder(place);
+        rememberPlace(m_path, place);
+    }
+    return recordsIn(place, look);
 }
 
 QStringList BaseFolder::formerRecords() const

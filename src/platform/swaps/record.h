@@ -38,6 +38,10 @@ public:
     static std::optional<BaseFolder> at(const QString& folder);
     /// The base that `folder` lies in: the nearest of the folder and the three above it that is a base.
     static std::optional<BaseFolder> containing(const QString& folder);
+    /// containing(), kept for the folder while a stamp of each folder below the base shows that nothing was made,
+    /// renamed or removed in it since: the nearest base stays the nearest. Whether the base itself still is one
+    /// is not looked at; whoever finds a record in it asks isBaseBy() first.
+    static std::optional<BaseFolder> knownContaining(const QString& folder);
     /// The folder in which a change of the program's own is about to be made; it may be making the base.
     static BaseFolder forChange(const QString& folder);
 
@@ -45,8 +49,16 @@ public:
     const QString& path() const { return m_path; }
     /// The folder of the base's records, in the letter case that the disk gives it, whether or not it is there.
     QString recordPlace() const;
-    /// The records in the record place, undecided ones first: one listing of a small folder, or one failed look.
+    /// The records in the record place, undecided ones first: one listing of a small folder, or one failed look at
+    /// each spelling.
     QStringList records() const;
+    /// The records in the record place under the spelling in which records() last found it, and under the program's
+    /// own: one failed look while no change waits.
+    QStringList recordsAtKnownPlace() const;
+    /// Where recordsAtKnownPlace() looks first, ending without a slash.
+    QString knownRecordPlace() const;
+    /// Whether the folder still is a base: it holds the container, or one of its `records` moves it.
+    bool isBaseBy(const QStringList& records) const;
     /// The records that older versions left in the base's folder itself: a listing of the whole folder.
     QStringList formerRecords() const;
 

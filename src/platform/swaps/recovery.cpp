@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <map>
+#include <mutex>
 #include <set>
 
 namespace kelmgz {
@@ -380,10 +382,77 @@ void settleBeforeOpening(const QString& table)
         settleAll(*base, base->records());
 }
 
+namespace {
+
+/// The records of a base's changes that were under way at the last look, each kept open to ask after its owner's lock,
+/// with the stamp of their record place before that look. While the place shows the same stamp it holds the same
+/// records, and one question to each lock tells whether its owner is still at work: a colleague's change costs every
+/// opening two calls instead of a listing and a claim of each record. A record is only read through such a handle,
+/// never locked, so that its owner still renames and removes it at will.
+struct ChangesUnderWay {
+    struct Seen {
+        QString place;
+        FileStamp stamp;
+        std::vector<File> records;
+    };
+
+    std::mutex mutex;
+    std::map<QString, Seen> byBase;
+
+    static ChangesUnderWay& all()
+    {
+        static ChangesUnderWay known;
+        return known;
+    }
+
+    /// Whether the base's record place still holds only the changes seen under way, and each is still under way.
+    bool stillUnderWay(const BaseFolder& base)
+    {
+        const std::lock_guard guard(mutex);
+        const auto seen = byBase.find(base.path());
+        if (seen == byBase.end())
+            return false;
+        const bool same = seen->second.place == base.knownRecordPlace()
+                          && stampOf(seen->second.place) == seen->second.stamp
+                          && std::ranges::all_of(seen->second.records, &File::isClaimedElsewhere);
+        if (!same)
+            byBase.erase(seen);
+        return same;
+    }
+
+    void keep(const BaseFolder& base, const QString& place, const FileStamp& stamp, const QStringList& records)
+    {
+        Seen seen{place, stamp, {}};
+        try {
+            for (const QString& record : records)
+                seen.records.emplace_back(record, File::Mode::Read);
+        } catch (const FileError&) {
+            return; // finished meanwhile: the next opening looks again
+        }
+        const std::lock_guard guard(mutex);
+        byBase.insert_or_assign(base.path(), std::move(seen));
+    }
+};
+
+} // namespace
+
 bool hasWaitingChange(const QString& table)
 {
-    const std::optional<BaseFolder> base = BaseFolder::containing(folderOf(table));
-    return base && anyOrphan(base->records());
+    const std::optional<BaseFolder> base = BaseFolder::knownContaining(folderOf(table));
+    if (!base || ChangesUnderWay::all().stillUnderWay(*base))
+        return false;
+    const QString place = base->knownRecordPlace();
+    const FileStamp stamp = stampOf(place); // before the look, so that a record made after it changes the stamp
+    const QStringList records = base->recordsAtKnownPlace();
+    if (records.isEmpty())
+        return false;
+    // A record proves nothing of a folder that has since stopped being a base.
+    if (anyOrphan(records))
+        return base->isBaseBy(records);
+    if (stamp.identity != 0
+        && std::ranges::all_of(records, [&](const QString& record) { return folderOf(record) == place + '/'; }))
+        ChangesUnderWay::all().keep(*base, place, stamp, records);
+    return false;
 }
 
 void settleOwnChange(const BaseFolder&, const SwapRecord& record, const QString& path)

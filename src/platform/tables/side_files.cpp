@@ -26,6 +26,18 @@ QString memoPathOf(const QString& table)
     return resolvePath(withExtension(table, memoExtensionOf(table)));
 }
 
+QString memoNameOf(const QString& table)
+{
+    const QString own = fileNameOf(table).section('.', -1);
+    const bool capitals = own == own.toUpper() && own != own.toLower();
+    return withExtension(table, capitals ? memoExtensionOf(table).toUpper() : memoExtensionOf(table));
+}
+
+File openBeside(QString path, File::Mode mode)
+{
+    return openResolving(path, [&](const QString& real) { return File(real, mode); });
+}
+
 File claimTable(const QString& path, LockKind kind)
 {
     const QString newTable = withExtension(path, newTableExtension);

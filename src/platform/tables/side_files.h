@@ -15,7 +15,14 @@ inline constexpr char unfinishedExtension[] = ".ktmp";
 
 /// The extension, with its dot, of the memo file of our own format beside a table.
 QString memoExtensionOf(const QString& table);
+/// The memo file of a table as the disk spells it; with a lower-case extension when there is none.
 QString memoPathOf(const QString& table);
+/// The likeliest name of the memo file of a table, its extension in the letters of the table's own, looked up nowhere.
+QString memoNameOf(const QString& table);
+
+/// Opens a file that stands beside a table under the name as it is written, and, only when that is not there, under
+/// the name as the disk spells it.
+File openBeside(QString path, File::Mode mode);
 
 /// Opens the table's file and marks it as open, after finishing a swap that a crash interrupted.
 File claimTable(const QString& path, LockKind kind);

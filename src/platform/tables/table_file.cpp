@@ -99,9 +99,8 @@ TableFile::TableFile(const QString& path, LockKind openKind)
     if (m_layout.memoFields().empty())
         return;
     const bool isDbt = m_start.isDbase3();
-    m_memos.emplace(
-        File(isDbt ? resolvePath(withExtension(path, ".dbt")) : memoPathOf(path), File::Mode::WriteIfAllowed),
-        isDbt ? MemoFile::Format::Dbt : MemoFile::Format::Fpt);
+    m_memos.emplace(openBeside(isDbt ? withExtension(path, ".dbt") : memoNameOf(path), File::Mode::WriteIfAllowed),
+                    isDbt ? MemoFile::Format::Dbt : MemoFile::Format::Fpt);
 }
 
 TableFile::~TableFile() = default;

@@ -149,11 +149,18 @@ HeaderStart HeaderStart::afterWrite(int recordCount) const
 
 Layout readLayout(const File& file)
 {
-    const HeaderStart start(file.read(0, HeaderStart::size));
+    // The largest header of 255 fields comes in the one read that every opening makes of it.
+    constexpr int largestHeader = HeaderStart::size + 255 * 32 + 1 + 263;
+    QByteArray header = file.readUpTo(0, largestHeader);
+    if (header.size() < HeaderStart::size)
+        throw FileError(FileError::Kind::Damaged, file.path(), "Файл обрывается раньше времени.");
+    const HeaderStart start(header.first(HeaderStart::size));
     if (!QByteArrayView("\x03\x83\x30\x31\x32\xF5").contains(start.bytes()[Version])
         || start.headerSize() <= HeaderStart::size)
         throw FileError(FileError::Kind::Damaged, file.path(), "Это не таблица.");
-    const QByteArray descriptions = file.read(HeaderStart::size, start.headerSize() - HeaderStart::size);
+    if (header.size() < start.headerSize())
+        header += file.read(header.size(), start.headerSize() - header.size());
+    const QByteArray descriptions = header.sliced(HeaderStart::size, start.headerSize() - HeaderStart::size);
     try {
         return describedLayout(start, descriptions, file.path());
     } catch (const Error& error) {

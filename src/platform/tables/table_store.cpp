@@ -14,7 +14,7 @@ constexpr int nearbyBytes = 32 * 1024;
 } // namespace
 
 TableStore::TableStore(const QString& path, Access access, QStringList key)
-    : m_path(resolvePath(path))
+    : m_path(plainPath(path))
     , m_name(withExtension(fileNameOf(m_path), "").toLower())
     , m_access(access)
     , m_key(std::move(key))
@@ -33,9 +33,9 @@ TableStore::TableStore(const Layout& layout, QStringList key, QString name)
 void TableStore::reopen()
 {
     m_file.reset();
+    const LockKind kind = m_access == Access::Exclusive ? LockKind::Exclusive : LockKind::Shared;
     const auto open = [&] {
-        m_file =
-            std::make_unique<TableFile>(m_path, m_access == Access::Exclusive ? LockKind::Exclusive : LockKind::Shared);
+        m_file = openResolving(m_path, [&](const QString& path) { return std::make_unique<TableFile>(path, kind); });
     };
     // A change of several files that a cut left undecided may have this table new, old or aside, and whatever is
     // written into a file of it would be lost with its undoing: whoever opens a table of the base finishes or undoes
