@@ -84,6 +84,22 @@ QString makeBase(const TemporaryFolder& folder)
     return base;
 }
 
+/// Runs `check` for each case in a temporary folder of its own that holds the base "BASE/", then prints the figures
+/// of the rule and expects every one to be zero.
+template <typename Case, std::size_t count, typename Check>
+void inABaseForEach(const char* rule, const Case (&cases)[count], const Check& check)
+{
+    Figures figures;
+    for (const Case& what : cases) {
+        ++figures.cases;
+        const TemporaryFolder folder;
+        const QString base = makeBase(folder);
+        check(what, folder, base, figures);
+    }
+    figures.print(rule);
+    figures.expectNone();
+}
+
 /// A program folder with its settings, the admin and the work folder, and the bases of two years and the budget's:
 /// the folders that a program has at hand, of which only the bases are bases.
 struct ProgramFolders {
@@ -160,47 +176,44 @@ TEST(CommitMarks, AreObeyedOnlyWhereTheyResolveInsideTheTablesBase)
         {"OTHER/victim.ktx", false},
         {"BASE/own.ktx", true},
     };
-    Figures figures;
-    for (const MarkCase& what : cases) {
-        ++figures.cases;
-        const TemporaryFolder folder;
-        const QString base = makeBase(folder);
-        makeTable(base + "t.dbf", "t");
-        makeTable(folder.path("OTHER/gz_data.dbc"), "container");
-        makeTable(folder.path("OTHER/o.dbf"), "o");
-        folder.write("OTHER/victim.ktx", "o.dbf");
-        folder.write("outside/victim.ktx", "o.dbf");
-        QFile::link(folder.path("outside"), base + "link");
-        folder.write("BASE/own.ktx", "t.dbf");
-        {
-            const File table(base + "t.dbf", File::Mode::Write);
-            writeJournal(table, {}, folder.path(what.mark));
-        }
-        // Marks are transient files, which a comparison of the folder's files leaves out: the victims are counted.
-        const QStringList victims{folder.path("outside/victim.ktx"), folder.path("OTHER/victim.ktx")};
-        const auto before = filesBelow(folder.path(), {"t.kjr", "own.ktx"});
-        bool opened = true;
-        try {
-            Table::open(base + "t.dbf", Access::ReadOnly);
-        } catch (const Error& error) {
-            opened = false;
-            if (what.inside)
-                figures.note(figures.failed, what.mark + ": " + error.message());
-            else if (!error.message().contains("t.kjr"))
-                figures.note(figures.wrongMessages, what.mark + ": " + error.message());
-        }
-        if (what.inside && opened && fileExists(base + "own.ktx"))
-            figures.note(figures.failed, what.mark + ": the mark of a rolled back write stays");
-        const int changed = changedFiles(before, filesBelow(folder.path(), {"t.kjr", "own.ktx"}))
-                            + static_cast<int>(std::ranges::count_if(victims, [](const QString& victim) {
-                                  return !fileExists(victim) || readFile(victim) != "o.dbf";
-                              }));
-        if (changed > 0) {
-            figures.note(figures.outsideChanged, what.mark + QString(": %1 files changed").arg(changed), changed);
-        }
-    }
-    figures.print("commit marks");
-    figures.expectNone();
+    inABaseForEach("commit marks", cases,
+                   [](const MarkCase& what, const TemporaryFolder& folder, const QString& base, Figures& figures) {
+                       makeTable(base + "t.dbf", "t");
+                       makeTable(folder.path("OTHER/gz_data.dbc"), "container");
+                       makeTable(folder.path("OTHER/o.dbf"), "o");
+                       folder.write("OTHER/victim.ktx", "o.dbf");
+                       folder.write("outside/victim.ktx", "o.dbf");
+                       QFile::link(folder.path("outside"), base + "link");
+                       folder.write("BASE/own.ktx", "t.dbf");
+                       {
+                           const File table(base + "t.dbf", File::Mode::Write);
+                           writeJournal(table, {}, folder.path(what.mark));
+                       }
+                       // Marks are transient files, which a comparison of the folder's files leaves out: the victims
+                       // are counted.
+                       const QStringList victims{folder.path("outside/victim.ktx"), folder.path("OTHER/victim.ktx")};
+                       const auto before = filesBelow(folder.path(), {"t.kjr", "own.ktx"});
+                       bool opened = true;
+                       try {
+                           Table::open(base + "t.dbf", Access::ReadOnly);
+                       } catch (const Error& error) {
+                           opened = false;
+                           if (what.inside)
+                               figures.note(figures.failed, what.mark + ": " + error.message());
+                           else if (!error.message().contains("t.kjr"))
+                               figures.note(figures.wrongMessages, what.mark + ": " + error.message());
+                       }
+                       if (what.inside && opened && fileExists(base + "own.ktx"))
+                           figures.note(figures.failed, what.mark + ": the mark of a rolled back write stays");
+                       const int changed = changedFiles(before, filesBelow(folder.path(), {"t.kjr", "own.ktx"}))
+                                           + static_cast<int>(std::ranges::count_if(victims, [](const QString& victim) {
+                                                 return !fileExists(victim) || readFile(victim) != "o.dbf";
+                                             }));
+                       if (changed > 0) {
+                           figures.note(figures.outsideChanged, what.mark + QString(": %1 files changed").arg(changed),
+                                        changed);
+                       }
+                   });
 }
 
 /// A change of two files cut after its first move, its record and the folder aside named in the letters that a share
@@ -217,35 +230,31 @@ TEST(RecordNames, AreKnownInAnyLetterCase)
         {"x.Kmv", "x.kOLD"},
         {"y.kmv", "y.kold"},
     };
-    Figures figures;
-    for (const NameCase& what : cases) {
-        ++figures.cases;
-        const TemporaryFolder folder;
-        const QString base = makeBase(folder);
-        // The first move done: the old a.xls waits aside, the new one is in its place; b.xls is still the old one.
-        folder.write("BASE/" + what.aside + "/0", "old a");
-        folder.write("BASE/a.xls", "new a");
-        folder.write("BASE/b.xls", "old b");
-        folder.write("BASE/B.ktmp", "new b");
-        const QStringList lines{"move\tA.ktmp\ta.xls\t" + what.aside + "/0\t0 0 0",
-                                "move\tB.ktmp\tb.xls\t" + what.aside + "/1\t0 0 0"};
-        folder.write("BASE/" + what.record, sealed(lines.join('\n').toUtf8()));
-        ScriptedDesktop opener;
-        if (!shell::isUsableContainer(base + "gz_data.dbc", opener)) {
-            figures.note(figures.failed, what.record + ": " + opener.takeMessages().join(' '));
-            continue;
-        }
-        const QByteArray a = fileExists(base + "a.xls") ? readFile(base + "a.xls") : "";
-        const QByteArray b = fileExists(base + "b.xls") ? readFile(base + "b.xls") : "";
-        if (a.left(3) != b.left(3))
-            figures.note(figures.torn, what.record + ": a.xls " + a + ", b.xls " + b);
-        if (a != "old a" && !fileExists(base + what.aside + "/0"))
-            figures.note(figures.rowsLost, what.record + ": the old a.xls is gone");
-        if (fileExists(base + what.record))
-            figures.note(figures.failed, what.record + ": the record stays");
-    }
-    figures.print("record names in other letters");
-    figures.expectNone();
+    inABaseForEach("record names in other letters", cases,
+                   [](const NameCase& what, const TemporaryFolder& folder, const QString& base, Figures& figures) {
+                       // The first move done: the old a.xls waits aside, the new one is in its place; b.xls is still
+                       // the old one.
+                       folder.write("BASE/" + what.aside + "/0", "old a");
+                       folder.write("BASE/a.xls", "new a");
+                       folder.write("BASE/b.xls", "old b");
+                       folder.write("BASE/B.ktmp", "new b");
+                       const QStringList lines{"move\tA.ktmp\ta.xls\t" + what.aside + "/0\t0 0 0",
+                                               "move\tB.ktmp\tb.xls\t" + what.aside + "/1\t0 0 0"};
+                       folder.write("BASE/" + what.record, sealed(lines.join('\n').toUtf8()));
+                       ScriptedDesktop opener;
+                       if (!shell::isUsableContainer(base + "gz_data.dbc", opener)) {
+                           figures.note(figures.failed, what.record + ": " + opener.takeMessages().join(' '));
+                           return;
+                       }
+                       const QByteArray a = fileExists(base + "a.xls") ? readFile(base + "a.xls") : "";
+                       const QByteArray b = fileExists(base + "b.xls") ? readFile(base + "b.xls") : "";
+                       if (a.left(3) != b.left(3))
+                           figures.note(figures.torn, what.record + ": a.xls " + a + ", b.xls " + b);
+                       if (a != "old a" && !fileExists(base + what.aside + "/0"))
+                           figures.note(figures.rowsLost, what.record + ": the old a.xls is gone");
+                       if (fileExists(base + what.record))
+                           figures.note(figures.failed, what.record + ": the record stays");
+                   });
 }
 
 /// Every opening of a table looks for a change cut in the record place of the nearest base, however often tables there
@@ -266,49 +275,47 @@ TEST(TableOpenings, SettleAChangeCutInTheNearestBaseSinceTheLastOpening)
         {"BASE/901/", "gz_data.ksw", true},
         {"BASE/", "gz_data.ksw", true, true},
     };
-    Figures figures;
-    for (const OpeningCase& what : cases) {
-        ++figures.cases;
-        const TemporaryFolder folder;
-        makeBase(folder);
-        const QString table = folder.path("BASE/901/tab_n_u.dbf");
-        makeTable(table, "row");
-        // A folder long in use, whose stamp proves it unchanged until something is made in it.
-        const timespec longAgo[] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder.path("BASE/901")).constData(), longAgo, 0), 0);
-        if (what.openedBefore)
-            Table::open(table);
-        const QString changed = folder.path(what.changed);
-        if (what.changed != "BASE/")
-            makeTable(changed + "gz_data.dbc", "container");
-        // The first move done: the old a.xls waits aside, the new one is in its place; b.xls is still the old one.
-        folder.write(what.changed + what.place + "/t.kold/0", "old a");
-        folder.write(what.changed + "a.xls", "new a");
-        folder.write(what.changed + "b.xls", "old b");
-        folder.write(what.changed + "B.ktmp", "new b");
-        const QStringList lines{"move\tA.ktmp\ta.xls\t" + what.place + "/t.kold/0\t0 0 0",
-                                "move\tB.ktmp\tb.xls\t" + what.place + "/t.kold/1\t0 0 0"};
-        folder.write(what.changed + what.place + "/t.kmv", sealed(lines.join('\n').toUtf8()));
-        const QString name = what.changed + what.place + (what.ownerDies ? " (its owner dead)" : "");
-        try {
-            if (what.ownerDies) {
-                const File owner = File::claim(changed + what.place + "/t.kmv", File::Mode::Write, LockKind::Exclusive);
-                Table::open(table);
-                if (readFile(changed + "a.xls") != "new a")
-                    figures.note(figures.torn, name + ": a change under way was undone");
-            }
-            Table::open(table);
-        } catch (const Error& error) {
-            figures.note(figures.failed, name + ": " + error.message());
-            continue;
-        }
-        if (readFile(changed + "a.xls") != "old a" || readFile(changed + "b.xls") != "old b")
-            figures.note(figures.torn, name + ": a.xls " + readFile(changed + "a.xls"));
-        if (fileExists(changed + what.place + "/t.kmv"))
-            figures.note(figures.failed, name + ": the record stays");
-    }
-    figures.print("changes cut since the last opening");
-    figures.expectNone();
+    inABaseForEach("changes cut since the last opening", cases,
+                   [](const OpeningCase& what, const TemporaryFolder& folder, const QString&, Figures& figures) {
+                       const QString table = folder.path("BASE/901/tab_n_u.dbf");
+                       makeTable(table, "row");
+                       // A folder long in use, whose stamp proves it unchanged until something is made in it.
+                       const timespec longAgo[] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+                       ASSERT_EQ(
+                           utimensat(AT_FDCWD, QFile::encodeName(folder.path("BASE/901")).constData(), longAgo, 0), 0);
+                       if (what.openedBefore)
+                           Table::open(table);
+                       const QString changed = folder.path(what.changed);
+                       if (what.changed != "BASE/")
+                           makeTable(changed + "gz_data.dbc", "container");
+                       // The first move done: the old a.xls waits aside, the new one is in its place; b.xls is still
+                       // the old one.
+                       folder.write(what.changed + what.place + "/t.kold/0", "old a");
+                       folder.write(what.changed + "a.xls", "new a");
+                       folder.write(what.changed + "b.xls", "old b");
+                       folder.write(what.changed + "B.ktmp", "new b");
+                       const QStringList lines{"move\tA.ktmp\ta.xls\t" + what.place + "/t.kold/0\t0 0 0",
+                                               "move\tB.ktmp\tb.xls\t" + what.place + "/t.kold/1\t0 0 0"};
+                       folder.write(what.changed + what.place + "/t.kmv", sealed(lines.join('\n').toUtf8()));
+                       const QString name = what.changed + what.place + (what.ownerDies ? " (its owner dead)" : "");
+                       try {
+                           if (what.ownerDies) {
+                               const File owner =
+                                   File::claim(changed + what.place + "/t.kmv", File::Mode::Write, LockKind::Exclusive);
+                               Table::open(table);
+                               if (readFile(changed + "a.xls") != "new a")
+                                   figures.note(figures.torn, name + ": a change under way was undone");
+                           }
+                           Table::open(table);
+                       } catch (const Error& error) {
+                           figures.note(figures.failed, name + ": " + error.message());
+                           return;
+                       }
+                       if (readFile(changed + "a.xls") != "old a" || readFile(changed + "b.xls") != "old b")
+                           figures.note(figures.torn, name + ": a.xls " + readFile(changed + "a.xls"));
+                       if (fileExists(changed + what.place + "/t.kmv"))
+                           figures.note(figures.failed, name + ": the record stays");
+                   });
 }
 
 /// A change that can go neither way, its old file lost as well as its new one: the base stays closed, and the message
@@ -442,60 +449,57 @@ TEST(MixedRights, NeverOpenATableOfAnUndecidedChangeForWriting)
         {"the joined table of a change in such a folder", 0755, 0666, 0666, false},
         {"a record that may not be written, in a folder that may", 0777, 0666, 0444, true},
     };
-    Figures figures;
-    for (const RightsCase& what : cases) {
-        ++figures.cases;
-        const TemporaryFolder folder;
-        const QString base = makeBase(folder);
-        makeTable(base + "gsporg.dbf", "old");
-        folder.write("BASE/a.xls", "old a");
-        folder.write("BASE/A.ktmp", "new a");
-        const QStringList lines{"move\tA.ktmp\ta.xls\tr.kold/0\t0 0 0", "table\tgsporg.dbf"};
-        const QStringList records{base + "r.kmv", makeFolder(base + "gz_data.ksw") + "r.kmv"};
-        for (const QString& record : records)
-            writeFile(record, sealed(lines.join('\n').toUtf8()));
-        {
-            const File gsporg(base + "gsporg.dbf", File::Mode::Write);
-            writeJournal(gsporg, {}, records.last());
-        }
-        for (const QString& file : filesBelow(base) | std::views::keys)
-            chmod(file.toUtf8().constData(), file.endsWith(".kmv") ? what.record : what.files);
-        for (const QString& sub : {folder.path(), base + "gz_data.ksw/"})
-            chmod(sub.toUtf8().constData(), 0777);
-        chmod(base.toUtf8().constData(), what.folder);
-        const QString said = asOrdinaryUser([&] {
-            ScriptedDesktop opener;
-            QString told;
-            if (what.opensTheBase && !shell::isUsableContainer(base + "gz_data.dbc", opener))
-                return "closed: " + opener.takeMessages().join(' ');
-            told = opener.takeMessages().join(' ');
-            try {
-                Table gsporg = Table::open(base + "gsporg.dbf");
-                if (gsporg.isReadOnly())
-                    return "read-only: " + told;
-                Transaction transaction(gsporg);
-                gsporg.append(gsporg.blankRow().set("kod", "colleague"));
-                transaction.commit();
-                return "written: " + told;
-            } catch (const Error& error) {
-                return "refused: " + told + ' ' + error.message();
+    inABaseForEach(
+        "mixed rights", cases,
+        [](const RightsCase& what, const TemporaryFolder& folder, const QString& base, Figures& figures) {
+            makeTable(base + "gsporg.dbf", "old");
+            folder.write("BASE/a.xls", "old a");
+            folder.write("BASE/A.ktmp", "new a");
+            const QStringList lines{"move\tA.ktmp\ta.xls\tr.kold/0\t0 0 0", "table\tgsporg.dbf"};
+            const QStringList records{base + "r.kmv", makeFolder(base + "gz_data.ksw") + "r.kmv"};
+            for (const QString& record : records)
+                writeFile(record, sealed(lines.join('\n').toUtf8()));
+            {
+                const File gsporg(base + "gsporg.dbf", File::Mode::Write);
+                writeJournal(gsporg, {}, records.last());
             }
+            for (const QString& file : filesBelow(base) | std::views::keys)
+                chmod(file.toUtf8().constData(), file.endsWith(".kmv") ? what.record : what.files);
+            for (const QString& sub : {folder.path(), base + "gz_data.ksw/"})
+                chmod(sub.toUtf8().constData(), 0777);
+            chmod(base.toUtf8().constData(), what.folder);
+            const QString said = asOrdinaryUser([&] {
+                ScriptedDesktop opener;
+                QString told;
+                if (what.opensTheBase && !shell::isUsableContainer(base + "gz_data.dbc", opener))
+                    return "closed: " + opener.takeMessages().join(' ');
+                told = opener.takeMessages().join(' ');
+                try {
+                    Table gsporg = Table::open(base + "gsporg.dbf");
+                    if (gsporg.isReadOnly())
+                        return "read-only: " + told;
+                    Transaction transaction(gsporg);
+                    gsporg.append(gsporg.blankRow().set("kod", "colleague"));
+                    transaction.commit();
+                    return "written: " + told;
+                } catch (const Error& error) {
+                    return "refused: " + told + ' ' + error.message();
+                }
+            });
+            chmod(base.toUtf8().constData(), 0777);
+            const bool namesTheRight = said.contains("нет права на запись") && said.contains(base);
+            if (said.startsWith("written"))
+                figures.note(figures.rowsLost,
+                             QString(what.name) + ": a row written into a table of the change: " + said);
+            else if (said.startsWith("read-only") && !said.contains("только для чтения"))
+                figures.note(figures.wrongMessages, QString(what.name) + ": read-only without a word: " + said);
+            else if ((said.startsWith("closed") || said.startsWith("refused")) && !namesTheRight)
+                figures.note(figures.wrongMessages, QString(what.name) + ": " + said);
+            else if (!said.startsWith("closed") && !said.startsWith("refused") && !said.startsWith("read-only"))
+                figures.note(figures.failed, QString(what.name) + ": " + said);
+            if (readFile(base + "a.xls") != "old a")
+                figures.note(figures.torn, QString(what.name) + ": a.xls changed");
         });
-        chmod(base.toUtf8().constData(), 0777);
-        const bool namesTheRight = said.contains("нет права на запись") && said.contains(base);
-        if (said.startsWith("written"))
-            figures.note(figures.rowsLost, QString(what.name) + ": a row written into a table of the change: " + said);
-        else if (said.startsWith("read-only") && !said.contains("только для чтения"))
-            figures.note(figures.wrongMessages, QString(what.name) + ": read-only without a word: " + said);
-        else if ((said.startsWith("closed") || said.startsWith("refused")) && !namesTheRight)
-            figures.note(figures.wrongMessages, QString(what.name) + ": " + said);
-        else if (!said.startsWith("closed") && !said.startsWith("refused") && !said.startsWith("read-only"))
-            figures.note(figures.failed, QString(what.name) + ": " + said);
-        if (readFile(base + "a.xls") != "old a")
-            figures.note(figures.torn, QString(what.name) + ": a.xls changed");
-    }
-    figures.print("mixed rights");
-    figures.expectNone();
 }
 
 } // namespace
