@@ -265,6 +265,37 @@ TEST_F(WorkbookFile, EveryNumberAndDateUnderAFormatShowsWholeInItsColumnOrMerge)
     EXPECT_FALSE(pages.contains("###")) << pages.toStdString();
 }
 
+TEST_F(WorkbookFile, AColumnIsWidenedByTheTextThatItsNumberShowsAfterRounding)
+{
+    // Each number's text, with rounding that carries, a sign, digit groups and a percent sign: a column just wide
+    // enough for it stays, a quarter of a digit narrower is widened to hold it.
+    const struct {
+        double number;
+        const char* format;
+        QString shown;
+    } cases[] = {
+        {9.995, "0.00", "10,00"}, {-1234567.5, "#,##0.00", "-1\u00A0234\u00A0567,50"},
+        {0.9996, "0%", "100%"},   {99999.6, "General", "100000"},
+        {12.5, "#,##0", "13"},
+    };
+    const Font font{.name = "Times New Roman", .size = 12};
+    for (const auto& [number, format, shown] : cases) {
+        const double needed = std::ceil(lineWidth(font, shown) / digitWidth(sheet) * 4) / 4;
+        for (const double narrower : {0.0, 0.25}) {
+            sheet.setValue(1, 1, Decimal::fromDouble(number));
+            sheet.restyle({1, 1}, [&](Style& style) {
+                style.numberFormat = format;
+                style.font = font;
+            });
+            sheet.editColumn(1).width = needed - narrower;
+            widenForNumbers(sheet);
+            EXPECT_GE(columnsWidth(sheet, 1, 1), lineWidth(font, shown)) << shown.toStdString();
+            EXPECT_LT(columnsWidth(sheet, 1, 1), lineWidth(font, shown) + digitWidth(sheet) / 4 + 1e-9)
+                << shown.toStdString();
+        }
+    }
+}
+
 TEST_F(WorkbookFile, ATotalThatTheSpreadsheetCalculatesShowsWholeInItsColumn)
 {
     // Each amount fits, their totals need more digits: a sum, a sum of sums, a product and a nested sum with a sign.

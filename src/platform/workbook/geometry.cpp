@@ -109,6 +109,32 @@ double digitsOf(const Sheet& sheet, int left, int right)
     return digits;
 }
 
+/// At most how wide a number can show under a format, told from its digits alone; none where its text may be longer
+/// than they tell, as under a format without digit places, which shows every decimal.
+std::optional<double> widestShown(double number, const QString& format, const Font& font)
+{
+    const bool general = format.compare("General", Qt::CaseInsensitive) == 0;
+    const NumberShape& shape = knownShape(format);
+    const int decimals = general ? 0 : shape.decimals;
+    const double size = std::abs(number) * (!general && shape.percent ? 100 : 1);
+    if (!std::isfinite(size) || size >= 1e15 || (!general && !shape.placeholders))
+        return std::nullopt;
+    // The largest that the number can round to, with a margin for the error of a double.
+    const double rounded = (size + 0.5 * std::pow(10.0, -decimals)) * (1 + 1e-12);
+    const int digits = rounded < 10 ? 1 : static_cast<int>(std::floor(std::log10(rounded))) + 1;
+    Typeface& typeface = typefaceOf(font);
+    double digit = 0;
+    for (char figure = '0'; figure <= '9'; ++figure)
+        digit = std::max(digit, typeface.width(QChar(figure)));
+    double width = digits * digit + (number < 0 ? typeface.width('-') : 0);
+    if (!general) {
+        width += (shape.grouped ? (digits - 1) / 3 * typeface.width(QChar(0x00A0)) : 0)
+                 + (decimals > 0 ? typeface.width(',') + decimals * digit : 0)
+                 + (shape.percent ? typeface.width('%') : 0);
+    }
+    return width * font.size * widthReserve + cellPadding;
+}
+
 /// What a cell must show at the least: under the general format a spreadsheet drops decimals to fit, never digits.
 QString shownWhole(const Value& value, const QString& format)
 {
@@ -354,10 +380,18 @@ void widenForNumbers(Sheet& sheet)
             if (area.top != row || area.left != column || style.shrink || style.rotation != 0
                 || style.numberFormat == "@")
                 continue;
+            const double room = columnsWidth(sheet, area.left, area.right) - style.indent * style.font.size;
+            // Most figures fit with room to spare, and their texts need not be made to tell so.
+            const std::optional<double> widest =
+                total || !sheet.styles().showsDate(cell.style)
+                    ? widestShown(total ? *total : std::get<double>(cell.content), style.numberFormat, style.font)
+                    : std::nullopt;
+            if (widest && *widest < room - 1e-6)
+                continue;
             const double missing =
                 lineWidth(style.font, shownWhole(total ? Value(Decimal::fromDouble(*total)) : sheet.value(row, column),
                                                  style.numberFormat))
-                + style.indent * style.font.size - columnsWidth(sheet, area.left, area.right);
+                - room;
             int widened = area.right;
             while (widened > area.left && sheet.column(widened).hidden)
                 --widened;

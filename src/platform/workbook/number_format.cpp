@@ -1,5 +1,6 @@
 #include "platform/workbook/number_format.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace kelmgz::workbook {
@@ -14,24 +15,46 @@ QString placeholdersOf(QString format)
     return format.replace(escapedBlank, " ").remove(decoration).section(';', 0, 0).trimmed();
 }
 
-QString formattedNumber(const Decimal& number, const QString& format)
+NumberShape shapeOf(const QString& format)
 {
     const QString places = placeholdersOf(format);
-    if (!places.contains('0') && !places.contains('#'))
-        return number.toString().replace('.', ',');
-    const bool percent = places.contains('%');
     const QString whole = places.section('.', 0, 0);
-    const QString separator = whole.contains(',') || whole.contains(' ') ? "\u00A0" : "";
-    const int decimals = static_cast<int>(places.section('.', 1, 1).count('0'));
-    return groupedNumber(percent ? number * 100 : number, decimals, ",", separator) + (percent ? "%" : "");
+    static const QRegularExpression dateLetter("[dmyhs]", QRegularExpression::CaseInsensitiveOption);
+    return {.placeholders = places.contains('0') || places.contains('#'),
+            .percent = places.contains('%'),
+            .grouped = whole.contains(',') || whole.contains(' '),
+            .decimals = static_cast<int>(places.section('.', 1, 1).count('0')),
+            .date = places.contains(dateLetter)};
+}
+
+} // namespace
+
+const NumberShape& knownShape(const QString& format)
+{
+    // A sheet has a handful of formats and shows thousands of numbers in each: each format is read once.
+    thread_local QHash<QString, NumberShape> known;
+    auto found = known.constFind(format);
+    if (found == known.cend())
+        found = known.insert(format, shapeOf(format));
+    return *found;
+}
+
+namespace {
+
+QString formattedNumber(const Decimal& number, const QString& format)
+{
+    const NumberShape& shape = knownShape(format);
+    if (!shape.placeholders)
+        return number.toString().replace('.', ',');
+    return groupedNumber(shape.percent ? number * 100 : number, shape.decimals, ",", shape.grouped ? "\u00A0" : "")
+           + (shape.percent ? "%" : "");
 }
 
 } // namespace
 
 bool isDateFormat(const QString& format)
 {
-    static const QRegularExpression dateLetter("[dmyhs]", QRegularExpression::CaseInsensitiveOption);
-    return placeholdersOf(format).contains(dateLetter);
+    return knownShape(format).date;
 }
 
 QString displayText(const Value& value, const QString& format)
@@ -54,10 +77,14 @@ QString groupedNumber(const Decimal& number, int decimals, const QString& point,
 {
     const Decimal rounded = number.rounded(decimals);
     const QString digits = rounded.abs().toString(decimals);
-    QString whole = digits.section('.', 0, 0);
-    for (qsizetype place = whole.size() - 3; place > 0; place -= 3)
-        whole.insert(place, separator);
-    return (rounded.sign() < 0 ? "-" : "") + whole + (decimals > 0 ? point + digits.section('.', 1) : QString());
+    const qsizetype pointAt = digits.indexOf('.');
+    QString whole = pointAt < 0 ? digits : digits.left(pointAt);
+    if (!separator.isEmpty()) {
+        for (qsizetype place = whole.size() - 3; place > 0; place -= 3)
+            whole.insert(place, separator);
+    }
+    const QString fraction = pointAt < 0 ? QString() : digits.mid(pointAt + 1);
+    return (rounded.sign() < 0 ? "-" : "") + whole + (decimals > 0 ? point + fraction : QString());
 }
 
 } // namespace kelmgz::workbook

@@ -5,6 +5,18 @@
 
 namespace kelmgz::workbook {
 
+/// What of a number format decides the text of a number.
+struct NumberShape {
+    bool placeholders = false; // it has digit places; without them a number comes as it is
+    bool percent = false;
+    bool grouped = false; // the whole part is grouped by three digits
+    int decimals = 0;
+    bool date = false;
+};
+
+/// The shape of a format, read once a thread.
+const NumberShape& knownShape(const QString& format);
+
 bool isDateFormat(const QString& format);
 
 /// The value as a Russian spreadsheet shows it. Of a number's format the decimals, the digit groups and the percent
