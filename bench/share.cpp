@@ -99,8 +99,8 @@ ShareBenchmark::ShareBenchmark(const char* name, int least, std::function<void(c
     const auto measured = [setUp](auto figure) {
         return [setUp, figure] {
             Comparison result;
-            setUp({[&](const Click& click, const Click& prepare, long moreLeast) {
-                result = figure(click, prepare, moreLeast);
+            setUp({[&](const Click& click, const Click& prepare, long moreLeast, const Click& reference) {
+                result = figure(click, prepare, moreLeast, reference);
             }});
             return result;
         };
@@ -108,12 +108,13 @@ ShareBenchmark::ShareBenchmark(const char* name, int least, std::function<void(c
     const QByteArray calls = QByteArray("calls-") + name;
     const QByteArray delayed = QByteArray("share-") + name;
     Benchmark(calls.constData(), {.ratio = callsLimit, .unit = "", .onShare = true},
-              measured([least](const Click& click, const Click& prepare, long moreLeast) {
+              measured([least](const Click& click, const Click& prepare, long moreLeast, const Click&) {
                   return Comparison{medianCalls(click, prepare), static_cast<double>(least + moreLeast)};
               }));
     Benchmark(delayed.constData(), {.ratio = 1, .onShare = true},
-              measured([](const Click& click, const Click& prepare, long) {
-                  return Comparison{delayedTime(click, prepare), clickMilliseconds};
+              measured([](const Click& click, const Click& prepare, long, const Click& reference) {
+                  return Comparison{delayedTime(click, prepare),
+                                    reference ? delayedTime(reference, [] {}) : clickMilliseconds};
               }));
 }
 

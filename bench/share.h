@@ -17,18 +17,20 @@ using CallCounts = std::array<long, kelmgz_share_kinds>;
 std::optional<CallCounts> shareCounts();
 
 using Click = std::function<void()>;
-/// Gets the click, and what must happen before each one and is not measured: a window closed, a base put back; and the
-/// calls that the click's work needs beyond the benchmark's least where only the base tells how many.
+/// Gets the click, and what must happen before each one and is not measured: a window closed, a base put back; the
+/// calls that the click's work needs beyond the benchmark's least where only the base tells how many; and the work
+/// that the click, on the share, must be no slower than, where that is not the second that every click is held to.
 struct ClickMeasure {
-    std::function<void(const Click& click, const Click& prepare, long moreLeast)> measure;
-    void operator()(const Click& click, const Click& prepare, long moreLeast = 0) const
+    std::function<void(const Click& click, const Click& prepare, long moreLeast, const Click& reference)> measure;
+    void operator()(const Click& click, const Click& prepare, long moreLeast = 0, const Click& reference = {}) const
     {
-        measure(click, prepare, moreLeast);
+        measure(click, prepare, moreLeast, reference);
     }
 };
 
 /// Registers "calls-NAME", the calls of one click against the `least` that its work needs, and "share-NAME", the time
-/// of the click with every call delayed by 1 ms against 1 s. `setUp` makes the base and hands the click over.
+/// of the click with every call delayed by 1 ms against 1 s, or against its reference delayed alike. `setUp` makes the
+/// base and hands the click over.
 struct ShareBenchmark {
     ShareBenchmark(const char* name, int least, std::function<void(const ClickMeasure&)> setUp);
 };

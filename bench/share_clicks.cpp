@@ -108,6 +108,31 @@ long megabyteBlocksOf(const QString& path)
     return fileExists(path) ? static_cast<long>((QFileInfo(path).size() + block - 1) / block) : 0;
 }
 
+/// What a read of the named tables whole costs at the least: each opened, claimed, its header read, its rows read
+/// in blocks of 1 MB, and closed.
+long leastOfReading(const Session& session, std::initializer_list<const char*> names)
+{
+    constexpr long callsOfATable = 4; // open, claim, header, close
+    long least = 0;
+    for (const char* name : names)
+        least += callsOfATable + megabyteBlocksOf(session.tablePath(name));
+    return least;
+}
+
+/// The indicator summary reads every row of `gu_tab` with the names of the institutions, the services and the schemes,
+/// and on the share it must be no slower than that read of `gu_tab` alone.
+const ShareBenchmark summary("summary", 0, [](const ClickMeasure& measure) {
+    LargeProgram run;
+    const QString rows = run.session.tablePath("gu_tab");
+    measure(
+        [&] {
+            run.click("fgz_svod");
+            run.window.repaint();
+        },
+        [&] { run.closeWindow(); }, leastOfReading(run.session, {"gu_tab", "gsporg", "gspgu", "gspku"}),
+        [&] { plainRead(rows); });
+});
+
 /// A package of one institution, made on a base that has it alone, merged into the large base that has it too; beside a
 /// colleague who has `gz_gu` and `gu_tab` open, as in an office, or with the base to itself. A merge that has a data
 /// table to itself drops the table's rows marked deleted, a read of the table whole and a write of it anew with its

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 namespace kelmgz::test {
 namespace {
@@ -293,6 +294,46 @@ TEST_F(Tables, AScanGetsEveryMemoWholeWhereverItLiesAndHoweverLong)
     for (const Row& row : reader.rows())
         copied << row.text("a") + "|" + row.text("b");
     EXPECT_EQ(copied, expected);
+}
+
+TEST_F(Tables, AScanOfManyReadsGetsEveryRowInOrderStopsWhereToldAndMeetsAFileCutShort)
+{
+    // Records of 3,991 bytes, 262 to a read of 1 MB: 1,000 of them take four reads of a scan, the last one short.
+    Fields fields{Field::numeric("n", 6)};
+    for (int column = 0; column < 16; ++column)
+        fields << Field::character(QString("f%1").arg(column), 249);
+    {
+        Table table = Table::create(path, Layout(fields));
+        Transaction transaction(table);
+        for (int number = 1; number <= 1000; ++number)
+            table.append(table.blankRow().set("n", number).set("f15", QString("строка %1").arg(number)));
+        transaction.commit();
+    }
+    const auto scanned = [&](const RowFilter& until) {
+        QList<int> numbers;
+        Table::open(path, Access::ReadOnly).first([&](const Row& row) {
+            numbers << static_cast<int>(row.number("n").toInteger());
+            EXPECT_EQ(row.text("f15"), QString("строка %1").arg(numbers.size()));
+            return until && until(row);
+        });
+        return numbers;
+    };
+    QList<int> all(1000);
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(scanned({}), all);
+    // A stop in the third read, and one on the last row of the first.
+    for (const int last : {600, 262})
+        EXPECT_EQ(scanned([&](const Row& row) { return row.number("n") == last; }), all.mid(0, last));
+    // Cut by another program within the third read, after the table was opened and its header read.
+    const Table reader = Table::open(path, Access::ReadOnly);
+    ASSERT_EQ(reader.recordCount(), 1000);
+    const QByteArray whole = folder.read("people.dbf");
+    const int headerSize = qFromLittleEndian<quint16>(whole.constData() + 8);
+    ASSERT_EQ(whole.size(), headerSize + 1000 * 3991 + 1);
+    ASSERT_TRUE(QFile::resize(path, headerSize + 600 * 3991));
+    int rowsBeforeTheCut = 0;
+    EXPECT_THAT(errorOf([&] { reader.scan([&](const Row&) { ++rowsBeforeTheCut; }); }), HasText("people.dbf"));
+    EXPECT_LE(rowsBeforeTheCut, 600);
 }
 
 TEST_F(Tables, ABuilderLeavesTheIndexCacheOfItsRowsUnlessTheTableWasWrittenSince)

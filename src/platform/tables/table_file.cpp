@@ -8,8 +8,11 @@
 
 #include <QScopeGuard>
 
+#include <array>
 #include <chrono>
+#include <condition_variable>
 #include <list>
+#include <mutex>
 #include <thread>
 
 namespace kelmgz {
@@ -23,6 +26,84 @@ constexpr qint64 recordLocks = 16;
 constexpr int patienceMilliseconds = 20'000;
 /// On a share every read is a round trip: a scan takes the records in reads as large as a plain read of a file.
 constexpr int readBlockSize = 1024 * 1024;
+
+/// Reads the blocks of one scan ahead of it, on threads of their own, `inFlight` reads at a time: on a share every read
+/// is a round trip, and the next blocks are on their way while the scan works through this one. The scan's latch
+/// holds while its readers live, so nobody commits between two blocks.
+class ReadAhead {
+public:
+    static constexpr int inFlight = 2;
+
+    ReadAhead(const std::function<QByteArray(int)>& read, int blocks)
+    {
+        // Each reader has a slot of its own and reads every `inFlight`-th block into it, once the scan took the last.
+        for (int first = 0; first < inFlight && first < blocks; ++first) {
+            m_readers.emplace_back([this, read, blocks, first] {
+                Slot& slot = m_slots[first];
+                for (int number = first; number < blocks; number += inFlight) {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [&] { return m_stopped || !slot.filled; });
+                    if (m_stopped)
+                        return;
+                    lock.unlock();
+                    QByteArray bytes;
+                    std::exception_ptr error;
+                    try {
+                        bytes = read(number);
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                    lock.lock();
+                    slot = {.filled = true, .bytes = std::move(bytes), .error = error};
+                    m_changed.notify_all();
+                    if (error)
+                        return;
+                }
+            });
+        }
+    }
+
+    ~ReadAhead()
+    {
+        {
+            const std::scoped_lock lock(m_mutex);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& reader : m_readers)
+            reader.join();
+    }
+
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    /// The next block, or what its read threw.
+    QByteArray take()
+    {
+        Slot& slot = m_slots[m_next++ % inFlight];
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return slot.filled; });
+        Slot taken = std::exchange(slot, {});
+        m_changed.notify_all();
+        if (taken.error)
+            std::rethrow_exception(taken.error);
+        return taken.bytes;
+    }
+
+private:
+    struct Slot {
+        bool filled = false;
+        QByteArray bytes;
+        std::exception_ptr error;
+    };
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::array<Slot, inFlight> m_slots;
+    int m_next = 0;
+    bool m_stopped = false;
+    std::vector<std::thread> m_readers;
+};
 /// Reading this much costs no more than opening a cache.
 constexpr qint64 smallTableSize = 64 * 1024;
 
@@ -235,11 +316,21 @@ bool TableFile::visit(RecordNumber first, int count, const RowVisitor& visitor) 
     });
     const int size = m_layout.recordSize();
     const int perBlock = std::min(count, std::max(1, readBlockSize / size));
-    QByteArray block(qsizetype(perBlock) * size, Qt::Uninitialized);
+    const auto readBlock = [this, first, count, perBlock, size](int done) {
+        QByteArray block(qsizetype(std::min(perBlock, count - done)) * size, Qt::Uninitialized);
+        m_file.read(offsetOf(first + done), block.data(), block.size());
+        return block;
+    };
+    // A visit that stops within its first block reads nothing more; one that goes on has the next blocks read ahead.
+    std::optional<ReadAhead> ahead;
     Row row(m_layout);
     for (int done = 0; done < count; done += perBlock) {
-        const int inBlock = std::min(perBlock, count - done);
-        m_file.read(offsetOf(first + done), block.data(), qint64(inBlock) * size);
+        if (done == perBlock) {
+            ahead.emplace([&readBlock, perBlock](int number) { return readBlock((number + 1) * perBlock); },
+                          (count - perBlock + perBlock - 1) / perBlock);
+        }
+        const QByteArray block = ahead ? ahead->take() : readBlock(done);
+        const int inBlock = static_cast<int>(block.size() / size);
         expectMemosOf(block.constData(), inBlock);
         for (int index = 0; index < inBlock; ++index) {
             const char* record = block.constData() + qsizetype(index) * size;
