@@ -91,15 +91,39 @@ TableFile::Latch::~Latch()
     m_file.release(m_kind);
 }
 
-TableFile::TableFile(const QString& path, LockKind openKind)
-    : m_file(claimTable(path, openKind))
-    , m_layout(readLayout(m_file))
+TableFile::Opening TableFile::claimLatched(const QString& path, LockKind kind)
 {
-    const Latch reading(*this, LockKind::Shared);
+    // The latch is taken before the look that proves the file to be the table's, so that the stamp of that look is
+    // the latch's first and the file is stamped once.
+    FileStamp stamp;
+    File file = claimTable(path, kind, [&](File& marked) {
+        marked.lock(latch, LockKind::Shared, patienceMilliseconds);
+        stamp = marked.stamp();
+        return stamp;
+    });
+    return {std::move(file), stamp};
+}
+
+TableFile::TableFile(const QString& path, LockKind openKind)
+    : TableFile(claimLatched(path, openKind))
+{
+}
+
+TableFile::TableFile(Opening opening)
+    : m_file(std::move(opening.file))
+{
+    m_sharedLatches = 1;
+    m_latchTaken = LatchKeeper::Clock::now();
+    const auto reading = qScopeGuard([&] { release(LockKind::Shared); });
+    // The layout and the state come from one read of the header.
+    m_layout = readLayout(m_file, opening.stamp.size, m_start);
+    settle({m_start.changeCount(), opening.stamp.size, opening.stamp.modified});
     if (m_layout.memoFields().empty())
         return;
+    // While the table is held nobody replaces its memo file, which is opened for the first memo asked for.
     const bool isDbt = m_start.isDbase3();
-    m_memos.emplace(openBeside(isDbt ? withExtension(path, ".dbt") : memoNameOf(path), File::Mode::WriteIfAllowed),
+    m_memos.emplace([memos = isDbt ? withExtension(path(), ".dbt")
+                                   : memoNameOf(path())] { return openBeside(memos, File::Mode::WriteIfAllowed); },
                     isDbt ? MemoFile::Format::Dbt : MemoFile::Format::Fpt);
 }
 
@@ -179,9 +203,12 @@ TableState TableFile::readState()
 
 void TableFile::refresh()
 {
-    TableState state = readState();
-    if (state == m_state)
-        return;
+    if (const TableState state = readState(); state != m_state)
+        settle(state);
+}
+
+void TableFile::settle(TableState state)
+{
     // A live writer holds the latch for as long as its journal exists, so this one's writer is dead.
     while (hasJournal(m_file)) {
         recover();
@@ -374,6 +401,8 @@ QByteArray TableFile::recordWithMemos(const Row& row, const QByteArray* oldPoint
 
 TableFile::PreparedWrite TableFile::prepare(const Changes& changes, const QString& commitMark)
 {
+    if (m_memos)
+        m_memos->open();
     PreparedWrite write;
     write.indexed = changes.format && openIndex(*changes.format);
     if (!write.indexed)
