@@ -95,13 +95,15 @@ TableFile::Opening TableFile::claimLatched(const QString& path, LockKind kind)
 {
     // The latch is taken before the look that proves the file to be the table's, so that the stamp of that look is
     // the latch's first and the file is stamped once.
+    const bool alone = kind == LockKind::Exclusive;
     FileStamp stamp;
     File file = claimTable(path, kind, [&](File& marked) {
-        marked.lock(latch, LockKind::Shared, patienceMilliseconds);
+        if (!alone)
+            marked.lock(latch, LockKind::Shared, patienceMilliseconds);
         stamp = marked.stamp();
         return stamp;
     });
-    return {std::move(file), stamp};
+    return {std::move(file), stamp, alone};
 }
 
 TableFile::TableFile(const QString& path, LockKind openKind)
@@ -111,6 +113,7 @@ TableFile::TableFile(const QString& path, LockKind openKind)
 
 TableFile::TableFile(Opening opening)
     : m_file(std::move(opening.file))
+    , m_alone(opening.alone)
 {
     m_sharedLatches = 1;
     m_latchTaken = LatchKeeper::Clock::now();
@@ -156,6 +159,13 @@ bool TableFile::takeBackKeptLatch()
 void TableFile::acquire(LockKind kind)
 {
     const bool isFirst = m_sharedLatches + m_exclusiveLatches == 0;
+    if (m_alone && kind == LockKind::Shared) {
+        ++m_sharedLatches;
+        // Only a commit of this handle changes the file, and it brings the state up to date, unless it failed.
+        if (m_state == TableState())
+            refresh();
+        return;
+    }
     if (isFirst && kind == LockKind::Shared && takeBackKeptLatch()) {
         ++m_sharedLatches;
         return;
@@ -181,6 +191,11 @@ void TableFile::acquire(LockKind kind)
 void TableFile::release(LockKind kind) noexcept
 {
     --(kind == LockKind::Shared ? m_sharedLatches : m_exclusiveLatches);
+    if (m_alone) {
+        if (kind == LockKind::Exclusive && m_exclusiveLatches == 0)
+            m_file.unlock(latch);
+        return;
+    }
     if (m_sharedLatches + m_exclusiveLatches == 0 && kind == LockKind::Shared)
         LatchKeeper::keep(m_keptLatch, latch, m_latchTaken);
     else if (m_sharedLatches + m_exclusiveLatches == 0)
@@ -229,7 +244,10 @@ void TableFile::recover()
     m_file.unlock(latch);
     latchExclusivelyAsWriter(m_file);
     rollBack(m_file);
-    m_file.downgrade(latch);
+    if (m_alone && m_exclusiveLatches == 0)
+        m_file.unlock(latch);
+    else
+        m_file.downgrade(latch);
 }
 
 qint64 TableFile::offsetOf(RecordNumber number) const

@@ -82,6 +82,7 @@ private:
     struct Opening {
         File file;
         FileStamp stamp;
+        bool alone = false;
     };
 
     static Opening claimLatched(const QString& path, LockKind kind);
@@ -109,6 +110,9 @@ private:
     void finish(const PreparedWrite& write) noexcept;
 
     File m_file;
+    /// Claimed exclusively: every other writer would have to claim the file too, so its reads need no latch. A commit
+    /// still takes it, against readers of bare handles.
+    bool m_alone = false;
     Layout m_layout;
     std::optional<MemoFile> m_memos;
     HeaderStart m_start;
