@@ -390,8 +390,11 @@ private:
             keepOpen("gu_tab");
             m_plan = planFolders(dataFolder, keepOpen("gspved"), institutions, keepOpen("gspgru"));
             m_tables += m_plan.tables;
-            for (const QString& path : std::as_const(m_tables))
-                holdTable(path);
+            auto progress = m_session.desktop.progress("Проверка базы данных");
+            for (qsizetype index = 0; index < m_tables.size(); ++index) {
+                progress->advance(index, m_tables.size());
+                holdTable(m_tables[index]);
+            }
         } catch (const FileError& error) {
             if (error.kind() != FileError::Kind::InUse)
                 throw;
