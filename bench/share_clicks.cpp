@@ -13,6 +13,8 @@
 #include "support/program/sample_base.h"
 #include "support/program/workbench_user.h"
 
+#include <QDirIterator>
+
 namespace kelmgz::bench {
 namespace {
 
@@ -176,6 +178,53 @@ void measureMerge(const ClickMeasure& measure, bool besideColleague)
 const ShareBenchmark merge("merge", 200, [](const ClickMeasure& measure) { measureMerge(measure, false); });
 const ShareBenchmark officeMerge("office-merge", 200, [](const ClickMeasure& measure) { measureMerge(measure, true); });
 
+/// The least of the database check, from the files of the data folder as it lies before the check. Each table that the
+/// check packs (those of the data folder, of the folders below it but "Copy" and "НПА", the container and the two of
+/// "nvers") is opened once, exclusively, which also proves it free: its opening, claim, header and closing, and the
+/// blocks that tell its rows marked deleted, of its records or of its index cache where that lies beside it and takes
+/// fewer (with its own opening, header and closing). Every other file that must be found free (a memo file goes with
+/// its table) costs its opening, a question to its lock and its closing; every folder below but "Copy", "НПА" and
+/// "nvers", one listing.
+long checkLeast(const QString& data)
+{
+    constexpr long opening = 4;      // open, claim, header, close
+    constexpr long cacheOpening = 3; // open, header, close
+    constexpr long freeFileTest = 3; // open, lock question, close
+    const QStringList tested{"dbc", "dct", "dcx", "dbf", "fpt", "cdx", "mem", "xls", "xlt", "doc", "pdf"};
+    const auto isBeside = [](const QFileInfo& file) {
+        for (const char* extension : {".dbf", ".dbc"}) {
+            if (QFileInfo(withExtension(file.filePath(), extension)).exists())
+                return true;
+        }
+        return false;
+    };
+    long least = 1; // the listing of the data folder
+    QDirIterator entries(data, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        const QString relative = entry.filePath().mid(data.size() + 1);
+        const QString top = relative.section('/', 0, 0).toUpper();
+        const bool inNvers = top == "NVERS" && entry.isFile();
+        if (top == "COPY" || top == "НПА" || (top == "NVERS" && !inNvers))
+            continue;
+        if (entry.isDir()) {
+            ++least;
+            continue;
+        }
+        const QString extension = entry.suffix().toLower();
+        if (extension == "dbf" || extension == "dbc") {
+            const long records = megabyteBlocksOf(entry.filePath());
+            const QString cache = withExtension(entry.filePath(), indexExtension);
+            least +=
+                opening + (fileExists(cache) ? std::min(records, cacheOpening + megabyteBlocksOf(cache)) : records);
+        } else if (!inNvers && tested.contains(extension)
+                   && !((extension == "fpt" || extension == "dct") && isBeside(entry))) {
+            least += freeFileTest;
+        }
+    }
+    return least;
+}
+
 /// The database check on the sample base, or on the sample base grown to `institutions`. Before each click the data
 /// folder is laid back as it was, with the times of its files, so that the index caches are as valid as a base's that
 /// was worked in.
@@ -200,14 +249,15 @@ void measureCheck(const ClickMeasure& measure, int institutions)
         [&] {
             removeFolder(data);
             test::runProgram("cp", {"-a", pristine, data});
-        });
+        },
+        checkLeast(pristine));
 }
 
-const ShareBenchmark check("check", 400,
+const ShareBenchmark check("check", 0,
                            [](const ClickMeasure& measure) { measureCheck(measure, largeBaseInstitutions); });
 
 /// The same tables with a handful of institutions: the check costs the same.
-const ShareBenchmark sampleCheck("check-sample", 400, [](const ClickMeasure& measure) { measureCheck(measure, 0); });
+const ShareBenchmark sampleCheck("check-sample", 0, [](const ClickMeasure& measure) { measureCheck(measure, 0); });
 
 } // namespace
 } // namespace kelmgz::bench

@@ -208,6 +208,26 @@ TEST_F(DatabaseCheckTest, ABusyBaseIsLeftAsItWasWithTheRefusal)
     EXPECT_FALSE(folderExists(session.folders.puth + "Copy"));
 }
 
+/// The silent check holds the tables that it packs from before its first change, and tests every other file of the
+/// base: a colleague's table in an institution's folder, in a department's folder that no code names, or a memo file
+/// beside a table that the check does not pack stops it before it changes anything, and the file is named.
+TEST_F(DatabaseCheckTest, ATableOrFileOpenElsewhereAnywhereInTheBaseStopsTheSilentCheckFirst)
+{
+    const QString cases[] = {"01/a/tab_n_u.dbf", "01/old/tab_n_u.dbf", "01/old/tab_n_u.fpt"};
+    for (const QString& held : cases) {
+        const QString table = makeFolder(session.folders.puth + folderOf(held)) + "tab_n_u.dbf";
+        {
+            Table created = Table::create(table, {Field::character("kod", 5), Field::memo("note")});
+            created.append(created.blankRow().set("kod", "1").set("note", "kept"));
+        }
+        const QString path = session.folders.puth + held;
+        const File colleague = File::claim(path, File::Mode::Write, LockKind::Shared);
+        check(CheckMode::Silent);
+        EXPECT_THAT(desktop.takeMessages(), ElementsAre(HasText(shownPath(path)))) << qPrintable(held);
+        EXPECT_EQ(records("gu_tab"), 4) << qPrintable(held);
+    }
+}
+
 TEST_F(DatabaseCheckTest, TheInteractiveCheckKeepsOneBackupADayAndTheReadOnlyCodeChangesNothing)
 {
     check(CheckMode::Interactive);

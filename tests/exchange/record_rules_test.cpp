@@ -318,6 +318,32 @@ TEST(TableOpenings, SettleAChangeCutInTheNearestBaseSinceTheLastOpening)
                    });
 }
 
+/// A record place that is a link, to a folder outside the base or to nothing, is not the base's: no table of the base
+/// opens, whether or not tables were opened while the place was missing, and nothing behind the link is touched.
+TEST(TableOpenings, RefuseARecordPlaceThatIsALink)
+{
+    struct LinkCase {
+        QString target; ///< relative to the temporary folder
+        bool openedBefore;
+    };
+    const LinkCase cases[] = {{"outside", true}, {"outside", false}, {"nowhere", true}, {"nowhere", false}};
+    inABaseForEach("record places that are links", cases,
+                   [](const LinkCase& what, const TemporaryFolder& folder, const QString& base, Figures& figures) {
+                       const QString table = base + "t.dbf";
+                       makeTable(table, "t");
+                       folder.write("outside/o.kmv", sealed("discard\tt.dbf"));
+                       if (what.openedBefore)
+                           Table::open(table);
+                       QFile::link(folder.path(what.target), base + "gz_data.ksw");
+                       const QString name = "a link to " + what.target;
+                       const QString error = errorOf([&] { Table::open(table); });
+                       if (!error.contains("ссылка"))
+                           figures.note(figures.wrongMessages, name + ": " + (error.isEmpty() ? "opened" : error));
+                       if (!fileExists(table) || !fileExists(folder.path("outside/o.kmv")))
+                           figures.note(figures.outsideChanged, name + ": a file went");
+                   });
+}
+
 /// A change that can go neither way, its old file lost as well as its new one: the base stays closed, and the message
 /// names what is missing and what the user can do instead of calling the record damaged.
 TEST(TornRecords, NameTheMissingFilesAndWhatToDo)

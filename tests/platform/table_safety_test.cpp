@@ -262,6 +262,22 @@ TEST(TableSharing, AReaderKeepsAColleaguesCommitWaitingOnlyAMoment)
     EXPECT_EQ(reader.read(8).integer("amount"), 5);
 }
 
+TEST(TableSharing, AReaderThatClosesItsTableLetsItsLatchGoThoughAChildSharesTheHandle)
+{
+    // A child forked while the table was open keeps a copy of its handle, with whatever is locked on it: the closing
+    // alone would leave the latch that the reader keeps after its read to the child's copy.
+    const TemporaryFolder folder;
+    const QString path = folder.path("shared.dbf");
+    build(path);
+    std::optional<Table> reader = open(path);
+    Colleague colleague([&] { return commitUntold(path, 1); });
+    ASSERT_EQ(reader->read(8).integer("amount"), 0);
+    reader.reset();
+    colleague.start();
+    EXPECT_EQ(colleague.result(), 0);
+    EXPECT_EQ(open(path).read(8).integer("amount"), 1);
+}
+
 TEST(TableSharing, EightWorkstationsLoseAndDuplicateNothing)
 {
     constexpr int stations = 8;

@@ -107,19 +107,30 @@ PackingLists baseCopyLists(const QString& dataFolder)
             {"DBC", "DCX", "DCT", "DBF", "FPT", "CDX", "MEM", "XLS", "XLT", "DOC", "PDF"}};
 }
 
+void tellFileInUse(Desktop& desktop, const QString& path)
+{
+    desktop.inform("Файл " + shownPath(path)
+                   + " \nоткрыт с другой рабочей cтанции.\nCоздание резервной копии НЕВОЗМОЖНО! ");
+}
+
 bool dirall(Desktop& desktop, const QString& folder, const PackingLists& lists)
+{
+    return dirall(desktop, folder, lists, [](const QString&) { return false; });
+}
+
+bool dirall(Desktop& desktop, const QString& folder, const PackingLists& lists,
+            const std::function<bool(const QString& path)>& isHeld)
 {
     recoverTables(folder);
     const QList<FolderItem> items = walkFolder(folder, lists);
     auto progress = desktop.progress("Kelm+ZIP архиватор");
     for (qsizetype index = 0; index < items.size(); ++index) {
         const FolderItem& item = items[index];
-        if (isExemptFromTest(item))
+        if (isExemptFromTest(item) || isHeld(item.path))
             continue;
         if (!isFree(item.path)) {
             progress.reset();
-            desktop.inform("Файл " + shownPath(item.path)
-                           + " \nоткрыт с другой рабочей cтанции.\nCоздание резервной копии НЕВОЗМОЖНО! ");
+            tellFileInUse(desktop, item.path);
             return false;
         }
         progress->setText("Проверка файла" + shownPath(item.path) + "на возможность доступа ");

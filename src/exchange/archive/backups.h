@@ -22,6 +22,12 @@ PackingLists baseCopyLists(const QString& dataFolder);
 /// user about the first that cannot. Nothing inside folders named НПА or Copy is tested. `folder` is the open base:
 /// what a cut left half done in it is finished or undone first, and throws when that cannot be done.
 bool dirall(Desktop& desktop, const QString& folder, const PackingLists& lists = {});
+/// dirall() without a look at the files that `isHeld` names: those that the caller holds open for itself alone,
+/// which proves them free.
+bool dirall(Desktop& desktop, const QString& folder, const PackingLists& lists,
+            const std::function<bool(const QString& path)>& isHeld);
+/// What dirall() tells the user of a file that is open on another workstation.
+void tellFileInUse(Desktop& desktop, const QString& path);
 
 /// `zipcopy` with an archive: copies the base into it. False when dirall refused; throws like add_zip.
 [[nodiscard]] bool zipcopy(const Session& session, const QString& archive);

@@ -168,50 +168,86 @@ private:
     QStringList m_tables;
 };
 
-/// Removes a folder that holds no ordinary file; a hidden file or a subfolder keeps it. Otherwise its tables are to be
-/// compacted. Returns whether it was removed. A folder that two codes name is seen to once.
-bool tidyFolder(const QString& folder, QStringList& tables, QSet<QString>& seen)
+/// What the check does to the folders of departments, groups and institutions, found by one listing of each before it
+/// changes anything: the tables that it packs there, and the folders that hold no ordinary file, which it removes in
+/// this order (a hidden file or a subfolder keeps a folder all the same).
+struct FolderPlan {
+    struct Department {
+        QString folder; ///< empty when it has none, or when another code named it first
+        bool holdsOrdinaryFile = false;
+        QStringList emptyFolders; ///< of its institutions
+        QStringList emptyGroups;  ///< folders of its groups
+        qsizetype groups = 0;     ///< a group without a folder keeps the department's folder
+    };
+    std::vector<Department> departments;
+    QStringList emptyFolders; ///< "basa"
+    QStringList tables;
+};
+
+/// Plans a folder named by a code: its removal when it holds no ordinary file, else the packing of its tables. A
+/// folder that two codes name is seen to once.
+void planFolder(const QString& folder, FolderPlan& plan, QStringList& emptied, QSet<QString>& seen)
 {
     if (folder.isEmpty() || seen.contains(folder))
-        return false;
+        return;
     seen.insert(folder);
     const FolderContents contents(folder);
     if (!contents.holdsOrdinaryFile())
-        return QDir().rmdir(folder);
-    tables += contents.tables();
-    return false;
+        emptied << folder;
+    else
+        plan.tables += contents.tables();
 }
 
-void tidyFolders(const FolderContents& dataFolder, const Table& gspved, const InstitutionsRegister& institutions,
-                 const Table& gspgru, QStringList& tables)
+FolderPlan planFolders(const FolderContents& dataFolder, const Table& gspved, const InstitutionsRegister& institutions,
+                       const Table& gspgru)
 {
     QHash<QString, QStringList> groupsOf;
     gspgru.scan([&](const Row& row) { groupsOf[row.text("kod_ved").trimmed()].append(row.text("kod")); },
                 Deleted::Shown);
     QStringList departments;
     gspved.scan([&](const Row& row) { departments.append(row.text("kod").trimmed()); }, Deleted::Shown);
+    FolderPlan plan;
     QSet<QString> seen;
     for (const QString& code : std::as_const(departments)) {
         if (code.isEmpty())
             continue;
         const FolderContents department(dataFolder.subfolder(code));
+        FolderPlan::Department step;
         for (const QString& institution : institutions.departments.value(code))
-            tidyFolder(department.subfolder(institution), tables, seen);
+            planFolder(department.subfolder(institution), plan, step.emptyFolders, seen);
         const QStringList groups = groupsOf.value(code);
-        qsizetype groupsLeft = groups.size();
-        for (const QString& group : groups) {
-            if (tidyFolder(department.subfolder(group), tables, seen))
-                --groupsLeft;
+        step.groups = groups.size();
+        for (const QString& group : groups)
+            planFolder(department.subfolder(group), plan, step.emptyGroups, seen);
+        if (!department.path().isEmpty() && !seen.contains(department.path())) {
+            seen.insert(department.path());
+            plan.tables += department.tables();
+            step.folder = department.path();
+            step.holdsOrdinaryFile = department.holdsOrdinaryFile();
         }
-        if (department.path().isEmpty() || seen.contains(department.path()))
-            continue;
-        seen.insert(department.path());
-        tables += department.tables();
-        if (groupsLeft == 0 && !department.holdsOrdinaryFile())
-            QDir().rmdir(department.path());
+        plan.departments.push_back(std::move(step));
     }
     if (!departments.isEmpty())
-        tidyFolder(dataFolder.subfolder("basa"), tables, seen);
+        planFolder(dataFolder.subfolder("basa"), plan, plan.emptyFolders, seen);
+    return plan;
+}
+
+/// A department's folder goes when it holds no ordinary file and each of its groups' folders went.
+void removeEmptyFolders(const FolderPlan& plan)
+{
+    for (const FolderPlan::Department& department : plan.departments) {
+        for (const QString& folder : department.emptyFolders)
+            QDir().rmdir(folder);
+        qsizetype groupsLeft = department.groups;
+        for (const QString& group : department.emptyGroups) {
+            if (QDir().rmdir(group))
+                --groupsLeft;
+        }
+        if (!department.folder.isEmpty() && groupsLeft == 0 && !department.holdsOrdinaryFile)
+            QDir().rmdir(department.folder);
+    }
+    for (const QString& folder : plan.emptyFolders)
+        QDir().rmdir(folder);
 }
 
 bool isPlaceholder(const Row& row)
@@ -313,6 +349,8 @@ public:
             if (!writeBackup())
                 return;
             m_container = claimContainer(m_session);
+            if (m_container && !holdTables())
+                return refuse();
         }
         if (!m_container)
             return refuse();
@@ -325,11 +363,71 @@ private:
 
     bool isBaseFree()
     {
-        const PackingLists lists = isInteractive() ? PackingLists{} : baseCopyLists(m_data);
-        if (!dirall(m_session.desktop, m_data, lists))
-            return false;
+        if (isInteractive()) {
+            if (!dirall(m_session.desktop, m_data))
+                return false;
+            m_container = claimContainer(m_session);
+            return m_container.has_value();
+        }
+        // The tables that the check packs are held from here on, which proves each free with the one opening that
+        // its packing needs: the test of the other files leaves them out.
         m_container = claimContainer(m_session);
-        return m_container.has_value();
+        return m_container && holdTables()
+               && dirall(m_session.desktop, m_data, baseCopyLists(m_data),
+                         [&](const QString& path) { return m_held.contains(path.toLower()); });
+    }
+
+    /// Opens every table that the check packs, exclusively, before anything is changed, and keeps it until the end:
+    /// false, with the file named, when one is open elsewhere. A table that cannot be opened otherwise is told of in
+    /// its turn.
+    bool holdTables()
+    {
+        try {
+            const FolderContents dataFolder(m_data);
+            m_tables = dataFolder.tables();
+            const InstitutionsRegister& institutions = m_institutions.emplace(keepOpen("gsporg"));
+            keepOpen("gz_gu");
+            keepOpen("gu_tab");
+            m_plan = planFolders(dataFolder, keepOpen("gspved"), institutions, keepOpen("gspgru"));
+            m_tables += m_plan.tables;
+            auto progress = m_session.desktop.progress("Проверка базы данных");
+            for (qsizetype index = 0; index < m_tables.size(); ++index) {
+                progress->advance(index, m_tables.size());
+                holdTable(m_tables[index]);
+            }
+        } catch (const FileError& error) {
+            if (error.kind() != FileError::Kind::InUse)
+                throw;
+            m_kept.clear();
+            m_held.clear();
+            tellFileInUse(m_session.desktop, error.path());
+            return false;
+        }
+        for (const Table& table : m_kept)
+            markHeld(table.path());
+        markHeld(m_container->path());
+        return true;
+    }
+
+    void holdTable(const QString& path)
+    {
+        if (std::ranges::any_of(m_kept, [&](const Table& open) { return samePath(open.path(), path); }))
+            return;
+        try {
+            m_kept.push_back(Table::open(path, Access::Exclusive));
+        } catch (const FileError& error) {
+            if (error.kind() == FileError::Kind::InUse)
+                throw;
+        } catch (const Error&) {
+            // Told of when its turn comes.
+        }
+    }
+
+    /// A held table's memo file is held with it: nobody opens one without its table.
+    void markHeld(const QString& table)
+    {
+        for (const char* extension : {".dbf", ".dbc", ".fpt", ".dbt", ".dct"})
+            m_held.insert(withExtension(table, extension).toLower());
     }
 
     void refuse() const
@@ -351,20 +449,16 @@ private:
     void reorganise()
     {
         auto progress = m_session.desktop.progress("Проверка базы данных");
-        const FolderContents dataFolder(m_data);
-        QStringList tables = dataFolder.tables();
-        // The registers and data tables stay open, exclusively, until they are compacted in their turn.
-        Table& gsporg = keepOpen("gsporg");
-        Table& gz_gu = keepOpen("gz_gu");
-        Table& gu_tab = keepOpen("gu_tab");
-        const InstitutionsRegister institutions(gsporg);
-        handleForgottenServices(institutions, gz_gu, gu_tab);
-        removeRowsOfGoneInstitutions(gz_gu, institutions.codes);
-        removeRowsOfGoneInstitutions(gu_tab, institutions.codes);
-        tidyFolders(dataFolder, keepOpen("gspved"), institutions, keepOpen("gspgru"), tables);
-        for (qsizetype index = 0; index < tables.size(); ++index) {
-            progress->advance(index, tables.size());
-            compactTable(tables[index]);
+        // The tables stay open, exclusively, until the end; each is compacted in its turn.
+        Table& gz_gu = keptTable("gz_gu");
+        Table& gu_tab = keptTable("gu_tab");
+        handleForgottenServices(*m_institutions, gz_gu, gu_tab);
+        removeRowsOfGoneInstitutions(gz_gu, m_institutions->codes);
+        removeRowsOfGoneInstitutions(gu_tab, m_institutions->codes);
+        removeEmptyFolders(m_plan);
+        for (qsizetype index = 0; index < m_tables.size(); ++index) {
+            progress->advance(index, m_tables.size());
+            compactTable(m_tables[index]);
         }
         m_kept.clear();
         try {
@@ -379,6 +473,10 @@ private:
     }
 
     Table& keepOpen(const QString& name) { return m_kept.emplace_back(m_session.open(name, Access::Exclusive)); }
+    Table& keptTable(const QString& name)
+    {
+        return *std::ranges::find_if(m_kept, [&](const Table& open) { return open.name() == name; });
+    }
 
     void handleForgottenServices(const InstitutionsRegister& institutions, Table& gz_gu, const Table& gu_tab)
     {
@@ -436,6 +534,10 @@ private:
     QString m_data;
     std::optional<Table> m_container;
     std::deque<Table> m_kept; ///< opened before the compacting, by reference from where they are used
+    QSet<QString> m_held;     ///< the files of the tables kept, in lower case
+    std::optional<InstitutionsRegister> m_institutions;
+    FolderPlan m_plan;
+    QStringList m_tables; ///< that the check packs, in their order
     CheckOutcome m_outcome;
 };
 

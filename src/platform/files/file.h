@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kelmgz {
 
@@ -58,6 +59,10 @@ public:
     /// Opens the file and marks it as open for as long as the handle lives; throws InUse when the mark of another
     /// handle conflicts. This is how "is it open on another workstation?" gets its answer.
     static File claim(const QString& path, Mode mode, LockKind kind);
+    /// What is done to a file once it is marked and before the look that proves it to be the file at its path; gives
+    /// the file's stamp, which that look compares. Whatever it locks is thereby held on the file that the path names.
+    using WhileClaiming = std::function<FileStamp(File& marked)>;
+    static File claim(const QString& path, Mode mode, LockKind kind, const WhileClaiming& marked);
     bool isClaimedElsewhere() const;
 
     const QString& path() const { return m_path; }
@@ -95,6 +100,9 @@ private:
 bool pathExists(const QString& path);
 /// What tells a file or folder from every other, kept through renames; all zero when there is none.
 FileStamp stampOf(const QString& path);
+/// stampOf() of the path itself, a link not followed; nothing only when nothing at all is there, and all zero when
+/// something is there that cannot be looked at.
+std::optional<FileStamp> ownStampOf(const QString& path);
 void renamePath(const QString& source, const QString& target);
 /// A missing file is no error.
 void unlinkFile(const QString& path);

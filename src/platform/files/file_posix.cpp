@@ -114,16 +114,21 @@ File& File::operator=(File&& other) noexcept
 
 File File::claim(const QString& path, Mode mode, LockKind kind)
 {
+    return claim(path, mode, kind, [](File& marked) { return marked.stamp(); });
+}
+
+File File::claim(const QString& path, Mode mode, LockKind kind, const WhileClaiming& marked)
+{
     for (int attempt = 0; attempt < 10; ++attempt) {
         File file(path, mode);
         if (kind == LockKind::Exclusive && !file.isWritable())
             throw FileError(FileError::Kind::ReadOnly, path);
         if (!file.tryLock(openMark, kind))
             break;
+        const FileStamp stamp = marked(file);
         // The file may have been replaced between the opening and the lock.
         struct stat status {};
-        if (::stat(QFile::encodeName(path), &status) == 0
-            && static_cast<qint64>(status.st_ino) == file.stamp().identity)
+        if (::stat(QFile::encodeName(path), &status) == 0 && static_cast<qint64>(status.st_ino) == stamp.identity)
             return file;
     }
     throw FileError(FileError::Kind::InUse, path);
@@ -273,6 +278,15 @@ FileStamp stampOf(const QString& path)
         return {};
     return {static_cast<qint64>(status.st_ino), status.st_size,
             status.st_mtim.tv_sec * nanosecondsPerSecond + status.st_mtim.tv_nsec};
+}
+
+std::optional<FileStamp> ownStampOf(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path), &status) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional(FileStamp());
+    return FileStamp{static_cast<qint64>(status.st_ino), status.st_size,
+                     status.st_mtim.tv_sec * nanosecondsPerSecond + status.st_mtim.tv_nsec};
 }
 
 void renamePath(const QString& source, const QString& target)

@@ -413,7 +413,7 @@ struct ChangesUnderWay {
         if (seen == byBase.end())
             return false;
         const bool same = seen->second.place == base.knownRecordPlace()
-                          && stampOf(seen->second.place) == seen->second.stamp
+                          && ownStampOf(seen->second.place) == seen->second.stamp
                           && std::ranges::all_of(seen->second.records, &File::isClaimedElsewhere);
         if (!same)
             byBase.erase(seen);
@@ -442,16 +442,21 @@ bool hasWaitingChange(const QString& table)
     if (!base || ChangesUnderWay::all().stillUnderWay(*base))
         return false;
     const QString place = base->knownRecordPlace();
-    const FileStamp stamp = stampOf(place); // before the look, so that a record made after it changes the stamp
+    // Before the look, so that a record made after it changes the stamp. Where nothing is at the place under the
+    // program's own spelling, the stamp is the look: a change that makes the place after it began after the table
+    // was held, and cannot hold it.
+    const std::optional<FileStamp> stamp = ownStampOf(place);
+    if (!stamp && place == base->path() + recordPlaceName)
+        return false;
     const QStringList records = base->recordsAtKnownPlace();
     if (records.isEmpty())
         return false;
     // A record proves nothing of a folder that has since stopped being a base.
     if (anyOrphan(records))
         return base->isBaseBy(records);
-    if (stamp.identity != 0
+    if (stamp && stamp->identity != 0
         && std::ranges::all_of(records, [&](const QString& record) { return folderOf(record) == place + '/'; }))
-        ChangesUnderWay::all().keep(*base, place, stamp, records);
+        ChangesUnderWay::all().keep(*base, place, *stamp, records);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QPointer>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -22,6 +23,8 @@ struct Kept {
     std::condition_variable* wake = new std::condition_variable;
     std::vector<LatchKeeper::Place*> places;
     bool isWatched = false;
+    /// The forks made so far: a handle opened before one may be shared with a child, whose copy keeps its locks.
+    std::atomic<unsigned> forks = 0;
 
     static Kept& instance();
 };
@@ -37,12 +40,14 @@ void beforeFork()
 
 void afterForkInParent()
 {
+    ++Kept::instance().forks;
     Kept::instance().mutex.unlock();
 }
 
 void afterForkInChild()
 {
     Kept& kept = Kept::instance();
+    ++kept.forks;
     kept.isWatched = false;
     kept.wake = new std::condition_variable;
     kept.mutex.unlock();
@@ -63,14 +68,23 @@ Kept& Kept::instance()
 
 } // namespace
 
+LatchKeeper::Place::Place(File& file)
+    : m_file(file)
+    , m_forks(Kept::instance().forks)
+{
+}
+
 LatchKeeper::Place::~Place()
 {
     Kept& kept = Kept::instance();
     const std::lock_guard lock(kept.mutex);
-    if (m_isKept) {
+    if (!m_isKept)
+        return;
+    // An unlock here would cost a round trip on a share, which the closing of the file makes anyway; but a child's copy
+    // of the handle would keep the latch after the closing.
+    if (kept.forks != m_forks)
         letGo(*this);
-        std::erase(kept.places, this);
-    }
+    std::erase(kept.places, this);
 }
 
 void LatchKeeper::keep(Place& place, LockRange range, Clock::time_point taken)

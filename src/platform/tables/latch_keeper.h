@@ -22,13 +22,12 @@ public:
     /// Within this time of its taking a latch is taken back without a look for a colleague who waits to commit.
     static constexpr auto unaskedTakeBacks = std::chrono::milliseconds(10);
 
-    /// One table handle's place among the kept latches. Only the keeper touches it.
+    /// One table handle's place among the kept latches. Only the keeper touches it. It goes with its file, just before
+    /// the file is closed: the closing lets the latch go, and the place leaves it to that, unless the process forked
+    /// since the file was opened and a child may share the handle.
     class Place {
     public:
-        explicit Place(File& file)
-            : m_file(file)
-        {
-        }
+        explicit Place(File& file);
         ~Place();
         Place(const Place&) = delete;
         Place& operator=(const Place&) = delete;
@@ -39,6 +38,7 @@ public:
         LockRange m_range;
         Clock::time_point m_until;
         bool m_isKept = false;
+        unsigned m_forks; ///< of the process when the file was opened
     };
 
     /// Keeps the shared latch on `range`, which the place's file holds since `taken`, or lets it go when its time

@@ -30,13 +30,38 @@ qint64 roundedUp(qint64 size, int block)
 } // namespace
 
 MemoFile::MemoFile(File file, Format format)
-    : m_file(std::move(file))
+    : m_format(format)
+{
+    adopt(std::move(file));
+}
+
+MemoFile::MemoFile(std::function<File()> open, Format format)
+    : m_open(std::move(open))
     , m_format(format)
 {
-    if (format == Format::Fpt)
-        m_blockSize = qFromBigEndian<quint16>(m_file.read(blockSizeOffset, 2).constData());
+}
+
+void MemoFile::adopt(File opened) const
+{
+    if (m_format == Format::Fpt)
+        m_blockSize = qFromBigEndian<quint16>(opened.read(blockSizeOffset, 2).constData());
     if (m_blockSize == 0)
-        throw FileError(FileError::Kind::Damaged, m_file.path());
+        throw FileError(FileError::Kind::Damaged, opened.path());
+    m_file.emplace(std::move(opened));
+    m_open = {};
+}
+
+const File& MemoFile::file() const
+{
+    if (!m_file)
+        adopt(m_open());
+    return *m_file;
+}
+
+File& MemoFile::file()
+{
+    std::as_const(*this).file();
+    return *m_file;
 }
 
 MemoFile MemoFile::create(const QString& path)
@@ -54,24 +79,25 @@ QByteArray MemoFile::read(quint32 block) const
 {
     if (block == 0)
         return {};
+    file(); // the block size is the file's
     const qint64 offset = qint64(block) * m_blockSize;
     if (m_format == Format::Dbt)
         return readTerminated(offset);
     // One read mostly brings the entry's header and the whole memo: on a share every read is a round trip.
     const QByteArray first = bytesAt(offset, std::max(m_blockSize, firstReadSize));
     if (first.size() < entryHeaderSize)
-        throw endsTooSoon(m_file.path());
+        throw endsTooSoon(file().path());
     const auto kind = qFromBigEndian<quint32>(first.constData());
     const auto length = qFromBigEndian<quint32>(first.constData() + 4);
     // A garbled length must not make us reserve gigabytes; short ones are caught by the read itself.
-    if (offset < headerSize || kind > 2 || (length > 0xFFFF && length > m_file.size() - offset))
-        throw FileError(FileError::Kind::Damaged, m_file.path(), QString("Блок %1.").arg(block));
+    if (offset < headerSize || kind > 2 || (length > 0xFFFF && length > file().size() - offset))
+        throw FileError(FileError::Kind::Damaged, file().path(), QString("Блок %1.").arg(block));
     const qint64 inFirst = first.size() - entryHeaderSize;
     if (length <= inFirst)
         return first.mid(entryHeaderSize, length);
     const QByteArray rest = bytesAt(offset + first.size(), length - inFirst);
     if (rest.size() < length - inFirst)
-        throw endsTooSoon(m_file.path());
+        throw endsTooSoon(file().path());
     return first.mid(entryHeaderSize) + rest;
 }
 
@@ -98,7 +124,7 @@ QByteArray MemoFile::bytesAt(qint64 offset, qint64 size) const
     if (!inWindow() && std::ranges::binary_search(m_neighbours, static_cast<quint32>(offset / m_blockSize)))
         readWindow(offset);
     if (!inWindow())
-        return m_file.readUpTo(offset, size);
+        return file().readUpTo(offset, size);
     const qint64 from = offset - m_windowOffset;
     return m_window.sliced(from, std::min(size, m_window.size() - from));
 }
@@ -114,18 +140,18 @@ void MemoFile::readWindow(qint64 offset) const
             break;
         end = std::max(end, start + tail);
     }
-    m_window = m_file.readUpTo(offset, end - offset);
+    m_window = file().readUpTo(offset, end - offset);
     m_windowOffset = offset;
     m_windowReachesEnd = m_window.size() < end - offset;
 }
 
 QByteArray MemoFile::readTerminated(qint64 offset) const
 {
-    const qint64 size = m_file.size();
+    const qint64 size = file().size();
     QByteArray memo;
     const int readSize = std::max(m_blockSize, firstReadSize);
     do {
-        const QByteArray block = m_file.read(offset, std::clamp<qint64>(size - offset, 1, readSize));
+        const QByteArray block = file().read(offset, std::clamp<qint64>(size - offset, 1, readSize));
         if (const qsizetype end = block.indexOf(terminator); end >= 0)
             return memo + block.left(end);
         memo += block;
@@ -136,8 +162,10 @@ QByteArray MemoFile::readTerminated(qint64 offset) const
 
 quint32 MemoFile::append(const QByteArray& memo)
 {
-    if (m_bufferOffset == 0)
-        m_bufferOffset = roundedUp(std::max<qint64>(m_file.size(), headerSize), m_blockSize);
+    if (m_bufferOffset == 0) {
+        const qint64 size = file().size(); // the block size is the file's
+        m_bufferOffset = roundedUp(std::max<qint64>(size, headerSize), m_blockSize);
+    }
     const auto block = static_cast<quint32>((m_bufferOffset + m_buffer.size()) / m_blockSize);
     if (m_format == Format::Fpt) {
         const quint32_be entry[] = {quint32_be(textEntry), quint32_be(static_cast<quint32>(memo.size()))};
@@ -153,7 +181,7 @@ quint32 MemoFile::append(const QByteArray& memo)
 
 void MemoFile::writeBuffer()
 {
-    m_file.write(m_bufferOffset, m_buffer);
+    file().write(m_bufferOffset, m_buffer);
     m_bufferOffset += m_buffer.size();
     m_buffer.clear();
 }
@@ -165,8 +193,8 @@ void MemoFile::flush()
     writeBuffer();
     const auto freeBlock = static_cast<quint32>(m_bufferOffset / m_blockSize);
     const quint32 stored = m_format == Format::Fpt ? qToBigEndian(freeBlock) : qToLittleEndian(freeBlock);
-    m_file.write(0, QByteArrayView(reinterpret_cast<const char*>(&stored), sizeof stored));
-    m_file.sync();
+    file().write(0, QByteArrayView(reinterpret_cast<const char*>(&stored), sizeof stored));
+    file().sync();
     discard();
 }
 

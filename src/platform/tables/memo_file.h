@@ -3,6 +3,8 @@
 
 #include "platform/files/file.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace kelmgz {
@@ -14,7 +16,12 @@ public:
     enum class Format { Fpt, Dbt };
 
     MemoFile(File file, Format format);
+    /// Opens the file through `open` when the first memo is read or written: a table whose memos are not asked for
+    /// costs no call for them.
+    MemoFile(std::function<File()> open, Format format);
     static MemoFile create(const QString& path);
+    /// Opens the file now: before a write, which must not fail half-way for want of it.
+    void open() const { file(); }
 
     /// Block 0 is the empty memo.
     QByteArray read(quint32 block) const;
@@ -31,6 +38,10 @@ public:
     void discard();
 
 private:
+    /// The open file, with its block size read.
+    const File& file() const;
+    void adopt(File opened) const;
+    File& file();
     QByteArray readTerminated(qint64 offset) const;
     /// The bytes from `offset` on, at least `size` of them where the file has them, from the window when it has them.
     QByteArray bytesAt(qint64 offset, qint64 size) const;
@@ -38,9 +49,10 @@ private:
     void readWindow(qint64 offset) const;
     void writeBuffer();
 
-    File m_file;
+    mutable std::function<File()> m_open; ///< until the file is open
+    mutable std::optional<File> m_file;
     Format m_format;
-    int m_blockSize = 512;
+    mutable int m_blockSize = 512;
     QByteArray m_buffer;
     qint64 m_bufferOffset = 0; ///< 0 while nothing is appended
 

@@ -40,12 +40,17 @@ File openBeside(QString path, File::Mode mode)
 
 File claimTable(const QString& path, LockKind kind)
 {
+    return claimTable(path, kind, [](File& marked) { return marked.stamp(); });
+}
+
+File claimTable(const QString& path, LockKind kind, const File::WhileClaiming& marked)
+{
     const QString newTable = withExtension(path, newTableExtension);
-    if (File file = File::claim(path, File::Mode::WriteIfAllowed, kind); !pathExists(newTable))
+    if (File file = File::claim(path, File::Mode::WriteIfAllowed, kind, marked); !pathExists(newTable))
         return file;
     if (const File old = File::claim(path, File::Mode::Write, LockKind::Exclusive); pathExists(newTable))
         finishSwap(path);
-    return File::claim(path, File::Mode::WriteIfAllowed, kind);
+    return File::claim(path, File::Mode::WriteIfAllowed, kind, marked);
 }
 
 void swapTable(const QString& path, const QString& records, const QString& memos)

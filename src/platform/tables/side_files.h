@@ -24,8 +24,10 @@ QString memoNameOf(const QString& table);
 /// the name as the disk spells it.
 File openBeside(QString path, File::Mode mode);
 
-/// Opens the table's file and marks it as open, after finishing a swap that a crash interrupted.
+/// Opens the table's file and marks it as open, after finishing a swap that a crash interrupted; `marked` as
+/// File::claim() has it.
 File claimTable(const QString& path, LockKind kind);
+File claimTable(const QString& path, LockKind kind, const File::WhileClaiming& marked);
 
 /// Puts finished files in the place of a table; `memos` is empty when there are none. The caller holds the old table,
 /// if there is one, exclusively. After a crash the next claimTable finds the old table or the new one.

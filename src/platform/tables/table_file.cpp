@@ -172,15 +172,42 @@ TableFile::Latch::~Latch()
     m_file.release(m_kind);
 }
 
-TableFile::TableFile(const QString& path, LockKind openKind)
-    : m_file(claimTable(path, openKind))
-    , m_layout(readLayout(m_file))
+TableFile::Opening TableFile::claimLatched(const QString& path, LockKind kind)
 {
-    const Latch reading(*this, LockKind::Shared);
+    // The latch is taken before the look that proves the file to be the table's, so that the stamp of that look is
+    // the latch's first and the file is stamped once.
+    const bool alone = kind == LockKind::Exclusive;
+    FileStamp stamp;
+    File file = claimTable(path, kind, [&](File& marked) {
+        if (!alone)
+            marked.lock(latch, LockKind::Shared, patienceMilliseconds);
+        stamp = marked.stamp();
+        return stamp;
+    });
+    return {std::move(file), stamp, alone};
+}
+
+TableFile::TableFile(const QString& path, LockKind openKind)
+    : TableFile(claimLatched(path, openKind))
+{
+}
+
+TableFile::TableFile(Opening opening)
+    : m_file(std::move(opening.file))
+    , m_alone(opening.alone)
+{
+    m_sharedLatches = 1;
+    m_latchTaken = LatchKeeper::Clock::now();
+    const auto reading = qScopeGuard([&] { release(LockKind::Shared); });
+    // The layout and the state come from one read of the header.
+    m_layout = readLayout(m_file, opening.stamp.size, m_start);
+    settle({m_start.changeCount(), opening.stamp.size, opening.stamp.modified});
     if (m_layout.memoFields().empty())
         return;
+    // While the table is held nobody replaces its memo file, which is opened for the first memo asked for.
     const bool isDbt = m_start.isDbase3();
-    m_memos.emplace(openBeside(isDbt ? withExtension(path, ".dbt") : memoNameOf(path), File::Mode::WriteIfAllowed),
+    m_memos.emplace([memos = isDbt ? withExtension(path(), ".dbt")
+                                   : memoNameOf(path())] { return openBeside(memos, File::Mode::WriteIfAllowed); },
                     isDbt ? MemoFile::Format::Dbt : MemoFile::Format::Fpt);
 }
 
@@ -213,6 +240,13 @@ bool TableFile::takeBackKeptLatch()
 void TableFile::acquire(LockKind kind)
 {
     const bool isFirst = m_sharedLatches + m_exclusiveLatches == 0;
+    if (m_alone && kind == LockKind::Shared) {
+        ++m_sharedLatches;
+        // Only a commit of this handle changes the file, and it brings the state up to date, unless it failed.
+        if (m_state == TableState())
+            refresh();
+        return;
+    }
     if (isFirst && kind == LockKind::Shared && takeBackKeptLatch()) {
         ++m_sharedLatches;
         return;
@@ -238,6 +272,11 @@ void TableFile::acquire(LockKind kind)
 void TableFile::release(LockKind kind) noexcept
 {
     --(kind == LockKind::Shared ? m_sharedLatches : m_exclusiveLatches);
+    if (m_alone) {
+        if (kind == LockKind::Exclusive && m_exclusiveLatches == 0)
+            m_file.unlock(latch);
+        return;
+    }
     if (m_sharedLatches + m_exclusiveLatches == 0 && kind == LockKind::Shared)
         LatchKeeper::keep(m_keptLatch, latch, m_latchTaken);
     else if (m_sharedLatches + m_exclusiveLatches == 0)
@@ -260,9 +299,12 @@ TableState TableFile::readState()
 
 void TableFile::refresh()
 {
-    TableState state = readState();
-    if (state == m_state)
-        return;
+    if (const TableState state = readState(); state != m_state)
+        settle(state);
+}
+
+void TableFile::settle(TableState state)
+{
     // A live writer holds the latch for as long as its journal exists, so this one's writer is dead.
     while (hasJournal(m_file)) {
         recover();
@@ -283,7 +325,10 @@ void TableFile::recover()
     m_file.unlock(latch);
     latchExclusivelyAsWriter(m_file);
     rollBack(m_file);
-    m_file.downgrade(latch);
+    if (m_alone && m_exclusiveLatches == 0)
+        m_file.unlock(latch);
+    else
+        m_file.downgrade(latch);
 }
 
 qint64 TableFile::offsetOf(RecordNumber number) const
@@ -465,6 +510,8 @@ QByteArray TableFile::recordWithMemos(const Row& row, const QByteArray* oldPoint
 
 TableFile::PreparedWrite TableFile::prepare(const Changes& changes, const QString& commitMark)
 {
+    if (m_memos)
+        m_memos->open();
     PreparedWrite write;
     write.indexed = changes.format && openIndex(*changes.format);
     if (!write.indexed)

@@ -78,12 +78,23 @@ public:
 
 private:
     struct PreparedWrite;
+    /// A table's file claimed with its shared latch taken, and its stamp under the latch.
+    struct Opening {
+        File file;
+        FileStamp stamp;
+        bool alone = false;
+    };
+
+    static Opening claimLatched(const QString& path, LockKind kind);
+    explicit TableFile(Opening opening);
 
     void acquire(LockKind kind);
     /// Whether the latch kept since the last read is this handle's again.
     bool takeBackKeptLatch();
     void release(LockKind kind) noexcept;
     void refresh();
+    /// Takes `state`, read under the latch, as the table's, after rolling back what a writer that died left.
+    void settle(TableState state);
     void recover();
     TableState readState();
     qint64 offsetOf(RecordNumber number) const;
@@ -99,6 +110,9 @@ private:
     void finish(const PreparedWrite& write) noexcept;
 
     File m_file;
+    /// Claimed exclusively: every other writer would have to claim the file too, so its reads need no latch. A commit
+    /// still takes it, against readers of bare handles.
+    bool m_alone = false;
     Layout m_layout;
     std::optional<MemoFile> m_memos;
     HeaderStart m_start;

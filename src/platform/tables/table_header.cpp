@@ -147,14 +147,15 @@ HeaderStart HeaderStart::afterWrite(int recordCount) const
     return HeaderStart(bytes);
 }
 
-Layout readLayout(const File& file)
+Layout readLayout(const File& file, qint64 size, HeaderStart& start)
 {
-    // The largest header of 255 fields comes in the one read that every opening makes of it.
+    // The largest header of 255 fields comes in the one read that every opening makes of it; of a smaller file, as
+    // much as it holds, so that no read has to find its end.
     constexpr int largestHeader = HeaderStart::size + 255 * 32 + 1 + 263;
-    QByteArray header = file.readUpTo(0, largestHeader);
-    if (header.size() < HeaderStart::size)
+    if (size < HeaderStart::size)
         throw FileError(FileError::Kind::Damaged, file.path(), "Файл обрывается раньше времени.");
-    const HeaderStart start(header.first(HeaderStart::size));
+    QByteArray header = file.read(0, std::min<qint64>(size, largestHeader));
+    start = HeaderStart(header.first(HeaderStart::size));
     if (!QByteArrayView("\x03\x83\x30\x31\x32\xF5").contains(start.bytes()[Version])
         || start.headerSize() <= HeaderStart::size)
         throw FileError(FileError::Kind::Damaged, file.path(), "Это не таблица.");

@@ -34,8 +34,9 @@ private:
     QByteArray m_bytes = QByteArray(size, '\0');
 };
 
-/// Throws FileError::Kind::Damaged when the file is no table.
-Layout readLayout(const File& file);
+/// The layout of a table whose file has `size` bytes, read with its header in one read; `start` gets the header's
+/// first bytes. Throws FileError::Kind::Damaged when the file is no table.
+Layout readLayout(const File& file, qint64 size, HeaderStart& start);
 
 /// The whole header of an empty table in version 0x30. Throws Error for a layout that the format cannot hold.
 QByteArray makeHeader(const Layout& layout);
