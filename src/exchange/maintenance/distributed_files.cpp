@@ -9,14 +9,11 @@ namespace kelmgz::exchange {
 
 namespace {
 
-/// The time of a file in seconds; -1 for a missing one. A file that lies under its name as written takes one look;
-/// only a name that is not there is looked for in other letters.
+/// The time of a file in seconds, from one look at it; -1 for a missing one.
 qint64 writtenAt(const QString& path)
 {
-    QFileInfo file(plainPath(path));
-    if (!file.exists())
-        file = QFileInfo(resolvePath(path));
-    return file.isFile() ? file.lastModified().toSecsSinceEpoch() : -1;
+    const QDateTime changed = lastChangeOf(path);
+    return changed.isValid() ? changed.toSecsSinceEpoch() : -1;
 }
 
 /// Copies `name`, and the files of `companions` with it, when the admin folder's is of a later minute.
