@@ -32,7 +32,80 @@ struct LargeProgram : test::RunningProgram {
     }
 };
 
-const ShareBenchmark start("start", 60, [](const ClickMeasure& measure) {
+/// The blocks of 1 MB that a read or a write of the file whole takes; none when it is not there.
+long megabyteBlocksOf(const QString& path)
+{
+    constexpr qint64 block = 1024 * 1024;
+    return fileExists(path) ? static_cast<long>((QFileInfo(path).size() + block - 1) / block) : 0;
+}
+
+/// The least calls of some work, summed by the rule of the least: a table read with its open, claim, header, blocks
+/// of 1 MB and close; a small file read with its open, read and close; a file written aside with its open, blocks,
+/// sync, close and rename into place; a look (a file that is not there, a file's date) and a listing of a folder.
+struct Least {
+    long calls = 0;
+
+    /// Nothing when the table is not there: the listing or the look that told so counts on its own.
+    Least& tableRead(const QString& path)
+    {
+        if (fileExists(path))
+            calls += 4 + megabyteBlocksOf(path);
+        return *this;
+    }
+    /// A look when the file is not there.
+    Least& fileRead(const QString& path)
+    {
+        calls += fileExists(path) ? 3 : 1;
+        return *this;
+    }
+    Least& written(const QString& path)
+    {
+        calls += 4 + std::max(1L, megabyteBlocksOf(path));
+        return *this;
+    }
+    Least& looks(long count)
+    {
+        calls += count;
+        return *this;
+    }
+};
+
+/// What the start must read and write on its way to the main menu, with the daily copy of the base already made today:
+/// - the program folder: the settings table `tgmem`, the installation's settings and a look at the program's date
+///   for the caption;
+/// - the work folder: its claim (an open and a lock, held for the run), a listing for the scratch files to erase, the
+///   toolbar settings, the switches of the daily copy, and the table list `dir1` written;
+/// - the admin folder: a look at the list of bases, the registration journal, a look at each distributed file and at
+///   its copy in the program folder, and two at the structure package for the administrator's reminder;
+/// - the base: its settings, the edit journal, the four tables of the registration with a row of today's users
+///   written (its record and header, and a sync), the container opened exclusively for the daily copy and a look at
+///   its first slot, the container opened on trial, the administrator's settings, a listing of the data folder and each
+///   departmental list in it, whose marks show whether it holds a row.
+long leastOfStart(const Session& session, const QString& programFolder)
+{
+    const Folders& folders = session.folders;
+    const QString& data = folders.puth;
+    Least least;
+    least.tableRead(programFolder + "tgmem.dbf").fileRead(programFolder + "kelmgz.ini").looks(1);
+    least.looks(2 + 1).fileRead(folders.dfoxus + "ustglmem.mem").fileRead(folders.dfoxus + "egd_ust.mem");
+    least.written(folders.dfoxus + "dir1.dbf");
+    least.looks(1).tableRead(folders.registr_journ());
+    for (const QString& distributed :
+         {nameFromCode(session.workplace.grptstru), QString("gznaim.dbf"), QString("forminfo.dbf")})
+        least.looks(fileExists(folders.puadm + distributed) ? 2 : 1);
+    least.looks(2);
+    least.fileRead(data + "stust8.mem").tableRead(data + "protokol.dbf");
+    for (const char* registration : {"parol", "otdel", "rabmest", "current"})
+        least.tableRead(data + registration + ".dbf");
+    least.looks(3);
+    const QString container = folders.basebdg();
+    least.looks(3 + 1).tableRead(container).fileRead(data + "stadm.mem").looks(1);
+    for (const QString& list : filesIn(data, "gspervm*.dbf"))
+        least.tableRead(list);
+    return least.calls;
+}
+
+const ShareBenchmark start("start", 0, [](const ClickMeasure& measure) {
     test::ScriptedDesktop desktop;
     test::SampleBase base(desktop);
     growBase(base.session, largeBaseInstitutions);
@@ -46,7 +119,7 @@ const ShareBenchmark start("start", 60, [](const ClickMeasure& measure) {
             test::settle();
             run->window.repaint();
         },
-        [&] { run.reset(); });
+        [&] { run.reset(); }, leastOfStart(base.session, base.installation.programFolder));
 });
 
 const ShareBenchmark workbench("workbench", 120, [](const ClickMeasure& measure) {
@@ -103,36 +176,20 @@ const ShareBenchmark registerOpen("register", 20, [](const ClickMeasure& measure
         [] {});
 });
 
-/// The blocks of 1 MB that a read or a write of the file whole takes; none when it is not there.
-long megabyteBlocksOf(const QString& path)
-{
-    constexpr qint64 block = 1024 * 1024;
-    return fileExists(path) ? static_cast<long>((QFileInfo(path).size() + block - 1) / block) : 0;
-}
-
-/// What a read of the named tables whole costs at the least: each opened, claimed, its header read, its rows read
-/// in blocks of 1 MB, and closed.
-long leastOfReading(const Session& session, std::initializer_list<const char*> names)
-{
-    constexpr long callsOfATable = 4; // open, claim, header, close
-    long least = 0;
-    for (const char* name : names)
-        least += callsOfATable + megabyteBlocksOf(session.tablePath(name));
-    return least;
-}
-
 /// The indicator summary reads every row of `gu_tab` with the names of the institutions, the services and the schemes,
 /// and on the share it must be no slower than that read of `gu_tab` alone.
 const ShareBenchmark summary("summary", 0, [](const ClickMeasure& measure) {
     LargeProgram run;
     const QString rows = run.session.tablePath("gu_tab");
+    Least least;
+    for (const char* name : {"gu_tab", "gsporg", "gspgu", "gspku"})
+        least.tableRead(run.session.tablePath(name));
     measure(
         [&] {
             run.click("fgz_svod");
             run.window.repaint();
         },
-        [&] { run.closeWindow(); }, leastOfReading(run.session, {"gu_tab", "gsporg", "gspgu", "gspku"}),
-        [&] { plainRead(rows); });
+        [&] { run.closeWindow(); }, least.calls, [&] { plainRead(rows); });
 });
 
 /// A package of one institution, made on a base that has it alone, merged into the large base that has it too; beside a

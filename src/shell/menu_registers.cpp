@@ -1,6 +1,7 @@
 #include "shell/menu_registers.h"
 
 #include "base/schema.h"
+#include "platform/files/paths.h"
 
 namespace kelmgz::shell {
 
@@ -11,11 +12,14 @@ QString promptOf(const SchemaListItem& sphere)
     return sphere.code == "b" ? "Деятельность в области гидрометеорологии" : sphere.name;
 }
 
-/// A list that is missing, like one that cannot be read, has none.
-bool hasRows(const Session& session, const QString& table)
+/// A list that is not among the tables, like one that cannot be read, has none.
+bool hasRows(const QStringList& tables, const QString& table)
 {
+    const QString fileName = table + ".dbf";
+    const auto listed = std::ranges::find_if(
+        tables, [&](const QString& path) { return fileNameOf(path).compare(fileName, Qt::CaseInsensitive) == 0; });
     try {
-        return Table::open(session.tablePath(table), Access::ReadOnly).first().has_value();
+        return listed != tables.end() && Table::open(*listed, Access::ReadOnly).first().has_value();
     } catch (const Error&) {
         return false; // the failure is reported when the list is opened
     }
@@ -28,12 +32,12 @@ QString worded(QString text, const Wording& wording)
     return text.replace("{gmuz1}", wording.gmuz1).replace("{gmuz}", wording.gmuz).replace("{gmuz_u}", wording.gmuz_u);
 }
 
-QList<MenuRegister> departmentalLists(const Session& session)
+QList<MenuRegister> departmentalLists(const QStringList& tables)
 {
     QList<MenuRegister> items;
     for (const SchemaListItem& sphere : spheres()) {
         const QString table = "gspervm" + sphere.code;
-        const QString mark = hasRows(session, table) ? "!" : "";
+        const QString mark = hasRows(tables, table) ? "!" : "";
         const QString promptGap = sphere.code == "v" ? "  " : " ";
         const QString titleGap = QString("abv").contains(sphere.code) ? " " : "";
         items.append({" -  " + mark + promptGap + promptOf(sphere), table, "kod+kod_ved+kod_org+npp",

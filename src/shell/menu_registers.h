@@ -16,8 +16,8 @@ struct MenuRegister {
 
 QString worded(QString text, const Wording& wording);
 
-/// A prompt carries "!" when the sphere's list has rows.
-QList<MenuRegister> departmentalLists(const Session& session);
+/// A prompt carries "!" when the sphere's list is among `tables`, the real paths of the base's tables, and has rows.
+QList<MenuRegister> departmentalLists(const QStringList& tables);
 QList<MenuRegister> basicLists();
 
 } // namespace kelmgz::shell

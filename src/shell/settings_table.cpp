@@ -97,21 +97,12 @@ bool findAdminFolder(const Session& session, const Row& stored)
     return true;
 }
 
-/// The record as the file keeps it, and whether the file lacks fields of the present layout.
-struct StoredSettings {
-    std::optional<Row> row;
-    bool isOlder = false;
-};
-
 /// Nothing when there is no file. A damaged one is reported and set aside.
 StoredSettings readStoredSettings(const Session& session)
 {
     const QString path = settingsPath(session.folders.dfoxus1);
     try {
-        if (!fileExists(path))
-            return {};
-        const Table tgmem = Table::open(path, Access::ReadOnly);
-        return {tgmem.first(), tgmem.layout().count() < settingsLayout().count()};
+        return *peekSettings(session.folders.dfoxus1, Reading::Reported);
     } catch (const FileError& error) {
         if (error.kind() != FileError::Kind::Damaged)
             throw;
@@ -127,6 +118,21 @@ QString textOr(const Row& row, const char* field, const QString& fallback)
 }
 
 } // namespace
+
+std::optional<StoredSettings> peekSettings(const QString& programFolder, Reading reading)
+{
+    const QString path = settingsPath(programFolder);
+    try {
+        if (!fileExists(path))
+            return StoredSettings{};
+        const Table tgmem = Table::open(path, Access::ReadOnly);
+        return StoredSettings{tgmem.first(), tgmem.layout().count() < settingsLayout().count()};
+    } catch (const Error&) {
+        if (reading == Reading::Reported)
+            throw;
+        return {};
+    }
+}
 
 Row readSettings(const QString& programFolder)
 {
@@ -153,20 +159,21 @@ void changeSettings(const QString& programFolder, const std::function<void(Row&)
         table.append(changed);
 }
 
-bool hasPerUserFolders(const QString& programFolder)
+bool hasPerUserFolders(const std::optional<StoredSettings>& read)
 {
-    try {
-        return readSettings(programFolder).integer("tese") != 0;
-    } catch (const Error&) {
+    if (!read || !read->row)
         return false;
-    }
+    Row tgmem(settingsLayout());
+    tgmem.copyFrom(*read->row);
+    return tgmem.integer("tese") != 0;
 }
 
-Row prepareSettings(const Session& session)
+Row prepareSettings(const Session& session, const std::optional<StoredSettings>& read)
 {
     const QString& programFolder = session.folders.dfoxus1;
-    // The table is read once; only a change makes it read again.
-    const StoredSettings stored = readStoredSettings(session);
+    // The table is read once; only a change makes it read again. A table that could not be read is tried once more,
+    // and a damaged one is then reported.
+    const StoredSettings stored = read ? *read : readStoredSettings(session);
     Row tgmem(settingsLayout());
     if (stored.row)
         tgmem.copyFrom(*stored.row);

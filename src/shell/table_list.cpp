@@ -13,13 +13,16 @@ constexpr int listedPathWidth = 100;
 
 } // namespace
 
-void writeTableList(const Session& session)
+QStringList tablesOfBase(const Session& session)
+{
+    return session.folders.puth.isEmpty() ? QStringList() : filesIn(session.folders.puth, "*.dbf");
+}
+
+void writeTableList(const Session& session, const QStringList& tables)
 {
     QStringList paths;
-    if (!session.folders.puth.isEmpty()) {
-        for (const QString& path : filesIn(session.folders.puth, "*.dbf"))
-            paths << pathForTable(path);
-    }
+    for (const QString& path : tables)
+        paths << pathForTable(path);
     qsizetype width = listedPathWidth;
     for (const QString& path : paths)
         width = std::max(width, path.size());

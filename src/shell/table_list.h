@@ -6,7 +6,10 @@
 
 namespace kelmgz::shell {
 
-/// Erases `dir1.dbf` of the work folder and makes it anew, one row in `fiel` for each "*.dbf" of the data folder.
-void writeTableList(const Session& session);
+/// The real paths of the "*.dbf" files of the data folder, in the order of their names; none without a base.
+QStringList tablesOfBase(const Session& session);
+
+/// Erases `dir1.dbf` of the work folder and makes it anew, one row in `fiel` for each of `tables`.
+void writeTableList(const Session& session, const QStringList& tables);
 
 } // namespace kelmgz::shell

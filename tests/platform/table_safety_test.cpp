@@ -1,6 +1,8 @@
 #include "platform/files/file_system.h"
 #include "platform/swaps/file_swap.h"
 #include "platform/swaps/recovery.h"
+#include "platform/tables/base_presence.h"
+#include "platform/tables/side_files.h"
 #include "platform/tables/table_files.h"
 #include "support/basics.h"
 #include "support/faults.h"
@@ -152,6 +154,51 @@ TEST(FileSwap, TwoFilesForOnePlaceLeaveTheLaterThere)
     swap.commit();
     EXPECT_EQ(readFile(target), "second");
     EXPECT_THAT(filesIn(folder.path("dep")), testing::ElementsAre(target));
+}
+
+TEST(BaseRecovery, FindsWhatACrashLeftInEveryFolderOfTheBase)
+{
+    // A transaction killed in a table two folders down leaves its journal there; a copy in the making lies in another.
+    const TemporaryFolder folder;
+    const QString base = folder.path();
+    writeFile(base + "gz_data.dbc", "a base's container: only a base is recovered");
+    const QString deep = makeFolder(base + "901/9011") + "tab.dbf";
+    const QString making = makeFolder(base + "902") + "gsporg.dbf.ktmp";
+    const auto leftovers = [&] {
+        QStringList found;
+        for (const QString& sub : {base, base + "901/", base + "901/9011/", base + "902/"}) {
+            for (const QString& path : filesIn(sub)) {
+                if (!path.endsWith(indexExtension))
+                    found << QString(path).remove(base);
+            }
+        }
+        return found;
+    };
+    bool cut = false;
+    withEveryFault(
+        Fault::Killed,
+        [&] {
+            build(deep);
+            writeFile(making, "left by a change that died");
+        },
+        [&] {
+            Table table = open(deep);
+            Transaction transaction(table);
+            table.modify(8, [](Row& row) { row.set("note", "changed"); });
+            transaction.commit();
+        },
+        [&](bool succeeded) {
+            cut = cut || leftovers().contains("901/9011/tab.kjr");
+            recoverTables(base);
+            removeLeftovers(base);
+            EXPECT_THAT(leftovers(), testing::UnorderedElementsAre("gz_data.dbc", "presence.kin", "901/9011/tab.dbf",
+                                                                   "901/9011/tab.fpt"));
+            if (succeeded)
+                EXPECT_EQ(summary(deep), "300 changed 0");
+            else
+                EXPECT_THAT(summary(deep), testing::AnyOf("300 old 0", "300 changed 0"));
+        });
+    EXPECT_TRUE(cut) << "no run left a journal behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(, TableSafety, testing::Values(Fault::FailsOnce, Fault::DiskFull, Fault::Killed));

@@ -238,17 +238,18 @@ TEST_F(Tables, ViewsAndKeysBehaveAlikeInFilesAndInMemory)
 
 TEST_F(Tables, RowsFarApartAndNearEachOtherAreReadRight)
 {
-    // 257 bytes a record: 128 records fill 32 KB.
+    // 257 bytes a record: 510 records fill 128 KB, the widest gap read through.
     const Layout wide{Field::character("kod", 6), Field::character("filler", 250)};
     Table table = Table::create(path, wide, {"kod"});
     Transaction transaction(table);
-    for (int number = 1; number <= 400; ++number)
+    for (int number = 1; number <= 1600; ++number)
         table.append(table.blankRow().set("kod", QString::number(number)).set("filler", QString::number(-number)));
     transaction.commit();
     QStringList kods;
-    for (const std::optional<Row>& row : table.findEach({{"399"}, {"100"}, {"2"}, {"1"}, {"129"}, {"100"}, {"401"}}))
+    for (const std::optional<Row>& row :
+         table.findEach({{"1599"}, {"100"}, {"2"}, {"1"}, {"611"}, {"1120"}, {"100"}, {"1601"}}))
         kods << (row ? row->text("kod") + row->text("filler") : "-");
-    EXPECT_THAT(kods, ElementsAre("399-399", "100-100", "2-2", "1-1", "129-129", "100-100", "-"));
+    EXPECT_THAT(kods, ElementsAre("1599-1599", "100-100", "2-2", "1-1", "611-611", "1120-1120", "100-100", "-"));
 }
 
 TEST_F(Tables, AMemoComesWholeWhateverItsLength)

@@ -209,7 +209,7 @@ TEST_F(StartUpTest, AnOlderSettingsTableIsReplacedWhollyOrNotAtAll)
             Table old = Table::create(path, {Field::character("ptbc", 120), Field::character("inn", 12)});
             old.append(old.blankRow().set("ptbc", storedPath(container())).set("inn", "7700"));
         },
-        [&] { prepareSettings(session); },
+        [&] { prepareSettings(session, peekSettings(folders.programFolder)); },
         [&](bool succeeded) {
             EXPECT_THAT(readWithDbfread(path, {"inn", "ptbc"}), ElementsAre("7700|" + storedPath(container())));
             const int fields = Table::open(path).layout().count();

@@ -167,7 +167,10 @@ std::optional<QString> writeDatedBackup(const Session& session, const QString& p
 
 bool zipcopy(const Session& session)
 {
-    if (!hasBase(session.folders.puth) || !isFree(session.folders.basebdg()))
+    // A look at the container does: dirall() settles what a cut left in the base before anything is packed, and on a
+    // day whose copy is made nothing else is read.
+    const QString container = session.folders.basebdg();
+    if (session.folders.puth.isEmpty() || !fileExists(container) || !isFree(container))
         return false;
     const auto slot = slotForToday(session);
     return slot && zipcopy(session, dailyBackupPath(session, *slot));

@@ -9,10 +9,11 @@ namespace kelmgz::exchange {
 
 namespace {
 
-/// The time of a file in seconds; -1 for a missing one.
+/// The time of a file in seconds, from one look at it; -1 for a missing one.
 qint64 writtenAt(const QString& path)
 {
-    return fileExists(path) ? QFileInfo(resolvePath(path)).lastModified().toSecsSinceEpoch() : -1;
+    const QDateTime changed = lastChangeOf(path);
+    return changed.isValid() ? changed.toSecsSinceEpoch() : -1;
 }
 
 /// Copies `name`, and the files of `companions` with it, when the admin folder's is of a later minute.

@@ -56,6 +56,12 @@ bool folderExists(const QString& path)
     return lookAt(path).isDir();
 }
 
+QDateTime lastChangeOf(const QString& path)
+{
+    const QDateTime plain = QFileInfo(plainPath(path)).lastModified();
+    return plain.isValid() ? plain : QFileInfo(resolvePath(path)).lastModified();
+}
+
 QString makeFolder(const QString& path)
 {
     QString real = resolveFolder(path);

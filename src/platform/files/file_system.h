@@ -3,6 +3,7 @@
 
 #include "platform/files/file_error.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace kelmgz {
@@ -11,6 +12,9 @@ class File;
 
 bool fileExists(const QString& path);
 bool folderExists(const QString& path);
+/// The time of the last change of a file or folder, from one look where it lies under its name as written; only a
+/// name that is not there is looked for in other letters. Invalid when there is none.
+QDateTime lastChangeOf(const QString& path);
 
 /// Makes the folder with its parents and returns its real path.
 QString makeFolder(const QString& path);

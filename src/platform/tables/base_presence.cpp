@@ -23,9 +23,12 @@ bool holdsContainer(const QString& folder)
 
 void removeInTheMaking(const QString& folder)
 {
-    for (const QString& path : filesIn(folder, QString("*") + unfinishedExtension))
-        unlinkFile(path);
-    for (const QString& sub : foldersIn(folder)) {
+    const FolderEntries entries = entriesOf(folder);
+    for (const QString& path : entries.files) {
+        if (path.endsWith(unfinishedExtension, Qt::CaseInsensitive))
+            unlinkFile(path);
+    }
+    for (const QString& sub : entries.folders) {
         if (sub.chopped(1).endsWith(unfinishedExtension, Qt::CaseInsensitive))
             QDir(sub).removeRecursively();
         else

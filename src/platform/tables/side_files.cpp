@@ -2,6 +2,8 @@
 
 #include "platform/files/paths.h"
 
+#include <QDir>
+
 namespace kelmgz {
 namespace {
 
@@ -31,6 +33,20 @@ QString memoNameOf(const QString& table)
     const QString own = fileNameOf(table).section('.', -1);
     const bool capitals = own == own.toUpper() && own != own.toLower();
     return withExtension(table, capitals ? memoExtensionOf(table).toUpper() : memoExtensionOf(table));
+}
+
+FolderEntries entriesOf(const QString& folder)
+{
+    FolderEntries entries;
+    const QFileInfoList listed = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                            QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& entry : listed) {
+        if (entry.isDir() && !entry.isSymLink())
+            entries.folders << entry.filePath() + '/';
+        else if (entry.isFile())
+            entries.files << entry.filePath();
+    }
+    return entries;
 }
 
 File openBeside(QString path, File::Mode mode)

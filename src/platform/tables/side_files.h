@@ -24,6 +24,13 @@ QString memoNameOf(const QString& table);
 /// the name as the disk spells it.
 File openBeside(QString path, File::Mode mode);
 
+/// The files and the subfolders of a real folder, from one listing: on a share each listing is a round trip.
+struct FolderEntries {
+    QStringList files;   ///< real paths, sorted by name
+    QStringList folders; ///< real paths that end with a slash, sorted by name; links to folders are left out
+};
+FolderEntries entriesOf(const QString& folder);
+
 /// Opens the table's file and marks it as open, after finishing a swap that a crash interrupted; `marked` as
 /// File::claim() has it.
 File claimTable(const QString& path, LockKind kind);

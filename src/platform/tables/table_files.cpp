@@ -357,11 +357,16 @@ bool isTransientFile(const QString& path)
 
 namespace {
 
-/// Rolls back the writes that a crash cut short in the tables of the folder and of its subfolders.
+/// Rolls back the writes that a crash cut short in the tables of the real folder and of its subfolders.
 void recoverJournals(const QString& folder)
 {
+    const FolderEntries entries = entriesOf(folder);
     for (const char* extension : {newTableExtension, journalExtension}) {
-        for (const QString& leftover : filesIn(folder, QString("*") + extension)) {
+        for (const QString& leftover : entries.files) {
+            // The listing is older than the claims before this one, which may have settled this leftover too; a
+            // table whose leftover is gone must not be held against a writer that has it open again.
+            if (!leftover.endsWith(extension, Qt::CaseInsensitive) || !pathExists(leftover))
+                continue;
             for (const char* tableExtension : {".dbf", ".dbc"}) {
                 const QString path = resolvePath(withExtension(leftover, tableExtension));
                 if (!isInUse(path))
@@ -369,7 +374,7 @@ void recoverJournals(const QString& folder)
             }
         }
     }
-    for (const QString& sub : foldersIn(folder)) {
+    for (const QString& sub : entries.folders) {
         if (!isTransientFile(sub.chopped(1)))
             recoverJournals(sub);
     }

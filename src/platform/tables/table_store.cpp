@@ -8,8 +8,9 @@
 namespace kelmgz {
 namespace {
 
-/// Records at most this far apart are read together.
-constexpr int nearbyBytes = 32 * 1024;
+/// Records at most this far apart are read together. On a share a round trip of 1 ms costs about as long as 128 KB take
+/// to arrive over the office's network, so a gap narrower than that is cheaper to read through than to go round.
+constexpr int nearbyBytes = 128 * 1024;
 
 } // namespace
 

@@ -25,11 +25,11 @@ void pressInFocus(const QWidget& window, QKeySequence::StandardKey command)
 
 } // namespace
 
-menu_gz::menu_gz(Program& program, Accessories& accessories)
+menu_gz::menu_gz(Program& program, Accessories& accessories, const QStringList& tables)
     : m_program(program)
     , m_session(program.session())
 {
-    addRegisterPad();
+    addRegisterPad(tables);
     addItem(this, "fgz", "&2 ФОРМИРОВАНИЕ  {gmuz1} и ПФХД", "Оперативная информация", Locked::UnlessFree,
             program.entryPoints().fgz);
     addOutputPad();
@@ -42,7 +42,7 @@ menu_gz::menu_gz(Program& program, Accessories& accessories)
     refresh();
 }
 
-void menu_gz::addRegisterPad()
+void menu_gz::addRegisterPad(const QStringList& tables)
 {
     QMenu* pad = addSubmenu(this, "mynci", "&1 НСИ", referenceData, Locked::WhenBusy);
     // The digit of an item picks it, as in the other pads.
@@ -80,7 +80,7 @@ void menu_gz::addRegisterPad()
     QMenu* lists =
         addSubmenu(pad, "serviceLists", " &9 Перечни услуг и работ", "Перечни услуг и работ", Locked::WhenBusy);
     addRegisters(addSubmenu(lists, "departmentalLists", " - ведомственные перечни муниципальные", {}, Locked::WhenBusy),
-                 departmentalLists(m_session));
+                 departmentalLists(tables));
     addRegisters(addSubmenu(lists, "basicLists", " - базовые перечни федеральные", {}, Locked::WhenBusy), basicLists());
 }
 

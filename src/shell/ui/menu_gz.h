@@ -12,12 +12,13 @@ class Accessories;
 
 class menu_gz : public QMenuBar {
 public:
-    menu_gz(Program& program, Accessories& accessories);
+    /// `tables`: the real paths of the base's tables as start-up listed them, for the marks of the sphere lists.
+    menu_gz(Program& program, Accessories& accessories, const QStringList& tables);
 
 private:
     enum class Locked { Never, UnderWorkingForm, WhenBusy, UnlessFree };
 
-    void addRegisterPad();
+    void addRegisterPad(const QStringList& tables);
     void addOutputPad();
     void addServicePad();
     void addEditPad();

@@ -71,21 +71,27 @@ void Program::start()
         tryContainer();
     }
     overlayBaseSettings(m_session.settings, m_session.folders.puth + "stadm.mem");
-    guarded(m_session.desktop, [this] { writeTableList(m_session); });
+    // One listing serves the table list and the marks of the menu.
+    QStringList tables;
+    guarded(m_session.desktop, [&] {
+        tables = tablesOfBase(m_session);
+        writeTableList(m_session, tables);
+    });
     m_window.setWindowTitle(windowCaption(m_session));
     guarded(m_session.desktop, [this] { prgbuf(m_session, "pgz", "budgetst"); });
-    m_window.setMenuBar(new menu_gz(*this, m_otlbo->accessories()));
+    m_window.setMenuBar(new menu_gz(*this, m_otlbo->accessories(), tables));
 }
 
 void Program::readInstallation()
 {
     const QString& programFolder = m_session.folders.dfoxus1;
-    m_workFolderClaim = claimWorkFolder(m_session, hasPerUserFolders(programFolder));
+    const std::optional<StoredSettings> stored = peekSettings(programFolder);
+    m_workFolderClaim = claimWorkFolder(m_session, hasPerUserFolders(stored));
     if (!m_workFolderClaim)
         giveUp();
     m_session.installation = readInstallationFile(programFolder);
     std::optional<Row> tgmem;
-    guarded(m_session.desktop, [&] { tgmem = prepareSettings(m_session); });
+    guarded(m_session.desktop, [&] { tgmem = prepareSettings(m_session, stored); });
     applySettings(m_session, tgmem ? *tgmem : readSettings(programFolder));
     adoptRegistration(m_session);
     readDailySwitches(m_session);

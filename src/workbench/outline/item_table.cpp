@@ -1,6 +1,7 @@
 #include "workbench/outline/item_table.h"
 
 #include "base/code_list.h"
+#include "platform/files/file_system.h"
 
 #include <QFileInfo>
 
@@ -72,7 +73,7 @@ QList<QDateTime> ItemTable::registerTimes() const
 {
     QList<QDateTime> times;
     for (const char* name : {"gspfgz", "gspgu", "gsporg", "gspved", "gspgru"})
-        times << QFileInfo(m_session.tablePath(name)).lastModified();
+        times << lastChangeOf(m_session.folders.puth + name + ".dbf");
     return times;
 }
 
