@@ -2,6 +2,7 @@
 
 #include "base/schema.h"
 #include "platform/files/paths.h"
+#include "platform/tables/table_files.h"
 
 namespace kelmgz::shell {
 
@@ -12,14 +13,16 @@ QString promptOf(const SchemaListItem& sphere)
     return sphere.code == "b" ? "Деятельность в области гидрометеорологии" : sphere.name;
 }
 
-/// A list that is not among the tables, like one that cannot be read, has none.
+/// A list that is not among the tables, like one that cannot be read, has none. Most lists are empty, and their
+/// headers say so.
 bool hasRows(const QStringList& tables, const QString& table)
 {
     const QString fileName = table + ".dbf";
     const auto listed = std::ranges::find_if(
         tables, [&](const QString& path) { return fileNameOf(path).compare(fileName, Qt::CaseInsensitive) == 0; });
     try {
-        return listed != tables.end() && Table::open(*listed, Access::ReadOnly).first().has_value();
+        return listed != tables.end() && !headerSaysEmpty(*listed)
+               && Table::open(*listed, Access::ReadOnly).first().has_value();
     } catch (const Error&) {
         return false; // the failure is reported when the list is opened
     }

@@ -11,6 +11,8 @@
 #include "platform/tables/side_files.h"
 #include "platform/tables/table_file.h"
 
+#include <QtEndian>
+
 namespace kelmgz {
 namespace {
 
@@ -336,6 +338,13 @@ void eraseTable(const QString& path)
 bool isTableFile(const QString& path)
 {
     return path.endsWith(".dbf", Qt::CaseInsensitive) || path.endsWith(".dbc", Qt::CaseInsensitive);
+}
+
+bool headerSaysEmpty(const QString& path)
+{
+    constexpr int countAt = 4; // the record count, four bytes from the least significant
+    const QByteArray start = File(path, File::Mode::Read).readUpTo(0, countAt + 4);
+    return start.size() == countAt + 4 && qFromLittleEndian<quint32>(start.constData() + countAt) == 0;
 }
 
 File holdAgainstWrites(const QString& path)

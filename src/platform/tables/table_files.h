@@ -59,6 +59,11 @@ void eraseTable(const QString& path);
 /// Whether the name is that of a table or of the container.
 bool isTableFile(const QString& path);
 
+/// Whether the header of the table at a real path says that it has no records, from one read without opening the
+/// table: for a mark that tells at a glance whether a list holds anything, where an opening costs several round
+/// trips on a share. A commit under way may add the first record a moment later; a file too short to tell says no.
+bool headerSaysEmpty(const QString& path);
+
 /// Until the result is destroyed, commits to the table wait: its files can be copied byte for byte.
 File holdAgainstWrites(const QString& path);
 
