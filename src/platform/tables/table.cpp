@@ -226,6 +226,9 @@ std::optional<Row> Table::find(const Key& prefix, Deleted deleted) const
 
 std::vector<std::optional<Row>> Table::findEach(const std::vector<Key>& prefixes, Deleted deleted) const
 {
+    // Nothing shared by no prefix would be the whole index.
+    if (prefixes.empty())
+        return {};
     const auto snapshot = m_store->snapshot();
     const KeyFormat& format = m_store->keyFormat();
     // The entries under the values that all the prefixes begin with are read once, and each prefix looks among them.
