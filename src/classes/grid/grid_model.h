@@ -102,6 +102,8 @@ signals:
 private:
     std::vector<RecordNumber> selectRecords() const;
     bool isBuffered(RecordNumber record) const { return m_buffer && m_buffer->recordNumber() == record; }
+    /// Reads the rows from `position` on that a screen shows, as far as they are not read yet.
+    void readRowsFrom(int position) const;
     void announceValues();
 
     Table* m_table = nullptr;
