@@ -91,22 +91,46 @@ const ShareBenchmark print("print", 60, [](const ClickMeasure& measure) {
     measure([&] { user.click("Bcprintbutton1"); }, [&] { run.desktop.documents.clear(); });
 });
 
-const ShareBenchmark registerOpen("register", 20, [](const ClickMeasure& measure) {
-    LargeProgram run;
-    measure(
-        [&] {
-            run.held.next([](QWidget& view) { view.repaint(); });
-            directories::gzmprbrw(run.session, run.workspace, {"gsporg", "kod", "gsporg"});
-        },
-        [] {});
-});
-
 /// The blocks of 1 MB that a read or a write of the file whole takes; none when it is not there.
 long megabyteBlocksOf(const QString& path)
 {
     constexpr qint64 block = 1024 * 1024;
     return fileExists(path) ? static_cast<long>((QFileInfo(path).size() + block - 1) / block) : 0;
 }
+
+/// A file read whole or written anew beside the program: its open, its read or its write, and its close; a written
+/// one is written aside, synced and renamed into place.
+constexpr long fileRead = 3;
+constexpr long fileWritten = 5;
+
+/// A table of which a click reads `blocks` blocks of 1 MB: its open, the claim's lock, its header, the blocks and its
+/// close.
+long tableRead(long blocks = 1)
+{
+    constexpr long open = 1, claim = 1, header = 1, close = 1;
+    return open + claim + header + blocks + close;
+}
+
+/// The memos of the rows that a click reads, from a memo file of their own: its open, a block and its close.
+constexpr long memosRead = 3;
+
+/// The first paint of the register shows a screen of its rows with their print names, which are memos, under the
+/// captions that the database container gives its fields, without the fields that the field catalogue keeps off the
+/// screen, in the layout that the user left; the closed view keeps its layout.
+const ShareBenchmark registerOpen("register", 0, [](const ClickMeasure& measure) {
+    LargeProgram run;
+    const long gsporg = tableRead() + memosRead;
+    const long container = tableRead() + memosRead;
+    const long catalogue = tableRead();
+    const long layout = fileRead + fileWritten;
+    const long least = gsporg + container + catalogue + layout;
+    measure(
+        [&] {
+            run.held.next([](QWidget& view) { view.repaint(); });
+            directories::gzmprbrw(run.session, run.workspace, {"gsporg", "kod", "gsporg"});
+        },
+        [] {}, least);
+});
 
 /// A package of one institution, made on a base that has it alone, merged into the large base that has it too; beside a
 /// colleague who has `gz_gu` and `gu_tab` open, as in an office, or with the base to itself. A merge that has a data
