@@ -12,6 +12,7 @@
 #include "support/faults.h"
 #include "support/program/sample_base.h"
 #include "support/program/workbench_user.h"
+#include "workbench/print/assignment_layout.h"
 
 namespace kelmgz::bench {
 namespace {
@@ -29,6 +30,29 @@ struct LargeProgram : test::RunningProgram {
         test::settle();
     }
 };
+
+/// The blocks of 1 MB that a read or a write of the file whole takes; none when it is not there.
+long megabyteBlocksOf(const QString& path)
+{
+    constexpr qint64 block = 1024 * 1024;
+    return fileExists(path) ? static_cast<long>((QFileInfo(path).size() + block - 1) / block) : 0;
+}
+
+/// A file read whole or written anew beside the program: its open, its read or its write, and its close; a written
+/// one is written aside, synced and renamed into place.
+constexpr long fileRead = 3;
+constexpr long fileWritten = 5;
+
+/// A table of which a click reads `blocks` blocks of 1 MB: its open, the claim's lock, its header, the blocks and its
+/// close.
+long tableRead(long blocks = 1)
+{
+    constexpr long open = 1, claim = 1, header = 1, close = 1;
+    return open + claim + header + blocks + close;
+}
+
+/// The memos of the rows that a click reads, from a memo file of their own: its open, a block and its close.
+constexpr long memosRead = 3;
 
 const ShareBenchmark start("start", 60, [](const ClickMeasure& measure) {
     test::ScriptedDesktop desktop;
@@ -84,35 +108,38 @@ const ShareBenchmark save("save", 40, [](const ClickMeasure& measure) {
     measure([&] { user.click("Bcsavebutton1"); }, [&] { user.click("Op_edit"); });
 });
 
-const ShareBenchmark print("print", 60, [](const ClickMeasure& measure) {
+/// The least of a print of the first of the tree's templates, the whole assignment of the chosen institution at the
+/// working date. It reads its print settings, the rows of the institution and of its department, the scheme
+/// register, the services' and the consumer categories' registers and the texts of the appendices; of every printed
+/// service its record, and of every table that the print lays out its rows, from the data tables that the workbench
+/// holds open, one read each, and whether the table's row template is there. It copies the template from the admin
+/// folder into the work folder, writes the generated template, reads it again and writes the workbook.
+long printLeast(const workbench::Workbench& bench)
+{
+    using namespace workbench;
+    constexpr long look = 1, rowsRead = 1;
+    const PrintTemplate chosen = printTemplates(bench.tree()).value(0);
+    const PrintLayout layout = assignmentLayout(bench, {chosen.kod, chosen.sh_exl}, [](auto&&...) { return true; });
+    const long tables = std::ranges::count(layout.lines, PrintLine::Kind::Table, &PrintLine::kind);
+    QSet<QString> services;
+    for (const OutlineNode& node : bench.tree()) {
+        if (node.version.dv == bench.rdv() && node.isItem && node.outline.listsServices()
+            && !node.version.kod_gu.isEmpty())
+            services << node.version.kod_gu;
+    }
+    const QString appendices = resolvePath(bench.session().folders.puth + "basa\\tab_prilogenie.dbf");
+    const long registers = 6 * tableRead() + (fileExists(appendices) ? tableRead() : 0);
+    const long data = services.size() * rowsRead + tables * (rowsRead + look);
+    const long workbooks = look + fileRead + fileWritten + fileWritten + fileRead + fileWritten;
+    return registers + data + workbooks;
+}
+
+const ShareBenchmark print("print", 0, [](const ClickMeasure& measure) {
     LargeProgram run;
     test::WorkbenchUser user(run);
     user.choose(institutionCode(1));
-    measure([&] { user.click("Bcprintbutton1"); }, [&] { run.desktop.documents.clear(); });
+    measure([&] { user.click("Bcprintbutton1"); }, [&] { run.desktop.documents.clear(); }, printLeast(user.bench()));
 });
-
-/// The blocks of 1 MB that a read or a write of the file whole takes; none when it is not there.
-long megabyteBlocksOf(const QString& path)
-{
-    constexpr qint64 block = 1024 * 1024;
-    return fileExists(path) ? static_cast<long>((QFileInfo(path).size() + block - 1) / block) : 0;
-}
-
-/// A file read whole or written anew beside the program: its open, its read or its write, and its close; a written
-/// one is written aside, synced and renamed into place.
-constexpr long fileRead = 3;
-constexpr long fileWritten = 5;
-
-/// A table of which a click reads `blocks` blocks of 1 MB: its open, the claim's lock, its header, the blocks and its
-/// close.
-long tableRead(long blocks = 1)
-{
-    constexpr long open = 1, claim = 1, header = 1, close = 1;
-    return open + claim + header + blocks + close;
-}
-
-/// The memos of the rows that a click reads, from a memo file of their own: its open, a block and its close.
-constexpr long memosRead = 3;
 
 /// The first paint of the register shows a screen of its rows with their print names, which are memos, under the
 /// captions that the database container gives its fields, without the fields that the field catalogue keeps off the
