@@ -1,4 +1,5 @@
-// The rows and columns behind a grid. It keeps the record numbers of a view and reads a row when it is asked for.
+// The rows and columns behind a grid. It keeps the record numbers of a view and reads a row when it is asked for,
+// together with the rows of a screen after it.
 #pragma once
 
 #include "classes/grid/grid_column.h"
