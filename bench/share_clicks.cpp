@@ -113,8 +113,8 @@ const ShareBenchmark save("save", 40, [](const ClickMeasure& measure) {
 /// register, the services' and the consumer categories' registers and the texts of the appendices; of every printed
 /// service its record, and of every table that the print lays out its rows, from the data tables that the workbench
 /// holds open, one read each, and whether the table's row template is there. It copies the template from the admin
-/// folder into the work folder, reads the copy into the engine and writes the workbook; the engine's two passes work
-/// on the sheet in memory.
+/// folder into the work folder, reads the copy into the engine, looks for the saved layout of the sheet and writes
+/// the workbook; the engine's two passes work on the sheet in memory.
 long printLeast(const workbench::Workbench& bench)
 {
     using namespace workbench;
@@ -132,7 +132,8 @@ long printLeast(const workbench::Workbench& bench)
     const long registers = 6 * tableRead() + (fileExists(appendices) ? tableRead() : 0);
     const long data = services.size() * rowsRead + tables * (rowsRead + look);
     const long copy = look + fileRead + fileWritten;
-    const long workbooks = copy + fileRead + fileWritten;
+    const long savedLayout = look;
+    const long workbooks = copy + fileRead + savedLayout + fileWritten;
     return registers + data + workbooks;
 }
 
