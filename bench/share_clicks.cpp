@@ -12,6 +12,7 @@
 #include "support/faults.h"
 #include "support/program/sample_base.h"
 #include "support/program/workbench_user.h"
+#include "workbench/print/assignment_layout.h"
 
 #include <QDirIterator>
 
@@ -39,6 +40,22 @@ long megabyteBlocksOf(const QString& path)
     return fileExists(path) ? static_cast<long>((QFileInfo(path).size() + block - 1) / block) : 0;
 }
 
+/// A file read whole or written anew beside the program: its open, its read or its write, and its close; a written
+/// one is written aside, synced and renamed into place.
+constexpr long callsOfFileRead = 3;
+constexpr long callsOfFileWritten = 5;
+
+/// A table of which a click reads `blocks` blocks of 1 MB: its open, the claim's lock, its header, the blocks and its
+/// close.
+long callsOfTableRead(long blocks = 1)
+{
+    constexpr long open = 1, claim = 1, header = 1, close = 1;
+    return open + claim + header + blocks + close;
+}
+
+/// The memos of the rows that a click reads, from a memo file of their own: its open, a block and its close.
+constexpr long callsOfMemosRead = 3;
+
 /// The least calls of some work, summed by the rule of the least: a table read with its open, claim, header, blocks
 /// of 1 MB and close; a small file read with its open, read and close; a file written aside with its open, blocks,
 /// sync, close and rename into place; a look (a file that is not there, a file's date) and a listing of a folder.
@@ -49,18 +66,18 @@ struct Least {
     Least& tableRead(const QString& path)
     {
         if (fileExists(path))
-            calls += 4 + megabyteBlocksOf(path);
+            calls += callsOfTableRead(megabyteBlocksOf(path));
         return *this;
     }
     /// A look when the file is not there.
     Least& fileRead(const QString& path)
     {
-        calls += fileExists(path) ? 3 : 1;
+        calls += fileExists(path) ? callsOfFileRead : 1;
         return *this;
     }
     Least& written(const QString& path)
     {
-        calls += 4 + std::max(1L, megabyteBlocksOf(path));
+        calls += callsOfFileWritten - 1 + std::max(1L, megabyteBlocksOf(path));
         return *this;
     }
     Least& looks(long count)
@@ -159,21 +176,58 @@ const ShareBenchmark save("save", 40, [](const ClickMeasure& measure) {
     measure([&] { user.click("Bcsavebutton1"); }, [&] { user.click("Op_edit"); });
 });
 
-const ShareBenchmark print("print", 60, [](const ClickMeasure& measure) {
+/// The least of a print of the first of the tree's templates, the whole assignment of the chosen institution at the
+/// working date. It reads its print settings, the rows of the institution and of its department, the scheme
+/// register, the services' and the consumer categories' registers and the texts of the appendices; of every printed
+/// service its record, and of every table that the print lays out its rows, from the data tables that the workbench
+/// holds open, one read each, and whether the table's row template is there. It copies the template from the admin
+/// folder into the work folder, reads the copy into the engine, looks for the saved layout of the sheet and writes
+/// the workbook; the engine's two passes work on the sheet in memory.
+long printLeast(const workbench::Workbench& bench)
+{
+    using namespace workbench;
+    constexpr long look = 1, rowsRead = 1;
+    const PrintTemplate chosen = printTemplates(bench.tree()).value(0);
+    const PrintLayout layout = assignmentLayout(bench, {chosen.kod, chosen.sh_exl}, [](auto&&...) { return true; });
+    const long tables = std::ranges::count(layout.lines, PrintLine::Kind::Table, &PrintLine::kind);
+    QSet<QString> services;
+    for (const OutlineNode& node : bench.tree()) {
+        if (node.version.dv == bench.rdv() && node.isItem && node.outline.listsServices()
+            && !node.version.kod_gu.isEmpty())
+            services << node.version.kod_gu;
+    }
+    const QString appendices = resolvePath(bench.session().folders.puth + "basa\\tab_prilogenie.dbf");
+    const long registers = 6 * callsOfTableRead() + (fileExists(appendices) ? callsOfTableRead() : 0);
+    const long data = services.size() * rowsRead + tables * (rowsRead + look);
+    const long copy = look + callsOfFileRead + callsOfFileWritten;
+    const long savedLayout = look;
+    const long workbooks = copy + callsOfFileRead + savedLayout + callsOfFileWritten;
+    return registers + data + workbooks;
+}
+
+const ShareBenchmark print("print", 0, [](const ClickMeasure& measure) {
     LargeProgram run;
     test::WorkbenchUser user(run);
     user.choose(institutionCode(1));
-    measure([&] { user.click("Bcprintbutton1"); }, [&] { run.desktop.documents.clear(); });
+    measure([&] { user.click("Bcprintbutton1"); }, [&] { run.desktop.documents.clear(); }, printLeast(user.bench()));
 });
 
-const ShareBenchmark registerOpen("register", 20, [](const ClickMeasure& measure) {
+/// The first paint of the register shows a screen of its rows with their print names, which are memos, under the
+/// captions that the database container gives its fields, without the fields that the field catalogue keeps off the
+/// screen, in the layout that the user left; the closed view keeps its layout.
+const ShareBenchmark registerOpen("register", 0, [](const ClickMeasure& measure) {
     LargeProgram run;
+    const long gsporg = callsOfTableRead() + callsOfMemosRead;
+    const long container = callsOfTableRead() + callsOfMemosRead;
+    const long catalogue = callsOfTableRead();
+    const long layout = callsOfFileRead + callsOfFileWritten;
+    const long least = gsporg + container + catalogue + layout;
     measure(
         [&] {
             run.held.next([](QWidget& view) { view.repaint(); });
             directories::gzmprbrw(run.session, run.workspace, {"gsporg", "kod", "gsporg"});
         },
-        [] {});
+        [] {}, least);
 });
 
 /// The indicator summary reads every row of `gu_tab` with the names of the institutions, the services and the schemes,

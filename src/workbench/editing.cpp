@@ -50,7 +50,8 @@ void store(Workbench& bench, const VersionKey& version, const VersionKey& edited
 
     Transaction transaction(stored.gz_gu, stored.gu_tab);
     requireNotApproved(stored, edited);
-    requireNotApproved(stored, version);
+    if (edited != version)
+        requireNotApproved(stored, version);
     if (record)
         storeServiceRecord(stored, version, record->baseline(), *record->row(), stamp);
     if (!rows.empty())
@@ -67,6 +68,17 @@ void store(Workbench& bench, const VersionKey& version, const VersionKey& edited
         record->acceptSaved(*savedRecord);
     if (!rows.empty())
         bench.table()->acceptStored(version, std::move(savedRows));
+}
+
+/// The approvals of what a save has written, as the open record and table hold it now.
+Workbench::Written writtenApprovals(const Workbench& bench, const VersionKey& version, bool wroteRows)
+{
+    Workbench::Written written;
+    if (const ServiceRecord* record = bench.record())
+        written.emplace_back(version.record(), Approval::of(record->baseline()));
+    if (wroteRows && !bench.table()->storedRows().empty())
+        written.emplace_back(version, Approval::of(bench.table()->storedRows().front()));
+    return written;
 }
 
 } // namespace
@@ -144,7 +156,7 @@ void save(Workbench& bench)
         guarded(session.desktop, [&] {
             bench.journal().record(edited, rows.empty() ? EditJournal::Event::Created : EditJournal::Event::Corrected,
                                    version.kod_ku);
-            bench.rereadMarks();
+            bench.markWritten(writtenApprovals(bench, version, !rows.empty()));
         });
         stopEditing(bench);
     }

@@ -140,28 +140,67 @@ void Workbench::rereadMarks()
 {
     if (!hasInstitution())
         return;
+    takeApprovals(rereadStored(false), {});
+    readApproval();
+    emit marksChanged();
+}
+
+void Workbench::markWritten(const Written& written)
+{
+    if (!hasInstitution())
+        return;
+    takeApprovals(rereadStored(true), written);
+    readApproval(written);
+    emit marksChanged();
+}
+
+QList<int> Workbench::rereadStored(bool keepsApprovals)
+{
     m_items->reread(m_stored, m_selection.kod_org);
     const QList<VersionKey> saved =
         m_stored.recordVersions(m_selection.kod_org) + m_stored.tableVersions(m_selection.kod_org);
-    QList<VersionKey> stored;
-    for (OutlineNode& node : m_tree) {
+    QList<int> taking;
+    for (int index = 0; index < m_tree.size(); ++index) {
+        OutlineNode& node = m_tree[index];
         const auto isSaved = [&](const VersionKey& version) {
             return version.record() == node.version.record()
                    && (!node.isTable() || sameCode(version.kod_ku, node.version.kod_ku));
         };
-        node.stored = node.isItem && std::ranges::any_of(saved, isSaved);
-        node.approval = {};
-        if (node.stored)
-            stored << node.version;
+        const bool wasStored = std::exchange(node.stored, node.isItem && std::ranges::any_of(saved, isSaved));
+        if (!node.stored)
+            node.approval = {};
+        else if (!keepsApprovals || !wasStored)
+            taking << index;
     }
-    const std::vector<Approval> approvals = m_stored.approvalsOf(stored);
+    return taking;
+}
+
+void Workbench::takeApprovals(const QList<int>& nodes, const Written& written)
+{
+    // What was written is known; the rest of `nodes` is read at once.
+    const auto writtenOf = [&](const OutlineNode& node) {
+        return std::ranges::find_if(written, [&](const auto& entry) {
+            const VersionKey& key = entry.first;
+            return key.record() == node.version.record() && key.kod_ku.isEmpty() == !node.isTable()
+                   && sameCode(key.kod_ku, node.version.kod_ku);
+        });
+    };
+    QList<VersionKey> unknown;
+    for (const int index : nodes) {
+        if (writtenOf(m_tree[index]) == written.end())
+            unknown << m_tree[index].version;
+    }
+    const std::vector<Approval> approvals = m_stored.approvalsOf(unknown);
     auto approval = approvals.begin();
-    for (OutlineNode& node : m_tree) {
-        if (node.stored)
+    for (int index = 0; index < m_tree.size(); ++index) {
+        OutlineNode& node = m_tree[index];
+        if (!node.stored)
+            continue;
+        if (const auto known = writtenOf(node); known != written.end())
+            node.approval = known->second;
+        else if (nodes.contains(index))
             node.approval = *approval++;
     }
-    readApproval();
-    emit marksChanged();
 }
 
 VersionKey Workbench::version() const
@@ -170,15 +209,19 @@ VersionKey Workbench::version() const
     return {m_selection.kod_org, open.kod_gu, m_rdv, open.kod_ku};
 }
 
-void Workbench::readApproval()
+void Workbench::readApproval(const Written& written)
 {
     if (!node() || !hasInstitution()) {
         m_approval = node() ? node()->approval : Approval();
         return;
     }
+    const auto approvalOf = [&](const VersionKey& version) {
+        const auto known = std::ranges::find(written, version, &Written::value_type::first);
+        return known != written.end() ? known->second : m_stored.approvalOf(version);
+    };
     const VersionKey open = version();
-    const Approval ofService = open.kod_gu.isEmpty() ? Approval() : m_stored.approvalOf(open.record());
-    m_approval = open.kod_ku.isEmpty() || ofService.isApproved() ? ofService : m_stored.approvalOf(open);
+    const Approval ofService = open.kod_gu.isEmpty() ? Approval() : approvalOf(open.record());
+    m_approval = open.kod_ku.isEmpty() || ofService.isApproved() ? ofService : approvalOf(open);
 }
 
 void Workbench::closeNode()

@@ -66,8 +66,13 @@ public:
     const OutlineTree& tree() const { return m_tree; }
     /// Builds the items and the tree anew; the open node closes.
     void refresh();
+    /// Approvals that the caller has just written and so need not be read, by version.
+    using Written = std::vector<std::pair<VersionKey, Approval>>;
     /// Takes the stored marks and approvals of the institution into the tree as it stands; the open node stays.
     void rereadMarks();
+    /// After a write of `written`: the stored marks are read anew, the approvals of what was written come from it,
+    /// and a node that was stored before keeps the approval that it shows.
+    void markWritten(const Written& written);
 
     // The open node.
     void openNode(int index);
@@ -118,7 +123,11 @@ private:
     void rebuildItems(const TreeRegisters& registers);
     void rebuildTree(const std::optional<DateAddition>& addition = {});
     void readBudget();
-    void readApproval();
+    void readApproval(const Written& written = {});
+    /// Reads the stored marks of the institution into the tree and returns the stored nodes whose approvals are to be
+    /// taken: all, or with `keepsApprovals` those that were not stored before.
+    QList<int> rereadStored(bool keepsApprovals);
+    void takeApprovals(const QList<int>& nodes, const Written& written);
     void openRecord();
     void replaceRecord(std::unique_ptr<ServiceRecord> record);
     void openTable();

@@ -337,6 +337,33 @@ TEST_F(Grid, TheFreezeSpinnerAppearsWithoutMovingTheMembersAfterIt)
     });
 }
 
+TEST_F(Grid, RowsComeInTheViewsOrderAndADamagedRecordSpoilsOnlyItsOwn)
+{
+    for (int number = 4; number <= 70; ++number)
+        appendRow(table, {{"kod", QString::number(number)}, {"note", "заметка " + QString::number(number)}});
+    GridModel model;
+    model.setSource(&table, columnsOfFields(table.layout()), {.order = {{"kod"}}});
+    // Then the second record, "c", loses the mark that every record begins with.
+    QFile file(table.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qsizetype second = file.readAll().indexOf(" c  xxab");
+    ASSERT_GT(second, 0);
+    file.seek(second);
+    file.write("X");
+    file.close();
+    const auto textOf = [&](int position, const QString& field) {
+        return model.look({position, model.columnOf(field)}).text;
+    };
+    // In the order of the codes as texts: "10" … "39", "4", "40" … "49", "5", …, "7", "70", "8", "9", "a", "b", "c".
+    EXPECT_EQ(textOf(0, "kod"), "10");
+    EXPECT_EQ(textOf(0, "note"), "заметка 10");
+    EXPECT_EQ(textOf(63, "note"), "заметка 7");
+    EXPECT_EQ(textOf(66, "note"), "заметка 9");
+    EXPECT_EQ(textOf(67, "im"), "Итого AB");
+    EXPECT_EQ(textOf(68, "im"), "ab ab");
+    EXPECT_THAT(textOf(69, "kod"), HasText("Запись 2"));
+}
+
 TEST(TickCascade, PassesDownTheOutlineWithinTheOwner)
 {
     Fields fields{Field::logical("vkl")};

@@ -294,6 +294,34 @@ TEST_F(InWorkbench, ATableWithoutALockIsNotSavedOverAColleaguesSaveUnasked)
     EXPECT_THAT(run.desktop.takeNotices(), testing::Not(Contains("Запись выполнена")));
 }
 
+TEST_F(InWorkbench, ASaveMarksWhatItWroteAndKeepsTheMarksOfTheRest)
+{
+    // The plan table of the school is approved, a table of its first service is not.
+    change("gu_tab", where("kod_ku", "PFXD3"), [](Row& row) { row.set("npu", "7"); });
+    edit(primary, "N_NI");
+    user.enter(1, "n_3", "0");
+    user.click("Bcsavebutton1");
+    ASSERT_THAT(run.desktop.takeNotices(), Contains("Запись выполнена"));
+
+    const auto nodesOf = [&](const QString& kod_ku) {
+        QList<const OutlineNode*> nodes;
+        for (const OutlineNode& node : user.bench().tree()) {
+            if (node.version.kod_ku == kod_ku)
+                nodes << &node;
+        }
+        return nodes;
+    };
+    ASSERT_THAT(nodesOf("PFXD3"), Not(IsEmpty()));
+    for (const OutlineNode* plan : nodesOf("PFXD3"))
+        EXPECT_TRUE(plan->stored && plan->approval.isApproved()) << plan->kod.toStdString();
+    const OutlineNode* saved = user.bench().node();
+    EXPECT_EQ(saved->version.kod_ku, "N_NI");
+    EXPECT_TRUE(saved->stored);
+    EXPECT_FALSE(saved->approval.isApproved());
+    EXPECT_FALSE(user.bench().approval().isApproved());
+    EXPECT_THAT(user.outline(), Contains(HasText("N_NI +")));
+}
+
 TEST_F(InWorkbench, ASaveHeldUpByAColleaguesChangeIsToldAndCanBeStoppedOrWaitedOut)
 {
     typeWages();

@@ -169,8 +169,30 @@ Row GridModel::rowAt(int position) const
     if (isBuffered(record))
         return *m_buffer;
     if (!m_rows.contains(record))
-        m_rows.insert(record, new Row(m_table->read(record)));
+        readRowsFrom(position);
     return *m_rows.object(record);
+}
+
+void GridModel::readRowsFrom(int position) const
+{
+    // A view asks for its rows one by one as it paints them from the top, and on a share each read is a round trip:
+    // the rows of a screen come in one, with their memos.
+    constexpr std::size_t rowsOfAScreen = 64;
+    std::vector<RecordNumber> wanted;
+    for (int at = position; at < rowCount() && wanted.size() < rowsOfAScreen; ++at) {
+        if (const RecordNumber record = m_records[at]; !isBuffered(record) && !m_rows.contains(record))
+            wanted.push_back(record);
+    }
+    std::vector<Row> rows;
+    try {
+        rows = m_table->read(wanted);
+    } catch (const Error&) {
+        // A record that cannot be read spoils only its own row.
+        wanted = {m_records[position]};
+        rows = {m_table->read(wanted.front())};
+    }
+    for (std::size_t index = 0; index < wanted.size(); ++index)
+        m_rows.insert(wanted[index], new Row(std::move(rows[index])));
 }
 
 void GridModel::setRowStyle(StyleRule rule)

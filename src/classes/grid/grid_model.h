@@ -1,4 +1,5 @@
-// The rows and columns behind a grid. It keeps the record numbers of a view and reads a row when it is asked for.
+// The rows and columns behind a grid. It keeps the record numbers of a view and reads a row when it is asked for,
+// together with the rows of a screen after it.
 #pragma once
 
 #include "classes/grid/grid_column.h"
@@ -102,6 +103,8 @@ signals:
 private:
     std::vector<RecordNumber> selectRecords() const;
     bool isBuffered(RecordNumber record) const { return m_buffer && m_buffer->recordNumber() == record; }
+    /// Reads the rows from `position` on that a screen shows, as far as they are not read yet.
+    void readRowsFrom(int position) const;
     void announceValues();
 
     Table* m_table = nullptr;

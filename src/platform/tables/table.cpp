@@ -159,6 +159,29 @@ Row Table::read(RecordNumber number) const
     return std::move(m_store->read({number}).front());
 }
 
+std::vector<Row> Table::read(const std::vector<RecordNumber>& numbers) const
+{
+    // Neighbouring records come in one read only when they are asked for in the order of the file.
+    if (std::ranges::is_sorted(numbers))
+        return m_store->read(numbers);
+    std::vector<std::size_t> byNumber(numbers.size());
+    std::iota(byNumber.begin(), byNumber.end(), 0);
+    std::ranges::stable_sort(byNumber, {}, [&](std::size_t index) { return numbers[index]; });
+    std::vector<RecordNumber> sorted;
+    sorted.reserve(numbers.size());
+    for (const std::size_t index : byNumber)
+        sorted.push_back(numbers[index]);
+    std::vector<Row> read = m_store->read(sorted);
+    std::vector<std::size_t> placeOf(numbers.size());
+    for (std::size_t place = 0; place < byNumber.size(); ++place)
+        placeOf[byNumber[place]] = place;
+    std::vector<Row> rows;
+    rows.reserve(numbers.size());
+    for (const std::size_t place : placeOf)
+        rows.push_back(std::move(read[place]));
+    return rows;
+}
+
 void Table::scan(const std::function<void(const Row&)>& visit, Deleted deleted) const
 {
     m_store->visitAll([&](const Row& row) {
@@ -201,7 +224,7 @@ std::vector<RecordNumber> Table::select(const View& view) const
 std::vector<Row> Table::rows(const View& view) const
 {
     const auto snapshot = m_store->snapshot();
-    return m_store->read(select(view));
+    return read(select(view));
 }
 
 std::vector<RecordNumber> Table::seek(const Key& prefix, Deleted deleted) const
@@ -214,7 +237,7 @@ std::vector<RecordNumber> Table::seek(const Key& prefix, Deleted deleted) const
 std::vector<Row> Table::findAll(const Key& prefix, Deleted deleted) const
 {
     const auto snapshot = m_store->snapshot();
-    return m_store->read(seek(prefix, deleted));
+    return read(seek(prefix, deleted));
 }
 
 std::optional<Row> Table::find(const Key& prefix, Deleted deleted) const
@@ -226,6 +249,9 @@ std::optional<Row> Table::find(const Key& prefix, Deleted deleted) const
 
 std::vector<std::optional<Row>> Table::findEach(const std::vector<Key>& prefixes, Deleted deleted) const
 {
+    // Nothing shared by no prefix would be the whole index.
+    if (prefixes.empty())
+        return {};
     const auto snapshot = m_store->snapshot();
     const KeyFormat& format = m_store->keyFormat();
     // The entries under the values that all the prefixes begin with are read once, and each prefix looks among them.

@@ -83,6 +83,8 @@ public:
     /// Rows marked deleted count too.
     int recordCount() const;
     Row read(RecordNumber number) const;
+    /// In the order asked for; records near each other in the file, and their memos, come in one read.
+    std::vector<Row> read(const std::vector<RecordNumber>& numbers) const;
     Row blankRow() const { return Row(layout()); }
 
     /// Visits the rows in physical order. The row is lent for the call: copy it to keep it. To change rows of this

@@ -415,6 +415,18 @@ private:
         return *m_schemes;
     }
 
+    /// The row template of a scheme row. The folder of each scope is looked up once for the whole print: the
+    /// schemes of a department mostly keep their templates in one.
+    QString rowTemplateOf(const Row& scheme) const
+    {
+        const SchemeScope scope = SchemeScope::of(scheme);
+        const QString key = scope.kod_ved + '|' + scope.kod_gru + '|' + scope.kod_org;
+        auto folder = m_templateFolders.find(key);
+        if (folder == m_templateFolders.end())
+            folder = m_templateFolders.insert(key, scopeFolder(m_session.folders.puth, scope));
+        return templateIn(*folder, scheme.text("kod"));
+    }
+
     /// A register that the print finds rows in, opened at its first use and kept until the print is laid out.
     const Table& opened(std::optional<Table>& table, const QString& name) const
     {
@@ -429,7 +441,7 @@ private:
         if (scheme.flag("iskl_ptab"))
             return;
         if (!scheme.isNull()) {
-            const QString rowTemplate = templatePath(m_session.folders.puth, scheme.row());
+            const QString rowTemplate = rowTemplateOf(scheme.row());
             if (!fileExists(rowTemplate)) {
                 m_session.desktop.stop("Схема " + rowTemplate + " не создана.", "Прерывание.");
                 return;
@@ -477,8 +489,9 @@ private:
     const std::function<bool(const QString&, const QString&)>& m_ask;
     PrintLayout m_layout;
     mutable std::optional<SchemeRegister> m_schemes;
-    std::optional<Table> m_services;   ///< `gspgu`
-    std::optional<Table> m_categories; ///< `gspkp`
+    mutable QHash<QString, QString> m_templateFolders; ///< by scheme scope
+    std::optional<Table> m_services;                   ///< `gspgu`
+    std::optional<Table> m_categories;                 ///< `gspkp`
     std::optional<Row> m_service;
     std::optional<Row> m_record;
     std::optional<Row> m_category;

@@ -121,6 +121,13 @@ QList<VersionKey> StoredData::recordVersions(const std::optional<QString>& kod_o
 
 QList<VersionKey> StoredData::versionsOf(const QString& kod_ku, const std::optional<QStringList>& institutions) const
 {
+    QList<VersionKey> versions = versionsAmong(institutions);
+    versions.removeIf([&](const VersionKey& version) { return !sameCode(version.kod_ku, kod_ku); });
+    return versions;
+}
+
+QList<VersionKey> StoredData::versionsAmong(const std::optional<QStringList>& institutions) const
+{
     // Many institutions are found faster in one pass over the index than by a seek for each.
     constexpr qsizetype seeksWorthMaking = 8;
     const bool seeks = institutions && institutions->size() <= seeksWorthMaking;
@@ -131,9 +138,8 @@ QList<VersionKey> StoredData::versionsOf(const QString& kod_ku, const std::optio
     }
     const QSet<QString> chosen =
         institutions && !seeks ? QSet<QString>(institutions->begin(), institutions->end()) : QSet<QString>();
-    versions.removeIf([&](const VersionKey& version) {
-        return !sameCode(version.kod_ku, kod_ku) || (!chosen.isEmpty() && !chosen.contains(version.kod_org));
-    });
+    if (!chosen.isEmpty())
+        versions.removeIf([&](const VersionKey& version) { return !chosen.contains(version.kod_org); });
     return versions;
 }
 

@@ -65,6 +65,8 @@ public:
     QList<VersionKey> recordVersions(const std::optional<QString>& kod_org = {}) const;
     /// The versions of one table in the institutions of a selection, by institution, service and date.
     QList<VersionKey> versionsOf(const QString& kod_ku, const std::optional<QStringList>& institutions) const;
+    /// The versions of every table in the institutions of a selection, by institution, service, date and table.
+    QList<VersionKey> versionsAmong(const std::optional<QStringList>& institutions) const;
 
     std::optional<Row> serviceRecord(const VersionKey& version) const;
     /// In the order of `i_1` and `scst`.

@@ -23,8 +23,14 @@ bool SavedSources::hasScheme(const QString& kod_ku)
 const QList<VersionKey>& SavedSources::versionsOf(const QString& kod_ku)
 {
     const auto [versions, isNew] = m_versions.try_emplace(kod_ku.toUpper());
-    if (isNew)
-        versions->second = m_base.stored.versionsOf(kod_ku, m_institutions);
+    if (isNew) {
+        if (!m_selectedVersions)
+            m_selectedVersions = m_base.stored.versionsAmong(m_institutions);
+        for (const VersionKey& version : *m_selectedVersions) {
+            if (sameCode(version.kod_ku, kod_ku))
+                versions->second << version;
+        }
+    }
     return versions->second;
 }
 

@@ -36,6 +36,8 @@ private:
     Selection m_selection;
     QDate m_rdv;
     std::optional<QStringList> m_institutions;
+    /// Of every table in the selection, read at the first need: a calculation links to several tables.
+    std::optional<QList<VersionKey>> m_selectedVersions;
     std::map<QString, QList<VersionKey>> m_versions;
     std::map<std::tuple<QString, QString, QDate, QString>, Cells> m_cells;
     std::optional<std::vector<Row>> m_budgetFile;
