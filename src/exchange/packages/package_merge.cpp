@@ -372,6 +372,13 @@ bool swapIn(TableBuilder& builder, FileSwap& swap)
 void placeTemplates(const Session& session, const QString& folder, const std::vector<Row>& schemes,
                     const MergeOptions& options, FileSwap& swap)
 {
+    // The templates of a package lie in a few folders and go into a few: each is made and listed once, and the
+    // listing tells which template and which memo files lie there, in whatever letters.
+    std::map<QString, QString> madeFolders;
+    std::map<QString, FolderListing> listings;
+    const auto listingOf = [&](const QString& folder) -> const FolderListing& {
+        return listings.try_emplace(folder, folder).first->second;
+    };
     QSet<QString> departments;
     for (const Row& scheme : schemes) {
         Row placed = scheme;
@@ -379,12 +386,19 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
             placed.set("kod_ved", options.department).set("kod_gru", options.group);
         if (!textOf(placed, "kod_ved").isEmpty())
             departments << textOf(placed, "kod_ved");
-        const QString source = templatePath(folder, scheme);
-        if (!fileExists(source))
+        const QString name = templateName(scheme.text("kod"));
+        const QString sourceFolder = scopeFolder(folder, SchemeScope::of(scheme));
+        const auto source = listingOf(sourceFolder).find(sourceFolder + name);
+        if (!source)
             continue;
-        const QString target = templatePath(session.folders.puth, placed);
-        makeFolder(folderOf(target));
-        copyTableFiles(source, target, swap);
+        const QString scope = scopeFolder(session.folders.puth, SchemeScope::of(placed));
+        auto made = madeFolders.find(scope);
+        if (made == madeFolders.end())
+            made = madeFolders.emplace(scope, makeFolder(scope)).first;
+        const QString& targetFolder = made->second;
+        const FolderListing& targets = listingOf(targetFolder);
+        copyTableFiles(*source, targets.find(targetFolder + name).value_or(targetFolder + name), swap,
+                       listingOf(sourceFolder), targets);
     }
     for (const QString& department : std::as_const(departments)) {
         const QString target = makeFolder(session.folders.puth + nameFromCode(department) + '/');
