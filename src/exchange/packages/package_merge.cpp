@@ -387,6 +387,15 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
 {
     // The templates of a package lie in a few folders and go into a few: each is made and listed once, and the
     // listing tells which template and which memo files lie there, in whatever letters.
+    std::map<QString, QString> folders; // by the root and the codes of a scope
+    const auto folderOfScope = [&](const QString& root, const Row& scheme) {
+        const SchemeScope scope = SchemeScope::of(scheme);
+        const QString codes = QStringList{root, scope.kod_ved, scope.kod_gru, scope.kod_org}.join('|');
+        auto known = folders.find(codes);
+        if (known == folders.end())
+            known = folders.emplace(codes, scopeFolder(root, scope)).first;
+        return known->second;
+    };
     std::map<QString, QString> madeFolders;
     std::map<QString, FolderListing> listings;
     const auto listingOf = [&](const QString& folder) -> const FolderListing& {
@@ -400,11 +409,11 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
         if (!textOf(placed, "kod_ved").isEmpty())
             departments << textOf(placed, "kod_ved");
         const QString name = templateName(scheme.text("kod"));
-        const QString sourceFolder = scopeFolder(folder, SchemeScope::of(scheme));
+        const QString sourceFolder = folderOfScope(folder, scheme);
         const auto source = listingOf(sourceFolder).find(sourceFolder + name);
         if (!source)
             continue;
-        const QString scope = scopeFolder(session.folders.puth, SchemeScope::of(placed));
+        const QString scope = folderOfScope(session.folders.puth, placed);
         auto made = madeFolders.find(scope);
         if (made == madeFolders.end())
             made = madeFolders.emplace(scope, makeFolder(scope)).first;

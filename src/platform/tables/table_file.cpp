@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <list>
+#include <set>
 #include <thread>
 
 namespace kelmgz {
@@ -419,7 +420,7 @@ TableFile::PreparedWrite TableFile::prepare(const Changes& changes, const QStrin
     }
     if (const qint64 end = offsetOf(recordCount() + 1); write.newCount > recordCount())
         journal.add(end, m_file.read(end, std::min<qint64>(1, m_state.size - end)));
-    journal.finish();
+    journal.seal(); // the commit syncs the folders of all its journals before any table is written
     return write;
 }
 
@@ -487,6 +488,11 @@ void TableFile::commit(const std::vector<Changes>& changes, JoinedChange* swap)
     try {
         for (const Changes& table : changes)
             writes.push_back(table.file->prepare(table, mark));
+        std::set<QString> folders;
+        for (const QString& path : std::as_const(paths))
+            folders.insert(folderOf(path));
+        for (const QString& folder : folders)
+            syncFolder(folder);
         if (!mark.isEmpty() && !swap)
             writeCommitMark(mark, paths);
         for (std::size_t i = 0; i < changes.size(); ++i)
