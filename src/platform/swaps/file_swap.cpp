@@ -15,6 +15,24 @@
 #include <set>
 
 namespace kelmgz {
+namespace {
+
+/// The permissions of the file's owner, its group and everybody else, which one look at it tells: what a file in its
+/// place is given. Those of this process's own user would cost a look each.
+QFile::Permissions modeOf(const QString& path)
+{
+    const QFileInfo file(path);
+    QFile::Permissions mode;
+    for (const QFile::Permission permission :
+         {QFile::ReadOwner, QFile::WriteOwner, QFile::ExeOwner, QFile::ReadGroup, QFile::WriteGroup, QFile::ExeGroup,
+          QFile::ReadOther, QFile::WriteOther, QFile::ExeOther}) {
+        if (file.permission(permission))
+            mode |= permission;
+    }
+    return mode;
+}
+
+} // namespace
 
 FileSwap::FileSwap(const QString& folder)
     : m_base(BaseFolder::forChange(folder))
@@ -103,7 +121,7 @@ void FileSwap::replace(const PlaceInBase& source, const PlaceInBase& place, std:
 {
     Q_ASSERT(!m_recordFile);
     // In a shared folder the new file must stay as open to colleagues as the old one was.
-    const auto keepPermissions = [&] { QFile::setPermissions(source.path(), QFileInfo(place.path()).permissions()); };
+    const auto keepPermissions = [&] { QFile::setPermissions(source.path(), modeOf(place.path())); };
     // A later file for the same place takes the earlier one's, whose old file is claimed already.
     if (const auto earlier = std::ranges::find(m_change.moves, place, &SwapMove::target);
         earlier != m_change.moves.end() && !earlier->relocation) {
