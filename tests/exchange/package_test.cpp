@@ -170,6 +170,19 @@ TEST_F(Exchange, APackageOfOtherToolsMergesAndTwiceChangesNothing)
     EXPECT_THAT(receiver.rows("gu_tab"), UnorderedElementsAreArray(once));
 }
 
+TEST_F(Exchange, ARegisterRowThatThePackageCarriesTwiceIsAddedOnceAndTakesTheLaterValues)
+{
+    Workplace receiver(StartingBase::Empty);
+    const QString archive = packageByOtherTools(exchange.path(), R"(
+table('gsporg1.dbf', 'kod C(12); org C(254); korg C(254); kod_ved C(10); kod_gru C(10)',
+      [('7000000001', 'Первое имя', '', '777', ''), ('7000000001', 'Второе имя', '', '777', '')])
+)");
+    UnpackedPackage package = unpackPackage(receiver.run.session, archive);
+    mergePackage(receiver.run.session, package.folder, *package.q12, {.rdv = QDate(2026, 3, 5)});
+    const QStringList institutions = readWithDbfread(receiver.run.session.tablePath("gsporg"), {"kod", "org"});
+    EXPECT_EQ(institutions.filter("7000000001"), QStringList{"7000000001|Второе имя"});
+}
+
 TEST_F(Exchange, APackageChangesNoTableOfTheReceivingWorkplacesOwn)
 {
     Workplace receiver(StartingBase::Sample);

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,10 +41,22 @@ void forgetFilesOfTheBase(const QString& base)
 /// removes leftovers when nobody is in, and enters it.
 pid_t startAnotherProgram(const QString& base)
 {
+    // The child shares this process's open files, and with them their locks, until it has let them go; the change
+    // goes on only then, as no program of another workstation holds the locks of this one.
+    int letGo[2];
+    if (::pipe(letGo) != 0)
+        throw Error("pipe");
     const pid_t child = ::fork();
-    if (child != 0)
+    if (child != 0) {
+        ::close(letGo[1]);
+        char end = 0;
+        while (::read(letGo[0], &end, 1) < 0 && errno == EINTR) {}
+        ::close(letGo[0]);
         return child;
+    }
+    ::close(letGo[0]);
     forgetFilesOfTheBase(base);
+    ::close(letGo[1]);
     int status = 3;
     try {
         ScriptedDesktop desktop;

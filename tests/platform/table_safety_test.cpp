@@ -201,6 +201,29 @@ TEST(BaseRecovery, FindsWhatACrashLeftInEveryFolderOfTheBase)
     EXPECT_TRUE(cut) << "no run left a journal behind";
 }
 
+TEST(FileSwap, AFileInTheOldOnesPlaceIsAsOpenToColleaguesAsTheOldOneWas)
+{
+    using P = QFile::Permission;
+    const TemporaryFolder folder;
+    const QString source = folder.write("source.xls", "new");
+    for (const QFile::Permissions old :
+         {QFile::Permissions{P::ReadOwner, P::WriteOwner, P::ReadGroup, P::WriteGroup, P::ReadOther, P::WriteOther},
+          QFile::Permissions{P::ReadOwner, P::WriteOwner, P::ExeOwner, P::ReadGroup},
+          QFile::Permissions{P::ReadOwner, P::WriteOwner, P::WriteGroup, P::ExeOther}}) {
+        SCOPED_TRACE(int(old));
+        const QString target = folder.write("dep/book.xls", "old");
+        ASSERT_TRUE(QFile::setPermissions(target, old));
+        FileSwap swap(folder.path());
+        swap.copyIn(File(source, File::Mode::Read), target);
+        swap.commit();
+        EXPECT_EQ(readFile(target), "new");
+        const QFile::Permissions everybody = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                             | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                             | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFile::permissions(target) & everybody, old);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, TableSafety, testing::Values(Fault::FailsOnce, Fault::DiskFull, Fault::Killed));
 
 TEST(TableRewrite, ReplacesATableOnlyWhenNobodyHasWrittenItSinceItWasRead)

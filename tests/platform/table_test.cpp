@@ -484,6 +484,40 @@ TEST_F(Tables, OtherHandlesMeetLocksAndConflicts)
     EXPECT_EQ(mine.recordCount(), 2);
 }
 
+TEST_F(Tables, AChangeIsRefusedWholeByALockOnARecordItWritesOnly)
+{
+    // The change writes records 2, 3 and 5 and adds a sixth: a colleague's lock on any of them, or on the file,
+    // refuses it all; his lock on a record between or beside them does not.
+    struct Case {
+        RecordNumber locked; ///< 0: the file
+        bool refused;
+    };
+    for (const auto& [locked, refused] : {Case{0, true}, Case{2, true}, Case{3, true}, Case{5, true}, Case{6, true},
+                                          Case{1, false}, Case{4, false}, Case{7, false}}) {
+        SCOPED_TRACE(locked);
+        Table mine = Table::create(path, people);
+        for (const char* kod : {"a", "b", "c", "d", "e"})
+            add(mine, kod);
+        Table theirs = Table::open(path);
+        const auto lock = locked == 0 ? theirs.tryLockFile() : theirs.tryLockRecord(locked);
+        ASSERT_TRUE(lock);
+        const auto change = [&] {
+            Transaction transaction(mine);
+            for (const RecordNumber number : {2, 3, 5})
+                mine.modify(number, [](Row& row) { row.set("i", 1); });
+            add(mine, "f");
+            transaction.commit();
+        };
+        if (refused)
+            EXPECT_EQ(kindOf(change), FileError::Kind::InUse);
+        else
+            change();
+        const QStringList expected = refused ? QStringList{"a|0", "b|0", "c|0", "d|0", "e|0"}
+                                             : QStringList{"a|0", "b|1", "c|1", "d|0", "e|1", "f|0"};
+        EXPECT_EQ(readWithDbfread(path, {"kod", "i"}), expected);
+    }
+}
+
 TEST_F(Tables, AnotherHandlesChangeIsSeenWhereTheFileSystemKeepsOnlyWholeSeconds)
 {
     // On such a share two commits within a second leave the file the same size and time: only the header tells.

@@ -24,9 +24,14 @@ QString scopeFolder(const QString& root, const SchemeScope& scope)
     return resolveFolder(below.isEmpty() ? department : department + nameFromCode(below));
 }
 
+QString templateName(const QString& code)
+{
+    return "tab_" + nameFromCode(code) + ".dbf";
+}
+
 QString templateIn(const QString& folder, const QString& code)
 {
-    return resolvePath(folder + "tab_" + nameFromCode(code) + ".dbf");
+    return resolvePath(folder + templateName(code));
 }
 
 QString templatePath(const QString& dataFolder, const Row& scheme, SchemeRegisterKind kind)

@@ -175,20 +175,20 @@ void recode(const QString& target, Row& row, const MergeOptions& options)
     }
 }
 
-QStringList registerKey(const Session& session, const QString& target, const Layout& layout)
+/// The register `target`, open for the merge by the fields that its rows are found by.
+Table openRegister(const Session& session, const QString& target)
 {
-    if (target == "gsporg")
-        return {"kod"};
-    QStringList key = tableKey(session.folders.puth, target);
+    QStringList key = target == "gsporg" ? QStringList{"kod"} : tableKey(session.folders.puth, target);
     if (key.isEmpty() && target == "imft")
         key = {"tname", "oname"};
     if (key.isEmpty())
         key = {"kod"};
+    Table table = session.openFile(session.tablePath(target), key);
     for (const QString& field : std::as_const(key)) {
-        if (!layout.has(field))
+        if (!table.layout().has(field))
             throw Error("Таблица " + target + " не имеет поля " + field + ".");
     }
-    return key;
+    return table;
 }
 
 using RowSink = std::function<void(const Row&)>;
@@ -199,7 +199,7 @@ struct Taken {
     Table member; ///< open for the merge, which reads a data member's rows again at each pass
     QString target;
     bool isData() const { return mergeKindOf(target) == MergeKind::Data; }
-    QStringList key; ///< of a register, the fields that its rows are found by
+    std::optional<Table> registerTable; ///< the target of a register, open from the check of its rows to the merge
     std::vector<Row> rows;
     std::vector<Row> originals; ///< of the scheme rows, before re-coding: they tell where their templates lie
 };
@@ -210,8 +210,18 @@ void mergeRegister(Table& target, const std::vector<Row>& rows)
         return;
     const RowCopier copier(rows.front().layout(), target.layout(),
                            [](const Field& field) { return field.type != FieldType::Memo; });
-    for (const Row& row : rows) {
-        const auto existing = target.find(target.keyOf(row), Deleted::Shown);
+    // The rows of the keys are found in one read of the index; a key that was not there is looked for again once a
+    // row has been added, as the package may carry it twice.
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (const Row& row : rows)
+        keys.push_back(target.keyOf(row));
+    const std::vector<std::optional<Row>> found = target.findEach(keys, Deleted::Shown);
+    bool added = false;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const Row& row = rows[index];
+        const auto existing = found[index] || !added ? found[index] : target.find(keys[index], Deleted::Shown);
+        added = added || !existing;
         Row stored = existing ? *existing : target.blankRow();
         copier.copy(row, stored);
         stored.setDeleted(false);
@@ -250,24 +260,27 @@ struct Replaced {
     std::set<RecordNumber> in(const Table& target) const
     {
         std::set<RecordNumber> numbers;
-        if (everythingOfInstitution) {
-            for (const QString& institution : institutions) {
-                const std::vector<RecordNumber> found = target.seek({institution});
+        // The index is read once for all the keys.
+        const auto seekAll = [&](const std::vector<Key>& prefixes) {
+            for (const std::vector<RecordNumber>& found : target.seekEach(prefixes))
                 numbers.insert(found.begin(), found.end());
-            }
             return numbers;
+        };
+        if (everythingOfInstitution) {
+            std::vector<Key> prefixes;
+            for (const QString& institution : institutions)
+                prefixes.push_back({institution});
+            return seekAll(prefixes);
         }
         // Where the key goes down to the table code, it alone tells the rows; else those of each service record are
         // read, once.
         const QStringList wholeKey =
             withTable ? QStringList{"kod_org", "kod_gu", "dv", "kod_ku"} : QStringList{"kod_org", "kod_gu", "dv"};
         if (target.key().mid(0, wholeKey.size()) == wholeKey) {
-            for (const auto& [org, service, dv, table] : keys) {
-                const std::vector<RecordNumber> found =
-                    target.seek(withTable ? Key{org, service, dv, table} : Key{org, service, dv});
-                numbers.insert(found.begin(), found.end());
-            }
-            return numbers;
+            std::vector<Key> prefixes;
+            for (const auto& [org, service, dv, table] : keys)
+                prefixes.push_back(withTable ? Key{org, service, dv, table} : Key{org, service, dv});
+            return seekAll(prefixes);
         }
         std::set<DataKey> records;
         for (const auto& [org, service, dv, table] : keys)
@@ -372,6 +385,22 @@ bool swapIn(TableBuilder& builder, FileSwap& swap)
 void placeTemplates(const Session& session, const QString& folder, const std::vector<Row>& schemes,
                     const MergeOptions& options, FileSwap& swap)
 {
+    // The templates of a package lie in a few folders and go into a few: each is made and listed once, and the
+    // listing tells which template and which memo files lie there, in whatever letters.
+    std::map<QString, QString> folders; // by the root and the codes of a scope
+    const auto folderOfScope = [&](const QString& root, const Row& scheme) {
+        const SchemeScope scope = SchemeScope::of(scheme);
+        const QString codes = QStringList{root, scope.kod_ved, scope.kod_gru, scope.kod_org}.join('|');
+        auto known = folders.find(codes);
+        if (known == folders.end())
+            known = folders.emplace(codes, scopeFolder(root, scope)).first;
+        return known->second;
+    };
+    std::map<QString, QString> madeFolders;
+    std::map<QString, FolderListing> listings;
+    const auto listingOf = [&](const QString& folder) -> const FolderListing& {
+        return listings.try_emplace(folder, folder).first->second;
+    };
     QSet<QString> departments;
     for (const Row& scheme : schemes) {
         Row placed = scheme;
@@ -379,12 +408,19 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
             placed.set("kod_ved", options.department).set("kod_gru", options.group);
         if (!textOf(placed, "kod_ved").isEmpty())
             departments << textOf(placed, "kod_ved");
-        const QString source = templatePath(folder, scheme);
-        if (!fileExists(source))
+        const QString name = templateName(scheme.text("kod"));
+        const QString sourceFolder = folderOfScope(folder, scheme);
+        const auto source = listingOf(sourceFolder).find(sourceFolder + name);
+        if (!source)
             continue;
-        const QString target = templatePath(session.folders.puth, placed);
-        makeFolder(folderOf(target));
-        copyTableFiles(source, target, swap);
+        const QString scope = folderOfScope(session.folders.puth, placed);
+        auto made = madeFolders.find(scope);
+        if (made == madeFolders.end())
+            made = madeFolders.emplace(scope, makeFolder(scope)).first;
+        const QString& targetFolder = made->second;
+        const FolderListing& targets = listingOf(targetFolder);
+        copyTableFiles(*source, targets.find(targetFolder + name).value_or(targetFolder + name), swap,
+                       listingOf(sourceFolder), targets);
     }
     for (const QString& department : std::as_const(departments)) {
         const QString target = makeFolder(session.folders.puth + nameFromCode(department) + '/');
@@ -515,8 +551,8 @@ std::vector<Taken> readMembers(const Session& session, const QString& folder, co
         if (session.settings.vvvtip == institutionStatus && (target == "gspved" || target == "gspgru"))
             keepOnlyMissing(session, taken);
         if (!taken.isData()) {
-            taken.key = registerKey(session, target, session.open(target, Access::ReadOnly).layout());
-            for (const QString& field : std::as_const(taken.key)) {
+            taken.registerTable = openRegister(session, target);
+            for (const QString& field : taken.registerTable->key()) {
                 if (!taken.rows.empty() && !taken.rows.front().has(field))
                     throw damaged(file, "Нет поля " + field + ".");
             }
@@ -540,12 +576,12 @@ std::function<void(const RowSink&)> rowsOf(const Choice& choice, const Taken& me
 /// A register row that another workstation holds, or a register that it holds whole, refuses the merge before its work
 /// begins, as the transaction would at its end: the rows that the package replaces and the place of those it adds are
 /// tried each and let go at once.
-void requireRegisterRowsFree(const Session& session, const std::vector<const Taken*>& changed)
+void requireRegisterRowsFree(const std::vector<Taken*>& changed)
 {
     for (const Taken* member : changed) {
         if (member->isData() || member->rows.empty())
             continue;
-        Table target = session.openFile(session.tablePath(member->target), member->key);
+        const Table& target = *member->registerTable;
         if (target.isReadOnly())
             continue; // the transaction tells why it cannot write
         std::vector<Key> keys;
@@ -553,24 +589,20 @@ void requireRegisterRowsFree(const Session& session, const std::vector<const Tak
         for (const Row& row : member->rows)
             keys.push_back(target.keyOf(row));
         std::set<RecordNumber> tried;
-        for (const auto& existing : target.findEach(keys, Deleted::Shown))
-            tried.insert(existing ? existing->recordNumber() : target.recordCount() + 1);
-        for (const RecordNumber number : tried) {
-            if (!target.tryLockRecord(number))
-                throw FileError(FileError::Kind::InUse, target.path(), QString("Запись %1 заблокирована.").arg(number));
-        }
+        for (const std::vector<RecordNumber>& existing : target.seekEach(keys, Deleted::Shown))
+            tried.insert(existing.empty() ? target.recordCount() + 1 : existing.front());
+        target.requireUnlocked({tried.begin(), tried.end()});
     }
 }
 
 /// Merges the members into their tables in one transaction, which commits with the swap.
-void mergeTogether(const Session& session, const std::vector<const Taken*>& together, const Choice& choice,
+void mergeTogether(const Session& session, const std::vector<Taken*>& together, const Choice& choice,
                    const MergeOptions& options, FileSwap& swap)
 {
     std::vector<Table> targets;
     targets.reserve(together.size());
-    for (const Taken* member : together) {
-        targets.push_back(member->isData() ? session.open(member->target)
-                                           : session.openFile(session.tablePath(member->target), member->key));
+    for (Taken* member : together) {
+        targets.push_back(member->isData() ? session.open(member->target) : std::move(*member->registerTable));
     }
     std::vector<Table*> handles;
     handles.reserve(targets.size());
@@ -602,12 +634,12 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
 
     MergeResult result;
     // Every code of the scheme rows that becomes a part of a path is checked as the rows are read, before any write.
-    const std::vector<Taken> members = readMembers(session, folder, files, choice, options, result.skipped);
+    std::vector<Taken> members = readMembers(session, folder, files, choice, options, result.skipped);
     // A data table that nobody else has open is written anew after the registers; the others, and a data table that
     // somebody holds when it is to be written anew, change in one transaction.
-    std::vector<const Taken*> rebuilt;
-    std::vector<const Taken*> changed;
-    for (const Taken& member : members)
+    std::vector<Taken*> rebuilt;
+    std::vector<Taken*> changed;
+    for (Taken& member : members)
         (member.isData() ? rebuilt : changed).push_back(&member);
     const auto progress = session.desktop.progress("Запись данных");
     // Everything goes into the base as one change: the row templates and workbooks are copied beside their places,
@@ -620,10 +652,10 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
         if (member.target == "gspku")
             placeTemplates(session, folder, member.originals, options, swap);
     }
-    requireRegisterRowsFree(session, changed);
+    requireRegisterRowsFree(changed);
     std::vector<std::unique_ptr<TableBuilder>> builders;
     qint64 done = 0;
-    for (const Taken* member : rebuilt) {
+    for (Taken* member : rebuilt) {
         progress->setText("Запись таблицы " + member->target);
         progress->advance(++done, qint64(rebuilt.size()) + 1);
         auto builder = rebuildData(session, session.tablePath(member->target), rowsOf(choice, *member), options);

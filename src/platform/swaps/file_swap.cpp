@@ -9,11 +9,30 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <set>
 
 namespace kelmgz {
+namespace {
+
+/// The permissions of the file's owner, its group and everybody else, which one look at it tells: what a file in its
+/// place is given. Those of this process's own user would cost a look each.
+QFile::Permissions modeOf(const QString& path)
+{
+    const QFileInfo file(path);
+    QFile::Permissions mode;
+    for (const QFile::Permission permission :
+         {QFile::ReadOwner, QFile::WriteOwner, QFile::ExeOwner, QFile::ReadGroup, QFile::WriteGroup, QFile::ExeGroup,
+          QFile::ReadOther, QFile::WriteOther, QFile::ExeOther}) {
+        if (file.permission(permission))
+            mode |= permission;
+    }
+    return mode;
+}
+
+} // namespace
 
 FileSwap::FileSwap(const QString& folder)
     : m_base(BaseFolder::forChange(folder))
@@ -48,17 +67,20 @@ PlaceInBase FileSwap::nextAside()
     return m_aside->newChild(QString::number(m_change.moves.size()));
 }
 
-void FileSwap::claim(const QString& target, std::optional<File> claim)
+bool FileSwap::claim(const QString& target, std::optional<File> claim)
 {
     if (claim) {
         m_claims.push_back(std::move(*claim));
-    } else if (pathExists(target) && isTableFile(target)) {
+    } else if (!pathExists(target)) {
+        return false;
+    } else if (isTableFile(target)) {
         File table = claimTable(target, LockKind::Exclusive);
         rollBack(table); // no journal may outlive its table
         m_claims.push_back(std::move(table));
-    } else if (pathExists(target)) {
+    } else {
         m_claims.push_back(File::claim(target, File::Mode::Write, LockKind::Exclusive));
     }
+    return true;
 }
 
 void FileSwap::claimFolders()
@@ -87,49 +109,56 @@ void FileSwap::claimNew(const QString& source, const QString& place)
 {
     // Nobody may open a new table before the change is decided: an undone change would take his writes with it.
     if (isTableFile(place))
-        m_claims.push_back(File::claim(resolvePath(source), File::Mode::Write, LockKind::Exclusive));
+        m_claims.push_back(File::claim(source, File::Mode::Write, LockKind::Exclusive));
 }
 
 void FileSwap::replace(const QString& source, const QString& target, std::optional<File> claim)
 {
+    replace(inBase(source), inBase(target), std::move(claim));
+}
+
+void FileSwap::replace(const PlaceInBase& source, const PlaceInBase& place, std::optional<File> claim)
+{
     Q_ASSERT(!m_recordFile);
-    const PlaceInBase place = inBase(target);
+    // In a shared folder the new file must stay as open to colleagues as the old one was.
+    const auto keepPermissions = [&] { QFile::setPermissions(source.path(), modeOf(place.path())); };
     // A later file for the same place takes the earlier one's, whose old file is claimed already.
     if (const auto earlier = std::ranges::find(m_change.moves, place, &SwapMove::target);
         earlier != m_change.moves.end() && !earlier->relocation) {
         if (earlier->source)
             QFile::remove(earlier->source->path());
-        earlier->source = inBase(source);
-        claimNew(source, place.path());
+        earlier->source = source;
+        claimNew(source.path(), place.path());
         if (earlier->aside)
-            QFile::setPermissions(source, QFile::permissions(place.path()));
+            keepPermissions();
         return;
     }
-    this->claim(place.path(), std::move(claim));
-    claimNew(source, place.path());
-    const bool occupied = pathExists(place.path());
-    // In a shared folder the new file must stay as open to colleagues as the old one was.
+    const bool occupied = this->claim(place.path(), std::move(claim));
+    claimNew(source.path(), place.path());
     if (occupied)
-        QFile::setPermissions(source, QFile::permissions(place.path()));
-    if (isTableFile(place.path()))
+        keepPermissions();
+    // The claim of an old table has finished or undone whatever a cut left of a write of it; only its index cache
+    // and the memo file of an unfinished replacement may still lie beside it.
+    if (occupied && isTableFile(place.path())) {
+        for (const char* extension : {indexExtension, newMemosExtension})
+            unlinkFile(withExtension(place.path(), extension));
+    } else if (isTableFile(place.path())) {
         discardIndex(place.path());
-    m_change.moves.push_back({inBase(source), place, occupied ? std::optional(nextAside()) : std::nullopt});
+    }
+    m_change.moves.push_back({source, place, occupied ? std::optional(nextAside()) : std::nullopt});
 }
 
 void FileSwap::copyIn(const File& source, const QString& target)
 {
-    const QString place = resolvePath(target);
-    const QString copy = QString("%1.%2%3%4").arg(place, m_id, QString::number(++m_copies), unfinishedExtension);
+    const PlaceInBase place = inBase(target);
+    const PlaceInBase copy = place.newSibling(
+        QString("%1.%2%3%4").arg(fileNameOf(place.path()), m_id, QString::number(++m_copies), unfinishedExtension));
     try {
-        copyBytes(source, copy);
-    } catch (...) {
-        QFile::remove(copy);
-        throw;
-    }
-    try {
+        copyBytes(source, copy.path());
+        m_durable.insert(copy.path());
         replace(copy, place);
     } catch (...) {
-        QFile::remove(copy);
+        QFile::remove(copy.path());
         throw;
     }
 }
@@ -175,7 +204,7 @@ const QString& FileSwap::begin(const QStringList& joinedTables)
         return m_record;
     // The new files must be on the disk before the record can promise them.
     for (const SwapMove& move : m_change.moves) {
-        if (!move.relocation && move.source)
+        if (!move.relocation && move.source && !m_durable.contains(move.source->path()))
             File(move.source->path(), File::Mode::Read).sync(); // a file that its colleagues may only read, too
     }
     for (SwapMove& move : m_change.moves)

@@ -14,6 +14,7 @@
 
 #include <QStringList>
 
+#include <set>
 #include <vector>
 
 namespace kelmgz {
@@ -49,11 +50,13 @@ public:
     void commit() override;
 
 private:
-    void claim(const QString& target, std::optional<File> claim);
+    /// Claims the old file in the place; whether there is one.
+    bool claim(const QString& target, std::optional<File> claim);
     /// Every file of the relocated folders that is not claimed yet, but those of the joined tables, which the
     /// transaction holds and writes in place.
     void claimFolders();
     void claimNew(const QString& source, const QString& place);
+    void replace(const PlaceInBase& source, const PlaceInBase& place, std::optional<File> claim = {});
     PlaceInBase inBase(const QString& path) const { return PlaceInBase::at(m_base, path); }
     /// Where the old file of the next move waits.
     PlaceInBase nextAside();
@@ -69,6 +72,8 @@ private:
     std::vector<File> m_claims;
     QStringList m_folders; ///< relocated, or in the place of one relocated
     int m_copies = 0;
+    /// The copies that copyIn() has written and synced already.
+    std::set<QString> m_durable;
     bool m_committed = false;
 };
 

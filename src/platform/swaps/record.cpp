@@ -271,6 +271,11 @@ PlaceInBase PlaceInBase::newChild(const QString& name) const
     return {m_base, m_path + '/' + name};
 }
 
+PlaceInBase PlaceInBase::newSibling(const QString& name) const
+{
+    return PlaceInBase(m_base, folderOf(m_path).chopped(1)).newChild(name);
+}
+
 QByteArray encodeRecord(const SwapRecord& record)
 {
     const auto relative = [](const std::optional<PlaceInBase>& place) { return place ? place->relative() : QString(); };

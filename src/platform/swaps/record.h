@@ -83,6 +83,9 @@ public:
     /// A place that nothing holds yet, named `name` in this folder: composed without a look, since a rename into it
     /// follows no link. Throws Error when `name` is not a plain name.
     PlaceInBase newChild(const QString& name) const;
+    /// A file that the program makes beside this one, named `name`: composed without a look, in the folder that this
+    /// place has passed. Throws Error when `name` is not a plain name.
+    PlaceInBase newSibling(const QString& name) const;
 
     const QString& path() const { return m_path; }
     /// Relative to the base's folder, with slashes.

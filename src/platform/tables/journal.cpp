@@ -189,6 +189,12 @@ void JournalWriter::writeBuffer()
 
 void JournalWriter::finish()
 {
+    seal();
+    syncFolder(folderOf(m_file.path()));
+}
+
+void JournalWriter::seal()
+{
     // The checksum goes with the last bytes, so that a small journal is one write, as it always was.
     m_sum = checksum(m_buffer, m_sum);
     char sum[checksumSize];
@@ -197,7 +203,6 @@ void JournalWriter::finish()
     m_file.write(m_written, m_buffer);
     m_buffer.clear();
     m_file.sync();
-    syncFolder(folderOf(m_file.path()));
 }
 
 void writeJournal(const File& table, const std::vector<Patch>& oldBytes, const QString& commitMark)

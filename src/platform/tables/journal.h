@@ -30,6 +30,9 @@ public:
     void add(qint64 offset, QByteArrayView oldBytes);
     /// Seals the journal and makes it durable; only then may the table be written.
     void finish();
+    /// Seals the journal and makes its bytes durable; its name is durable, and the table may be written, once the
+    /// caller has synced its folder.
+    void seal();
 
 private:
     void writeBuffer();

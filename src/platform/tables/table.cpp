@@ -247,7 +247,7 @@ std::optional<Row> Table::find(const Key& prefix, Deleted deleted) const
     return numbers.empty() ? std::nullopt : std::optional(read(numbers.front()));
 }
 
-std::vector<std::optional<Row>> Table::findEach(const std::vector<Key>& prefixes, Deleted deleted) const
+std::vector<std::vector<RecordNumber>> Table::seekEach(const std::vector<Key>& prefixes, Deleted deleted) const
 {
     // Nothing shared by no prefix would be the whole index.
     if (prefixes.empty())
@@ -262,13 +262,22 @@ std::vector<std::optional<Row>> Table::findEach(const std::vector<Key>& prefixes
     }
     const auto sharedBytes = format.prefix(shared);
     const QByteArray entries = sharedBytes ? m_store->entries(*sharedBytes) : QByteArray();
-    std::vector<RecordNumber> firsts;
+    std::vector<std::vector<RecordNumber>> found;
+    found.reserve(prefixes.size());
     for (const Key& prefix : prefixes) {
         const auto bytes = format.prefix(prefix);
         const QByteArrayView under = bytes ? entriesWithPrefix(entries, format.entrySize(), *bytes) : QByteArrayView();
-        const std::vector<RecordNumber> numbers = recordsOf(under.toByteArray(), format.entrySize(), deleted);
-        firsts.push_back(numbers.empty() ? 0 : numbers.front());
+        found.push_back(recordsOf(under.toByteArray(), format.entrySize(), deleted));
     }
+    return found;
+}
+
+std::vector<std::optional<Row>> Table::findEach(const std::vector<Key>& prefixes, Deleted deleted) const
+{
+    const auto snapshot = m_store->snapshot();
+    std::vector<RecordNumber> firsts;
+    for (const std::vector<RecordNumber>& numbers : seekEach(prefixes, deleted))
+        firsts.push_back(numbers.empty() ? 0 : numbers.front());
     std::vector<RecordNumber> wanted;
     std::ranges::copy_if(firsts, std::back_inserter(wanted), [](RecordNumber number) { return number > 0; });
     std::ranges::sort(wanted);
@@ -361,6 +370,12 @@ std::optional<TableLock> Table::tryLockRecord(RecordNumber number)
 std::optional<TableLock> Table::tryLockFile()
 {
     return tryLock(m_store, 0);
+}
+
+void Table::requireUnlocked(const std::vector<RecordNumber>& numbers) const
+{
+    if (TableFile* file = m_store->file())
+        file->requireUnlocked(numbers);
 }
 
 void Table::pack()

@@ -101,6 +101,9 @@ public:
     std::vector<RecordNumber> seek(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
     std::vector<Row> findAll(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
     std::optional<Row> find(const Key& prefix, Deleted deleted = Deleted::Hidden) const;
+    /// What seek() gives for each prefix, with the index read once for all of them.
+    std::vector<std::vector<RecordNumber>> seekEach(const std::vector<Key>& prefixes,
+                                                    Deleted deleted = Deleted::Hidden) const;
     /// What find() gives for each prefix, with the index and the rows each read once for all of them.
     std::vector<std::optional<Row>> findEach(const std::vector<Key>& prefixes, Deleted deleted = Deleted::Hidden) const;
     /// The different values of the first `fieldCount` key fields among the rows under a prefix, in key order: each
@@ -124,6 +127,9 @@ public:
     /// it covers throw FileError::Kind::InUse.
     std::optional<TableLock> tryLockRecord(RecordNumber number);
     std::optional<TableLock> tryLockFile();
+    /// Throws FileError::Kind::InUse, as a write of them would, when another handle holds one of the records, in
+    /// ascending order, or the file.
+    void requireUnlocked(const std::vector<RecordNumber>& numbers) const;
 
     /// These three rewrite the files and need exclusive access. pack() drops the rows marked deleted and unused memo
     /// blocks, zap() drops all rows, restructure() carries every row over by field name.

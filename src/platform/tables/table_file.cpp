@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace kelmgz {
@@ -490,6 +491,23 @@ void TableFile::requireUnlocked(RecordNumber number) const
         throw FileError(FileError::Kind::InUse, path(), QString("Запись %1 заблокирована.").arg(number));
 }
 
+void TableFile::requireUnlocked(const std::vector<RecordNumber>& numbers) const
+{
+    // On a share each question is a round trip: a run of neighbouring records is asked about at once, and only a run
+    // that another lock touches record by record, to tell whether the lock is on a record written.
+    for (std::size_t at = 0; at < numbers.size();) {
+        std::size_t end = at + 1;
+        while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1)
+            ++end;
+        const LockRange run{lockOf(numbers[at]).start, qint64(end - at)};
+        if (m_file.isLockedElsewhere(run)) {
+            for (std::size_t index = at; index < end; ++index)
+                requireUnlocked(numbers[index]);
+        }
+        at = end;
+    }
+}
+
 QByteArray TableFile::recordWithMemos(const Row& row, const QByteArray* oldPointers)
 {
     QByteArray record = RowAccess::record(row);
@@ -540,7 +558,7 @@ TableFile::PreparedWrite TableFile::prepare(const Changes& changes, const QStrin
     }
     if (const qint64 end = offsetOf(recordCount() + 1); write.newCount > recordCount())
         journal.add(end, m_file.read(end, std::min<qint64>(1, m_state.size - end)));
-    journal.finish();
+    journal.seal(); // the commit syncs the folders of all its journals before any table is written
     return write;
 }
 
@@ -598,6 +616,9 @@ void TableFile::commit(const std::vector<Changes>& changes, JoinedChange* swap)
         latches.emplace_back(*table.file, LockKind::Exclusive);
         paths << table.file->path();
     }
+    // A record that another handle has locked refuses the whole change, before anything of it is written.
+    for (const Changes& table : changes)
+        table.file->requireUnlocked(table.rows->numbers());
     const QString mark = swap ? swap->begin(paths) : changes.size() > 1 ? commitMarkPath(paths) : QString();
     // Every journal is complete before the first byte of any table is written, and the rows come to the tables one
     // at a time from where the transaction keeps them: a change needs no memory for all its bytes at once.
@@ -605,6 +626,11 @@ void TableFile::commit(const std::vector<Changes>& changes, JoinedChange* swap)
     try {
         for (const Changes& table : changes)
             writes.push_back(table.file->prepare(table, mark));
+        std::set<QString> folders;
+        for (const QString& path : std::as_const(paths))
+            folders.insert(folderOf(path));
+        for (const QString& folder : folders)
+            syncFolder(folder);
         if (!mark.isEmpty() && !swap)
             writeCommitMark(mark, paths);
         for (std::size_t i = 0; i < changes.size(); ++i)

@@ -65,6 +65,8 @@ public:
     void unlockRecord(RecordNumber number) noexcept;
     /// Throws InUse when another handle has locked the record or the file.
     void requireUnlocked(RecordNumber number) const;
+    /// The same for each of the records, in ascending order.
+    void requireUnlocked(const std::vector<RecordNumber>& numbers) const;
 
     /// The changes of one table in a transaction. `format` is null for a table without a key.
     struct Changes {

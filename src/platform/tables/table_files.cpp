@@ -259,37 +259,36 @@ void copyTableFiles(const QString& source, const QString& target)
         unlinkFile(resolvePath(withExtension(to, ".dbt")));
 }
 
-void copyTableFiles(const QString& source, const QString& target, FileSwap& swap)
+FolderListing::FolderListing(const QString& folder)
+    : m_files(filesIn(folder))
 {
-    const QString from = resolvePath(source);
-    const QString to = resolvePath(target);
-    if (from == to)
-        return;
-    if (!isInUse(from))
-        claimIfPresent(from);
-    const File records = holdAgainstWrites(from);
-    const QString memos = memoFileOf(from, records);
-    const bool hasMemos = pathExists(memos);
-    const bool isDbt = memos.endsWith(".dbt", Qt::CaseInsensitive);
-    swap.copyIn(records, to);
-    // One listing of the target's folder tells which memo files lie beside it, in whatever letters.
-    const QStringList beside = filesIn(folderOf(to));
-    const auto present = [&](const QString& extension) -> std::optional<QString> {
-        const QString wanted = withExtension(to, extension);
-        const auto found = std::ranges::find_if(
-            beside, [&](const QString& path) { return path.compare(wanted, Qt::CaseInsensitive) == 0; });
-        return found == beside.end() ? std::nullopt : std::optional(*found);
-    };
-    const auto ownMemos = present(memoExtensionOf(to));
-    const auto dbtMemos = present(".dbt");
-    if (hasMemos) {
-        const QString ownPlace = ownMemos.value_or(withExtension(to, memoExtensionOf(to)));
-        swap.copyIn(File(memos, File::Mode::Read), isDbt ? dbtMemos.value_or(withExtension(to, ".dbt")) : ownPlace);
+}
+
+std::optional<QString> FolderListing::find(const QString& path) const
+{
+    const auto found = std::ranges::find_if(
+        m_files, [&](const QString& file) { return file.compare(path, Qt::CaseInsensitive) == 0; });
+    return found == m_files.end() ? std::nullopt : std::optional(*found);
+}
+
+void copyTableFiles(const QString& source, const QString& target, FileSwap& swap, const FolderListing& sourceFolder,
+                    const FolderListing& targetFolder)
+{
+    const File records(source, File::Mode::Read);
+    const bool isDbt = HeaderStart(records.read(0, HeaderStart::size)).isDbase3();
+    const auto memos = sourceFolder.find(withExtension(source, isDbt ? ".dbt" : memoExtensionOf(source)));
+    swap.copyIn(records, target);
+    const auto ownMemos = targetFolder.find(withExtension(target, memoExtensionOf(target)));
+    const auto dbtMemos = targetFolder.find(withExtension(target, ".dbt"));
+    if (memos) {
+        const QString ownPlace = ownMemos.value_or(withExtension(target, memoExtensionOf(target)));
+        swap.copyIn(File(*memos, File::Mode::Read),
+                    isDbt ? dbtMemos.value_or(withExtension(target, ".dbt")) : ownPlace);
     }
     // No memo file of either format may stay behind to be taken for the table's.
-    if (ownMemos && (!hasMemos || isDbt))
+    if (ownMemos && (!memos || isDbt))
         swap.remove(*ownMemos);
-    if (dbtMemos && (!hasMemos || !isDbt))
+    if (dbtMemos && (!memos || !isDbt))
         swap.remove(*dbtMemos);
 }
 

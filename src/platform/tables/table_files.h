@@ -47,8 +47,24 @@ void copyTable(const QString& source, const QString& target, Deleted deleted = D
 /// Replaces the target and its memo file with the source's files as they are, header bytes and format included: the
 /// copy of a table that is passed on, such as a row template. Throws InUse when the target is open somewhere.
 void copyTableFiles(const QString& source, const QString& target);
-/// The same copy as one part of a change of several files.
-void copyTableFiles(const QString& source, const QString& target, FileSwap& swap);
+
+/// The files of one folder as one listing found them: where a name lies, in whatever letters, is told without a look
+/// of its own.
+class FolderListing {
+public:
+    explicit FolderListing(const QString& folder);
+    /// The real path of the file that `path` names in this folder, in any letter case.
+    std::optional<QString> find(const QString& path) const;
+
+private:
+    QStringList m_files;
+};
+
+/// The same copy as one part of a change of several files, of a table that comes from outside the base, such as a
+/// package's row template: nothing of the source is recovered, as it is no base's. The listings are of the folders of
+/// the source and the target, which tell the memo files beside each.
+void copyTableFiles(const QString& source, const QString& target, FileSwap& swap, const FolderListing& sourceFolder,
+                    const FolderListing& targetFolder);
 /// Replaces the target with the source's files as they are; throws InUse when either table is open somewhere.
 void moveTable(const QString& source, const QString& target);
 /// The same move as one part of a change of several files.

@@ -242,8 +242,6 @@ void TableStore::overlay(RecordNumber number, std::optional<Row> row)
 
 void TableStore::put(RecordNumber number, const Row& row)
 {
-    if (m_file)
-        m_file->requireUnlocked(number);
     Row stored = row.layout() == m_layout ? row : Row(m_layout).copyFrom(row);
     stored.setDeleted(row.isDeleted());
     RowAccess::setNumber(stored, number);
