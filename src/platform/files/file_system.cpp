@@ -65,8 +65,10 @@ QString withoutEndSlash(QString path)
 /// One look at a name that lies as it is written; only a name that is not there is looked for in other letters.
 QFileInfo lookAt(const QString& path)
 {
+    // What the system tells of the file's kind tells that it is there: asking first whether it exists would cost a
+    // call of its own.
     QFileInfo plain(plainPath(path));
-    return plain.exists() ? plain : QFileInfo(resolvePath(path));
+    return plain.isFile() || plain.isDir() ? plain : QFileInfo(resolvePath(path));
 }
 
 } // namespace
@@ -110,10 +112,12 @@ QStringList foldersIn(const QString& folder)
 
 QByteArray readFile(const QString& path)
 {
-    const File file(resolvePath(path), File::Mode::Read);
-    if (file.size() > std::numeric_limits<int>::max())
+    QString real = plainPath(path);
+    const File file = openResolving(real, [](const QString& name) { return File(name, File::Mode::Read); });
+    const qint64 size = file.size();
+    if (size > std::numeric_limits<int>::max())
         throw FileError(FileError::Kind::Failed, file.path(), "Файл слишком велик.");
-    return file.read(0, file.size());
+    return file.read(0, size);
 }
 
 void writeFile(const QString& path, QByteArrayView bytes)
