@@ -224,6 +224,31 @@ TEST(FileSwap, AFileInTheOldOnesPlaceIsAsOpenToColleaguesAsTheOldOneWas)
     }
 }
 
+TEST(FileWrites, AFileWrittenWholeKeepsThePermissionsOfTheOneItReplacesAndWaitsForNobody)
+{
+    using P = QFile::Permission;
+    const TemporaryFolder folder;
+    const QString source = folder.write("source.txt", "new");
+    const QFile::Permissions old{P::ReadOwner, P::WriteOwner, P::ExeOwner, P::ReadGroup, P::ExeOther};
+    const std::pair<const char*, std::function<void(const QString&)>> writes[] = {
+        {"written", [](const QString& target) { writeFile(target, "new"); }},
+        {"copied", [&](const QString& target) { copyFile(source, target); }},
+    };
+    for (const auto& [how, write] : writes) {
+        SCOPED_TRACE(how);
+        const QString target = folder.write(QString("%1/file.txt").arg(how), "old");
+        ASSERT_TRUE(QFile::setPermissions(target, old));
+        write(target);
+        EXPECT_EQ(readFile(target), "new");
+        EXPECT_EQ(QFile::permissions(target) & ~(P::ReadUser | P::WriteUser | P::ExeUser), old);
+        // A file that a colleague holds open is left as it is.
+        const File colleague = File::claim(target, File::Mode::Read, LockKind::Shared);
+        EXPECT_THROW(write(target), FileError);
+        EXPECT_EQ(readFile(target), "new");
+        EXPECT_EQ(QDir(folder.path(how)).entryList(QDir::Files).size(), 1) << "the file aside is gone";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, TableSafety, testing::Values(Fault::FailsOnce, Fault::DiskFull, Fault::Killed));
 
 TEST(TableRewrite, ReplacesATableOnlyWhenNobodyHasWrittenItSinceItWasRead)

@@ -69,6 +69,8 @@ public:
     bool isWritable() const { return m_writable; }
     qint64 size() const { return stamp().size; }
     FileStamp stamp() const;
+    /// The stamp, and in `permissions` who may read and write the file, from the same look.
+    FileStamp stamp(unsigned* permissions) const;
 
     /// Throws Damaged when the file ends before `size` bytes are read.
     void read(qint64 offset, char* target, qint64 size) const;
@@ -79,6 +81,8 @@ public:
     void resize(qint64 size);
     /// Returns when what was written would survive a power cut.
     void sync();
+    /// Gives the file the permissions that stamp() told of another.
+    void setPermissions(unsigned permissions);
     /// Sets the modification time, where the system allows it.
     void setModified(qint64 nanoseconds);
 

@@ -141,11 +141,24 @@ bool File::isClaimedElsewhere() const
 
 FileStamp File::stamp() const
 {
+    return stamp(nullptr);
+}
+
+FileStamp File::stamp(unsigned* permissions) const
+{
     struct stat status {};
     if (::fstat(m_descriptor, &status) != 0)
         fail(m_path);
+    if (permissions)
+        *permissions = status.st_mode & 0777;
     return {static_cast<qint64>(status.st_ino), status.st_size,
             status.st_mtim.tv_sec * nanosecondsPerSecond + status.st_mtim.tv_nsec};
+}
+
+void File::setPermissions(unsigned permissions)
+{
+    // Where the system cannot give them, as on some shares, the file keeps those it was made with.
+    ::fchmod(m_descriptor, static_cast<mode_t>(permissions));
 }
 
 void File::read(qint64 offset, char* target, qint64 size) const

@@ -22,12 +22,37 @@ QStringList entriesOf(const QString& folder, const QString& mask, QDir::Filters 
     return paths;
 }
 
-/// Keeps everybody out of the file, if there is one, while it is replaced or removed.
-std::optional<File> claimIfPresent(const QString& path)
+/// Keeps everybody out of the file, if there is one, while it is replaced or removed. The claim itself is the look:
+/// only when it fails is the path looked at, for a folder or nothing is no file to claim.
+std::optional<File> claimIfPresent(const QString& path, const File::WhileClaiming& marked = {})
 {
-    if (!QFileInfo(path).isFile())
-        return {};
-    return File::claim(path, File::Mode::Write, LockKind::Exclusive);
+    try {
+        if (marked)
+            return File::claim(path, File::Mode::Write, LockKind::Exclusive, marked);
+        return File::claim(path, File::Mode::Write, LockKind::Exclusive);
+    } catch (const FileError& error) {
+        if (error.kind() == FileError::Kind::Missing || !QFileInfo(path).isFile())
+            return {};
+        throw;
+    }
+}
+
+/// Puts the real path `from` in the place of the real path `to`, keeping everybody out of an old file there.
+void replacePath(const QString& from, const QString& to)
+{
+    const auto claim = claimIfPresent(to);
+    renamePath(from, to);
+    syncFolder(folderOf(to));
+}
+
+/// Writes the source's bytes into `target` with the source's time, without making them durable yet.
+void writeBytes(const File& source, File& target)
+{
+    constexpr qint64 blockSize = 1 << 20;
+    const FileStamp stamp = source.stamp();
+    for (qint64 offset = 0; offset < stamp.size; offset += blockSize)
+        target.write(offset, source.read(offset, std::min(blockSize, stamp.size - offset)));
+    target.setModified(stamp.modified);
 }
 
 QString withoutEndSlash(QString path)
@@ -40,8 +65,10 @@ QString withoutEndSlash(QString path)
 /// One look at a name that lies as it is written; only a name that is not there is looked for in other letters.
 QFileInfo lookAt(const QString& path)
 {
+    // What the system tells of the file's kind tells that it is there: asking first whether it exists would cost a
+    // call of its own.
     QFileInfo plain(plainPath(path));
-    return plain.exists() ? plain : QFileInfo(resolvePath(path));
+    return plain.isFile() || plain.isDir() ? plain : QFileInfo(resolvePath(path));
 }
 
 } // namespace
@@ -85,46 +112,43 @@ QStringList foldersIn(const QString& folder)
 
 QByteArray readFile(const QString& path)
 {
-    const File file(resolvePath(path), File::Mode::Read);
-    if (file.size() > std::numeric_limits<int>::max())
+    QString real = plainPath(path);
+    const File file = openResolving(real, [](const QString& name) { return File(name, File::Mode::Read); });
+    const qint64 size = file.size();
+    if (size > std::numeric_limits<int>::max())
         throw FileError(FileError::Kind::Failed, file.path(), "Файл слишком велик.");
-    return file.read(0, file.size());
+    return file.read(0, size);
 }
 
 void writeFile(const QString& path, QByteArrayView bytes)
 {
     Replacement replacement(path);
-    File(replacement.path(), File::Mode::Truncate).write(0, bytes);
-    replacement.commit();
+    File file(replacement.path(), File::Mode::Truncate);
+    file.write(0, bytes);
+    replacement.commit(std::move(file));
 }
 
 void copyBytes(const File& source, const QString& target)
 {
-    constexpr qint64 blockSize = 1 << 20;
-    const FileStamp stamp = source.stamp();
     File to(target, File::Mode::Truncate);
-    for (qint64 offset = 0; offset < stamp.size; offset += blockSize)
-        to.write(offset, source.read(offset, std::min(blockSize, stamp.size - offset)));
-    to.setModified(stamp.modified);
+    writeBytes(source, to);
     to.sync();
 }
 
 void copyFile(const QString& source, const QString& target)
 {
     Replacement replacement(target);
-    copyBytes(File(resolvePath(source), File::Mode::Read), replacement.path());
-    replacement.commit();
+    File to(replacement.path(), File::Mode::Truncate);
+    writeBytes(File(resolvePath(source), File::Mode::Read), to);
+    replacement.commit(std::move(to));
 }
 
 void movePath(const QString& source, const QString& target)
 {
     const QString from = withoutEndSlash(resolvePath(source));
     const QString to = withoutEndSlash(resolvePath(target));
-    if (from == to)
-        return;
-    const auto claim = claimIfPresent(to);
-    renamePath(from, to);
-    syncFolder(folderOf(to));
+    if (from != to)
+        replacePath(from, to);
 }
 
 void renameInLetterCase(const QString& path, const QString& fileName)
@@ -190,13 +214,28 @@ Replacement::~Replacement()
 
 void Replacement::commit()
 {
-    if (QFileInfo(m_path).isFile()) {
-        File(m_path, File::Mode::Write).sync();
+    if (QFileInfo(m_path).isFile())
+        commit(File(m_path, File::Mode::Write));
+    else
+        replacePath(m_path, m_target);
+    m_path.clear();
+}
+
+void Replacement::commit(File written)
+{
+    std::optional<File> claim;
+    {
+        File file = std::move(written); // closed before it is moved
+        file.sync();
+        unsigned permissions = 0;
+        claim = claimIfPresent(m_target, [&](File& marked) { return marked.stamp(&permissions); });
         // In a shared folder the new file must stay as open to colleagues as the old one was.
-        if (pathExists(m_target))
-            QFile::setPermissions(m_path, QFile::permissions(m_target));
+        if (claim)
+            file.setPermissions(permissions);
     }
-    movePath(m_path, m_target);
+    renamePath(m_path, m_target);
+    syncFolder(folderOf(m_target));
+    m_path.clear();
 }
 
 QString volumeRoot(const QString& path)

@@ -66,8 +66,10 @@ public:
 
     /// Where to write.
     const QString& path() const { return m_path; }
-    /// Makes the written file durable and puts it in the target's place.
+    /// Makes the written file or folder durable and puts it in the target's place.
     void commit();
+    /// The same for the file at path(), which `written` holds open; closes it.
+    void commit(File written);
     /// Hands the file to whoever puts it in place: it no longer disappears with this.
     void release() { m_path.clear(); }
 

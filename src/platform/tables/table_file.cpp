@@ -156,6 +156,7 @@ struct TableFile::PreparedWrite {
     };
 
     int newCount = 0;
+    HeaderStart header; ///< as the write leaves it
     bool indexed = false;
     std::map<RecordNumber, Old> old;
     QByteArray changedEntries;
@@ -311,6 +312,11 @@ void TableFile::settle(TableState state)
         recover();
         state = readState();
     }
+    adopt(state);
+}
+
+void TableFile::adopt(TableState state)
+{
     if (m_start.recordSize() != m_layout.recordSize() || m_start.recordCount() >= std::numeric_limits<int>::max()
         || state.size < offsetOf(recordCount() + 1))
         throw FileError(FileError::Kind::Damaged, path(), "В файле меньше записей, чем указано в его заголовке.");
@@ -567,7 +573,8 @@ void TableFile::apply(const Changes& changes, PreparedWrite& write)
     if (m_memos)
         m_memos->discard();
     // The header goes first: its change count is what makes readers look for a journal.
-    m_file.write(0, m_start.afterWrite(write.newCount).bytes());
+    write.header = m_start.afterWrite(write.newCount);
+    m_file.write(0, write.header.bytes());
     Patch run;
     const auto writeRun = [&] {
         if (!run.bytes.isEmpty())
@@ -595,11 +602,16 @@ void TableFile::apply(const Changes& changes, PreparedWrite& write)
     m_file.sync();
 }
 
-void TableFile::finish(const PreparedWrite& write) noexcept
+void TableFile::finish(const PreparedWrite& write, bool journalRemoved) noexcept
 {
     try {
-        removeJournal(m_file);
-        refresh();
+        if (!journalRemoved)
+            removeJournal(m_file);
+        // The latch is still held and the journal gone: the header is the one just written, and only the file's
+        // size and time are to be learnt.
+        m_start = write.header;
+        const FileStamp stamp = m_file.stamp();
+        adopt({m_start.changeCount(), stamp.size, stamp.modified});
         if (m_index)
             m_index->update(write.changedEntries, m_state);
     } catch (const std::exception&) {
@@ -638,7 +650,7 @@ void TableFile::commit(const std::vector<Changes>& changes, JoinedChange* swap)
         if (swap)
             swap->commit();
         else if (mark.isEmpty())
-            removeJournal(changes.front().file->m_file);
+            removeJournal(changes.front().file->m_file); // and so the change is committed
         else
             unlinkFile(mark);
     } catch (...) {
@@ -654,7 +666,7 @@ void TableFile::commit(const std::vector<Changes>& changes, JoinedChange* swap)
     }
     syncFolder(folderOf(paths.first()));
     for (std::size_t i = 0; i < changes.size(); ++i)
-        changes[i].file->finish(writes[i]);
+        changes[i].file->finish(writes[i], mark.isEmpty() && !swap);
 }
 
 } // namespace kelmgz

@@ -97,6 +97,8 @@ private:
     void refresh();
     /// Takes `state`, read under the latch, as the table's, after rolling back what a writer that died left.
     void settle(TableState state);
+    /// Takes the state as this handle's, once no journal is left.
+    void adopt(TableState state);
     void recover();
     TableState readState();
     qint64 offsetOf(RecordNumber number) const;
@@ -109,7 +111,8 @@ private:
     PreparedWrite prepare(const Changes& changes, const QString& commitMark);
     QByteArray recordWithMemos(const Row& row, const QByteArray* oldMemos);
     void apply(const Changes& changes, PreparedWrite& write);
-    void finish(const PreparedWrite& write) noexcept;
+    /// Removes the journal of a committed write, unless the commit did, and takes the table's new state.
+    void finish(const PreparedWrite& write, bool journalRemoved) noexcept;
 
     File m_file;
     /// Claimed exclusively: every other writer would have to claim the file too, so its reads need no latch. A commit
