@@ -398,6 +398,118 @@ TEST_F(Tables, TheIndexCacheStaysRightThroughWritesForeignChangesAndDamage)
     EXPECT_THAT(handles[0].seek({"чужой"}), ElementsAre(7));
 }
 
+/// Record n of a table of groups: group "g" and n modulo 7, code n in six digits, so that a group's codes sort as its
+/// record numbers do. The filler makes even a few thousand records a table large enough for a cache of its own.
+const Layout groups{Field::character("grp", 3), Field::character("kod", 12), Field::character("filler", 40)};
+
+void buildGroups(const QString& path, int count)
+{
+    TableBuilder builder(path, groups);
+    builder.keepIndex({"grp", "kod"});
+    for (int n = 1; n <= count; ++n)
+        builder.append(builder.blankRow()
+                           .set("grp", QString("g%1").arg(n % 7))
+                           .set("kod", QString("%1").arg(n, 6, 10, QChar('0'))));
+    builder.commit();
+    builder.leaveIndex();
+}
+
+/// The records from `first` to `last` that are `first` modulo 7.
+std::vector<RecordNumber> everySeventh(RecordNumber first, RecordNumber last)
+{
+    std::vector<RecordNumber> numbers;
+    for (RecordNumber n = first; n <= last; n += 7)
+        numbers.push_back(n);
+    return numbers;
+}
+
+/// Overwrites, in place, all of an index cache but its header and the start of its first page: damage that only a read
+/// of its pages finds. Gives what it wrote there.
+QByteArray garblePages(const QString& cache)
+{
+    QFile file(cache);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray junk(file.size() - 100, 'Z');
+    file.seek(100);
+    file.write(junk);
+    return junk;
+}
+
+TEST_F(Tables, AnIndexCacheIsReadOnceForAllTheSearchesOfAnUnchangedTableAndDamageInWhatItReadsLaterIsFound)
+{
+    // 20 bytes an entry: 3,000 records make a cache of 60 KB, read whole; 70,000 one of 1.4 MB, read around the search.
+    for (const int count : {3000, 70'000}) {
+        SCOPED_TRACE(count);
+        buildGroups(path, count);
+        const RecordNumber lastOfG6 = count - (count - 6) % 7;
+        const std::vector<std::pair<Key, std::vector<RecordNumber>>> cases{
+            {{"g3"}, everySeventh(3, count)}, // in the large cache more pages than one read around the search brings
+            {{"g4"}, everySeventh(4, count)}, {{"g3", "000010"}, {10}}, {{"g4", "000004"}, {4}}, {{"g2", "000003"}, {}},
+        };
+        const Table table = Table::open(path, Access::Shared, {"grp", "kod"});
+        for (const auto& [key, expected] : cases)
+            EXPECT_EQ(table.seek(key), expected) << key.size() << qPrintable(key.first().text());
+        const QString cache = folder.path("people.kix");
+        const QByteArray junk = garblePages(cache);
+        for (const auto& [key, expected] : cases)
+            EXPECT_EQ(table.seek(key), expected) << key.size() << qPrintable(key.first().text());
+        EXPECT_EQ(folder.read("people.kix").mid(100), junk);
+
+        // Before the first entry, the first, the last and after it: in the small cache read before, in the large one in
+        // pages that no search has come to yet.
+        EXPECT_THAT(table.seek({"a"}), ElementsAre());
+        EXPECT_THAT(table.seek({"g0", "000007"}), ElementsAre(7));
+        EXPECT_THAT(table.seek({"g6", QString("%1").arg(lastOfG6, 6, 10, QChar('0'))}), ElementsAre(lastOfG6));
+        EXPECT_THAT(table.seek({"g9"}), ElementsAre());
+        EXPECT_EQ(folder.read("people.kix").mid(100) == junk, count == 3000);
+    }
+}
+
+TEST_F(Tables, AnIndexCacheKeepsWhatItReadThroughTheCommitsOfItsOwnHandleAndNotThroughAColleagues)
+{
+    buildGroups(path, 3000);
+    Table mine = Table::open(path, Access::Shared, {"grp", "kod"});
+    const Table colleague = Table::open(path, Access::Shared, {"grp", "kod"});
+    ASSERT_EQ(mine.seek({"g3"}), everySeventh(3, 3000));
+    ASSERT_EQ(colleague.seek({"g3"}), everySeventh(3, 3000));
+    const QString cache = folder.path("people.kix");
+
+    // A few entries change: they go to the cache's tail, and its pages stay as they were.
+    QByteArray junk = garblePages(cache);
+    {
+        Transaction transaction(mine);
+        mine.modify(10, [](Row& row) { row.set("grp", "g5"); });
+        mine.markDeleted(17);
+        mine.append(mine.blankRow().set("grp", "g3").set("kod", "000000"));
+        transaction.commit();
+    }
+    std::vector<RecordNumber> expected{3001, 3};
+    for (const RecordNumber n : everySeventh(24, 3000))
+        expected.push_back(n);
+    EXPECT_EQ(mine.seek({"g3"}), expected);
+    EXPECT_THAT(mine.seek({"g5", "000010"}), ElementsAre(10));
+    EXPECT_EQ(folder.read("people.kix").mid(100, junk.size()), junk);
+    EXPECT_EQ(colleague.seek({"g3"}), expected);
+
+    // Enough change to write the cache anew, with pages that its writer keeps in memory.
+    {
+        Transaction transaction(mine);
+        for (RecordNumber n = 1; n <= 600; ++n)
+            mine.markDeleted(n);
+        transaction.commit();
+    }
+    junk = garblePages(cache);
+    expected = {3001};
+    for (const RecordNumber n : everySeventh(605, 3000))
+        expected.push_back(n);
+    EXPECT_EQ(mine.seek({"g3"}), expected);
+    EXPECT_THAT(mine.seek({"g5", "000010"}), ElementsAre());
+    EXPECT_THAT(mine.seek({"g5", "000010"}, Deleted::Shown), ElementsAre(10));
+    EXPECT_EQ(folder.read("people.kix").mid(100), junk);
+    EXPECT_EQ(colleague.seek({"g3"}), expected);
+    EXPECT_THAT(colleague.seek({"g3", "000017"}, Deleted::Shown), ElementsAre(17));
+}
+
 TEST_F(Tables, ATransactionLargerThanTheMemoryItKeepsCommitsAndUndoesWhole)
 {
     // About 1,300 bytes a record: 16,000 records are more than a transaction keeps in memory before it sets rows aside.

@@ -11,6 +11,15 @@ namespace {
 constexpr int entriesPerPage = 48;
 constexpr int maxTail = 512;
 constexpr int headerSize = 48 + checksumSize;
+/// A cache whose pages take no more than this comes whole, with its tail, in the read after its header.
+constexpr qint64 wholeCacheBytes = 1024 * 1024;
+/// Of a larger cache a search reads this much of the pages around the one it came to: on a share a round trip costs
+/// about as long as this takes to arrive, and the probes that follow mostly fall within it.
+constexpr qint64 windowBytes = 128 * 1024;
+/// Pages come in reads of at most this much, as the records of a scan do.
+constexpr qint64 readBytes = 1024 * 1024;
+/// The pages that one cache keeps in memory; beyond this it lets them go and reads again what it needs.
+constexpr qint64 keptBytes = 16 * 1024 * 1024;
 
 quint32 signatureOf(const KeyFormat& format)
 {
@@ -26,17 +35,39 @@ QByteArray IndexFile::bytesOf(const Header& header)
     return sealed(QByteArrayView(reinterpret_cast<const char*>(&header), sizeof header));
 }
 
-IndexFile::IndexFile(const QString& path, const KeyFormat& format, const TableState& state)
+IndexFile::IndexFile(const QString& path, const KeyFormat& format, const TableState& state, qint64 recordCount)
     : m_file(path, File::Mode::WriteIfAllowed)
     , m_format(format)
 {
-    const QByteArray block = m_file.read(0, headerSize);
-    if (const auto bytes = unsealed(block))
-        std::memcpy(static_cast<void*>(&m_header), bytes->data(), sizeof m_header);
+    // A sound cache has an entry for every record, sorted or in its tail, and so is at least this long. A small one
+    // comes in one read with its header; a shorter file costs a read more, and is of no use anyway.
+    const qint64 least = headerSize + recordCount * m_format.entrySize()
+                         + (recordCount + entriesPerPage - 1) / entriesPerPage * checksumSize;
+    const bool isSmall = least - headerSize <= wholeCacheBytes;
+    const QByteArray front = isSmall ? m_file.readUpTo(0, least) : m_file.read(0, headerSize);
+    if (front.size() >= headerSize) {
+        if (const auto bytes = unsealed(QByteArrayView(front).first(headerSize)))
+            std::memcpy(static_cast<void*>(&m_header), bytes->data(), sizeof m_header);
+    }
     if (m_header.signature != signatureOf(format) || m_header.state != state || m_header.tailCount < 0
         || m_header.tailCount > maxTail || m_header.sortedCount < 0 || m_header.sortedCount > state.size)
         throw FileError(FileError::Kind::Damaged, path);
-    readTail();
+    const qint64 tailSize = m_header.tailCount * (m_format.entrySize() + checksumSize);
+    if (tailOffset() - headerSize > wholeCacheBytes) {
+        takeTail(m_file.read(tailOffset(), tailSize));
+        return;
+    }
+    const qint64 restSize = tailOffset() - headerSize + tailSize;
+    QByteArray rest = front.mid(headerSize, restSize);
+    if (rest.size() < restSize)
+        rest += m_file.read(headerSize + rest.size(), restSize - rest.size());
+    qint64 at = 0;
+    for (int page = 0; page < pageCount(); ++page) {
+        const qint64 size = offsetOfPage(page + 1) - offsetOfPage(page);
+        keep(page, checked(QByteArrayView(rest).sliced(at, size), offsetOfPage(page)).toByteArray());
+        at += size;
+    }
+    takeTail(QByteArrayView(rest).sliced(at));
 }
 
 void IndexFile::write(const QString& path, const KeyFormat& format, const TableState& state, const QByteArray& entries)
@@ -86,54 +117,99 @@ QByteArrayView IndexFile::checked(QByteArrayView block, qint64 offset) const
     return *bytes;
 }
 
-void IndexFile::readTail()
+void IndexFile::takeTail(QByteArrayView block)
 {
     const int size = m_format.entrySize() + checksumSize;
-    const QByteArray tail = m_file.read(tailOffset(), m_header.tailCount * size);
-    for (qsizetype offset = 0; offset < tail.size(); offset += size)
-        m_tail.put(checked(QByteArrayView(tail).sliced(offset, size), tailOffset() + offset).toByteArray());
+    for (qsizetype offset = 0; offset < block.size(); offset += size)
+        m_tail.put(checked(block.sliced(offset, size), tailOffset() + offset).toByteArray());
 }
 
-QByteArray IndexFile::readPages(int first, int end) const
+void IndexFile::keep(int page, const QByteArray& entries) const
 {
-    // Large reads: on a share each one is a round trip, and a whole index is read to find, say, the latest date.
-    constexpr int pagesPerRead = 256;
-    QByteArray entries;
-    entries.reserve(offsetOfPage(end) - offsetOfPage(first));
-    QByteArray blocks;
-    qint64 start = 0;
-    for (int page = first; page < end; ++page) {
-        const qint64 offset = offsetOfPage(page);
-        if ((page - first) % pagesPerRead == 0) {
-            start = offset;
-            blocks = m_file.read(start, offsetOfPage(std::min(end, page + pagesPerRead)) - start);
-        }
-        entries.append(checked(QByteArrayView(blocks).sliced(offset - start, offsetOfPage(page + 1) - offset), offset));
+    if (m_pages.contains(page))
+        return;
+    if (m_keptBytes + entries.size() > keptBytes) {
+        m_pages.clear();
+        m_keptBytes = 0;
     }
+    m_pages.emplace(page, entries);
+    m_keptBytes += entries.size();
+    m_firstEntries.insert(page, entries.left(m_format.entrySize()));
+}
+
+void IndexFile::forEachPage(int first, int end, const std::function<void(const QByteArray&)>& take) const
+{
+    const qint64 pageBytes = qint64(entriesPerPage) * m_format.entrySize() + checksumSize;
+    const int pagesPerRead = static_cast<int>(std::max<qint64>(1, readBytes / pageBytes));
+    for (int page = first; page < end;) {
+        if (const auto kept = m_pages.find(page); kept != m_pages.end()) {
+            take(kept->second);
+            ++page;
+            continue;
+        }
+        int missing = page + 1;
+        while (missing < end && missing - page < pagesPerRead && !m_pages.contains(missing))
+            ++missing;
+        const qint64 start = offsetOfPage(page);
+        const QByteArray block = m_file.read(start, offsetOfPage(missing) - start);
+        for (; page < missing; ++page) {
+            const qint64 offset = offsetOfPage(page);
+            const QByteArray entries =
+                checked(QByteArrayView(block).sliced(offset - start, offsetOfPage(page + 1) - offset), offset)
+                    .toByteArray();
+            keep(page, entries);
+            take(entries);
+        }
+    }
+}
+
+QByteArray IndexFile::pages(int first, int end) const
+{
+    QByteArray entries;
+    entries.reserve(std::max<qint64>(0, offsetOfPage(end) - offsetOfPage(first)));
+    forEachPage(first, end, [&](const QByteArray& page) { entries += page; });
     return entries;
 }
 
-int IndexFile::compareWithPage(int page, const QByteArray& prefix) const
+int IndexFile::compareWithPage(int page, const QByteArray& prefix, int low, int high) const
 {
     auto first = m_firstEntries.constFind(page);
-    if (first == m_firstEntries.constEnd())
-        first = m_firstEntries.insert(page, readPages(page, page + 1).left(m_format.entrySize()));
+    if (first == m_firstEntries.constEnd()) {
+        // The window lies within what is left to search, around the page, so that the probes after this one are
+        // in it as soon as the search has narrowed to its width.
+        const qint64 pageBytes = qint64(entriesPerPage) * m_format.entrySize() + checksumSize;
+        const int window = static_cast<int>(std::max<qint64>(1, windowBytes / pageBytes));
+        const int from = std::max(low, std::min(page - window / 2, high - window));
+        forEachPage(from, std::min(high, from + window), [](const QByteArray&) {});
+        first = m_firstEntries.constFind(page);
+    }
     return std::memcmp(first->constData(), prefix.constData(), prefix.size());
+}
+
+template <typename Test>
+int IndexFile::firstPageWhere(const QByteArray& prefix, Test isPast) const
+{
+    int low = 0;
+    int high = pageCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (isPast(compareWithPage(middle, prefix, low, high)))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
 QByteArray IndexFile::entries(const QByteArray& prefix) const
 {
     if (prefix.isEmpty())
-        return m_tail.appliedTo(readPages(0, pageCount()), prefix);
-    const auto firstPageWhere = [&](auto isPast) {
-        return static_cast<int>(partitionPoint(
-            pageCount(), [&](qsizetype page) { return !isPast(compareWithPage(static_cast<int>(page), prefix)); }));
-    };
+        return m_tail.appliedTo(pages(0, pageCount()), prefix);
     // The matches may begin in the last page that starts before the prefix.
-    const int first = std::max(0, firstPageWhere([](int order) { return order >= 0; }) - 1);
-    const int end = firstPageWhere([](int order) { return order > 0; });
-    const QByteArray pages = readPages(first, std::max(first, end));
-    return m_tail.appliedTo(entriesWithPrefix(pages, m_format.entrySize(), prefix).toByteArray(), prefix);
+    const int first = std::max(0, firstPageWhere(prefix, [](int order) { return order >= 0; }) - 1);
+    const int end = firstPageWhere(prefix, [](int order) { return order > 0; });
+    const QByteArray found = pages(first, std::max(first, end));
+    return m_tail.appliedTo(entriesWithPrefix(found, m_format.entrySize(), prefix).toByteArray(), prefix);
 }
 
 void IndexFile::update(const QByteArray& changed, const TableState& state)
@@ -148,8 +224,13 @@ void IndexFile::update(const QByteArray& changed, const TableState& state)
     m_header.tailCount += changed.size() / size;
     m_header.state = state;
     if (m_header.tailCount > maxTail || !m_file.isWritable()) {
-        write(m_file.path(), m_format, state, entries({}));
-        *this = IndexFile(m_file.path(), m_format, state);
+        const QByteArray all = entries({});
+        write(m_file.path(), m_format, state, all);
+        *this = IndexFile(m_file.path(), m_format, state, all.size() / size);
+        // The pages just written are those in memory, and the next search need not read them.
+        const qsizetype pageSize = qsizetype(entriesPerPage) * size;
+        for (qsizetype offset = 0; offset < all.size(); offset += pageSize)
+            keep(static_cast<int>(offset / pageSize), all.mid(offset, pageSize));
         return;
     }
     if (!blocks.isEmpty())

@@ -415,7 +415,7 @@ bool TableFile::openIndex(const KeyFormat& format)
     m_index.reset();
     try {
         if (m_state.size > smallTableSize)
-            m_index.emplace(withExtension(path(), indexExtension), format, m_state);
+            m_index.emplace(withExtension(path(), indexExtension), format, m_state, recordCount());
     } catch (const FileError&) {
         // Missing, stale or garbled: the next keyed read builds it anew.
     }
