@@ -652,6 +652,31 @@ TEST_F(Tables, AnotherHandlesChangeIsSeenWhereTheFileSystemKeepsOnlyWholeSeconds
     ASSERT_TRUE(reader.find({"b"}));
 }
 
+TEST_F(Tables, TheRowsOfAFilteredViewAreTheOnesThatItsFilterPassed)
+{
+    Table table = Table::create(path, people);
+    for (const char* kod : {"a", "b", "c"})
+        add(table, kod);
+    // Another program writes over the second record's code while the filter looks at the rows.
+    const auto overwriteB = [&] {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qsizetype at = file.readAll().indexOf(" b     ");
+        ASSERT_GT(at, 0);
+        file.seek(at + 1);
+        file.write("x");
+    };
+    const std::vector<Row> rows = table.rows([&](const Row& row) {
+        if (row.text("kod") != "b")
+            return false;
+        overwriteB();
+        return true;
+    });
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows.front().text("kod"), "b");
+    EXPECT_EQ(table.read(2).text("kod"), "x");
+}
+
 TEST_F(Tables, PackAndRestructureKeepTheLiveRows)
 {
     Table::create(path, people);

@@ -274,6 +274,8 @@ void TableFile::acquire(LockKind kind)
 void TableFile::release(LockKind kind) noexcept
 {
     --(kind == LockKind::Shared ? m_sharedLatches : m_exclusiveLatches);
+    if (m_sharedLatches + m_exclusiveLatches == 0)
+        m_heldRecords = {};
     if (m_alone) {
         if (kind == LockKind::Exclusive && m_exclusiveLatches == 0)
             m_file.unlock(latch);
@@ -307,6 +309,7 @@ void TableFile::refresh()
 
 void TableFile::settle(TableState state)
 {
+    m_heldRecords = {};
     // A live writer holds the latch for as long as its journal exists, so this one's writer is dead.
     while (hasJournal(m_file)) {
         recover();
@@ -381,7 +384,7 @@ bool TableFile::visit(RecordNumber first, int count, const RowVisitor& visitor) 
             ahead.emplace([&readBlock, perBlock](int number) { return readBlock((number + 1) * perBlock); },
                           (count - perBlock + perBlock - 1) / perBlock);
         }
-        const QByteArray block = ahead ? ahead->take() : readBlock(done);
+        const QByteArray block = ahead ? ahead->take() : firstRecords(first, std::min(perBlock, count));
         const int inBlock = static_cast<int>(block.size() / size);
         expectMemosOf(block.constData(), inBlock);
         for (int index = 0; index < inBlock; ++index) {
@@ -395,6 +398,20 @@ bool TableFile::visit(RecordNumber first, int count, const RowVisitor& visitor) 
         }
     }
     return true;
+}
+
+QByteArray TableFile::firstRecords(RecordNumber first, int count) const
+{
+    const qint64 offset = offsetOf(first);
+    const qint64 size = qint64(count) * m_layout.recordSize();
+    const HeldRecords& held = m_heldRecords;
+    if (offset >= held.offset && offset + size <= held.offset + held.bytes.size())
+        return held.bytes.mid(offset - held.offset, size);
+    QByteArray block(size, Qt::Uninitialized);
+    m_file.read(offset, block.data(), block.size());
+    if (m_sharedLatches + m_exclusiveLatches > 0)
+        m_heldRecords = {offset, block};
+    return block;
 }
 
 QByteArray TableFile::buildEntries(const KeyFormat& format) const
@@ -553,7 +570,9 @@ TableFile::PreparedWrite TableFile::prepare(const Changes& changes, const QStrin
             kept.memoPointers.append(RowAccess::raw(old, index));
         return true;
     };
-    // The records are read in runs of neighbours, as they lie in the file.
+    // The records are read in runs of neighbours, as they lie in the file, and from the file: what the journal keeps
+    // of them is what a rollback writes back.
+    m_heldRecords = {};
     const std::vector<RecordNumber> numbers = changes.rows->numbers();
     for (std::size_t at = 0; at < numbers.size() && numbers[at] <= recordCount();) {
         std::size_t end = at + 1;
@@ -604,6 +623,7 @@ void TableFile::apply(const Changes& changes, PreparedWrite& write)
 
 void TableFile::finish(const PreparedWrite& write, bool journalRemoved) noexcept
 {
+    m_heldRecords = {};
     try {
         if (!journalRemoved)
             removeJournal(m_file);
@@ -656,6 +676,7 @@ void TableFile::commit(const std::vector<Changes>& changes, JoinedChange* swap)
     } catch (...) {
         for (const Changes& table : changes) {
             table.file->m_state = {};
+            table.file->m_heldRecords = {};
             try {
                 rollBack(table.file->m_file);
             } catch (const FileError&) {

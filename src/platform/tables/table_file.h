@@ -102,6 +102,9 @@ private:
     void recover();
     TableState readState();
     qint64 offsetOf(RecordNumber number) const;
+    /// The first block of a visit, from the block that an earlier visit under the same latch read, where it holds these
+    /// records: a search that scanned a small table, or a filter, and then reads the rows it found reads them once.
+    QByteArray firstRecords(RecordNumber first, int count) const;
     /// Tells the memo file which memos a block of records read for a visit points at.
     void expectMemosOf(const char* records, int count) const;
     QByteArray buildEntries(const KeyFormat& format) const;
@@ -128,6 +131,14 @@ private:
     LatchKeeper::Place m_keptLatch{m_file};
     LatchKeeper::Clock::time_point m_latchTaken;
     std::multiset<RecordNumber> m_lockedRecords;
+
+    /// The first block of the last visit, for as long as the latch that it was read under is held: nobody commits
+    /// meanwhile. It goes with the latch, with a change of state and with a commit of this handle.
+    struct HeldRecords {
+        qint64 offset = 0;
+        QByteArray bytes;
+    };
+    mutable HeldRecords m_heldRecords;
 
     std::optional<IndexFile> m_index;
     /// All entries, once they have been read whole. They also stand in for the cache of a small table, or of one in a
