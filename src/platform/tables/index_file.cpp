@@ -11,7 +11,7 @@ namespace {
 constexpr int entriesPerPage = 48;
 constexpr int maxTail = 512;
 constexpr int headerSize = 48 + checksumSize;
-/// A cache whose pages take no more than this comes whole, with its tail, in the read after its header.
+/// A cache whose pages take no more than this comes whole, with its header and its tail, in one read.
 constexpr qint64 wholeCacheBytes = 1024 * 1024;
 /// Of a larger cache a search reads this much of the pages around the one it came to: on a share a round trip costs
 /// about as long as this takes to arrive, and the probes that follow mostly fall within it.
