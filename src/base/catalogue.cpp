@@ -1,5 +1,6 @@
 #include "base/catalogue.h"
 
+#include "base/kept_reading.h"
 #include "platform/files/file_system.h"
 #include "platform/tables/table_files.h"
 
@@ -98,19 +99,42 @@ QList<SchemaListItem> kindsOfSchemes(const QString& stem)
     };
 }
 
+/// The whole field catalogue, once it has been read: every register, picker and working table asks for its captions
+/// and flags as it opens, and the user changes them seldom.
+using ReadCatalogue = std::optional<QList<CatalogueField>>;
+
+KeptReading<ReadCatalogue>& fieldCatalogue()
+{
+    static KeptReading<ReadCatalogue> kept;
+    return kept;
+}
+
+QList<CatalogueField> readFieldCatalogue(const QString& path)
+{
+    QList<CatalogueField> fields;
+    scanCatalogue(path, [&](const Row& row) {
+        const bool hidden = row.has("disp_iskl") && row.logical("disp_iskl");
+        fields.append({nameIn(row, "tname"), nameIn(row, "oname"), row.text("im").trimmed(), hidden});
+    });
+    return fields;
+}
+
 } // namespace
 
 QList<CatalogueField> catalogueFields(const QString& dataFolder, const QString& table)
 {
+    const QString path = dataFolder + "imft.dbf";
+    const QList<CatalogueField> all = fieldCatalogue().with(path, [&](ReadCatalogue& kept) {
+        if (!kept)
+            kept = readFieldCatalogue(path);
+        return *kept;
+    });
+    if (table.isEmpty())
+        return all;
     QList<CatalogueField> fields;
     const QString wanted = table.toLower();
-    scanCatalogue(dataFolder + "imft.dbf", [&](const Row& row) {
-        const QString tname = nameIn(row, "tname");
-        if (wanted.isEmpty() || tname == wanted) {
-            const bool hidden = row.has("disp_iskl") && row.logical("disp_iskl");
-            fields.append({tname, nameIn(row, "oname"), row.text("im").trimmed(), hidden});
-        }
-    });
+    std::ranges::copy_if(all, std::back_inserter(fields),
+                         [&](const CatalogueField& field) { return field.tname == wanted; });
     return fields;
 }
 

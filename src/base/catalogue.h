@@ -18,7 +18,8 @@ struct CatalogueField {
     QString caption() const { return isReadOnly() ? im.mid(1) : im; }
 };
 
-/// The fields of all tables, or of one, in the catalogue's order. None when the base has no catalogue.
+/// The fields of all tables, or of one, in the catalogue's order. None when the base has no catalogue. The catalogue is
+/// read once and then kept while one look at it shows it unchanged.
 QList<CatalogueField> catalogueFields(const QString& dataFolder, const QString& table = {});
 
 /// The captions of `imff` by table name in lower case. None when the base has no catalogue.

@@ -1,6 +1,7 @@
 #include "base/container.h"
 
 #include "base/catalogue.h"
+#include "base/kept_reading.h"
 #include "platform/files/file.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
@@ -12,6 +13,7 @@ namespace kelmgz {
 
 namespace {
 
+constexpr auto containerName = "gz_data.dbc";
 constexpr auto captionPrefix = "caption=";
 constexpr auto keyPrefix = "key=";
 constexpr int databaseId = 1;
@@ -80,17 +82,29 @@ ContainerField fieldOf(ContainerField field, const TableSchema* knownTable)
     return field;
 }
 
-/// Runs `read` on a table's entry. A container that is missing, damaged or held by maintenance has no entries.
-void withEntry(const QString& dataFolder, const QString& table,
+/// Runs `read` on a table's entry. A container that is missing, damaged or held by maintenance has no entries; then
+/// the answer is false, as what it holds is not known.
+bool withEntry(const QString& dataFolder, const QString& table,
                const std::function<void(const Table& container, const Row& entry)>& read)
 {
     try {
         const Table container = openContainer(dataFolder);
         if (const auto entry = container.find({databaseId, "Table", table.toLower()}))
             read(container, *entry);
+        return true;
     } catch (const Error&) {
-        // The built-in schema answers instead.
+        return false; // the built-in schema answers instead
     }
+}
+
+/// The captions that the container gives the fields of each table asked for, by the table's name in lower case. Every
+/// register and picker shows them as it opens, and the container changes only with the structure.
+using GivenCaptions = QHash<QString, QHash<QString, QString>>;
+
+KeptReading<GivenCaptions>& givenCaptions()
+{
+    static KeptReading<GivenCaptions> kept;
+    return kept;
 }
 
 /// The keys of a container's tables that have been asked for. A workstation opens tables by name all day and the
@@ -125,7 +139,7 @@ struct KnownKeys {
 
 QString containerPath(const QString& dataFolder)
 {
-    return resolvePath(dataFolder + "gz_data.dbc");
+    return resolvePath(dataFolder + containerName);
 }
 
 bool hasBase(const QString& dataFolder)
@@ -205,13 +219,22 @@ QHash<QString, QString> fieldCaptions(const QString& dataFolder, const QString& 
     const TableSchema* known = builtInSchema().find(table);
     for (int i = 0; known && i < known->fields.size(); ++i)
         captions.insert(known->fields[i].name, known->fieldCaptions[i]);
-    withEntry(dataFolder, table, [&](const Table& container, const Row& tableEntry) {
-        for (const Row& entry : container.findAll({tableEntry.value("objectid"), "Field"})) {
-            const ContainerField field = fieldOf({nameOf(entry), {}, entry.text("property")}, known);
-            if (!field.caption.isEmpty())
-                captions.insert(field.name, field.caption);
-        }
-    });
+    const QString name = table.toLower();
+    captions.insert(givenCaptions().with(QString(dataFolder + containerName), [&](GivenCaptions& kept) {
+        if (const auto found = kept.constFind(name); found != kept.constEnd())
+            return *found;
+        QHash<QString, QString> given;
+        const bool read = withEntry(dataFolder, table, [&](const Table& container, const Row& tableEntry) {
+            for (const Row& entry : container.findAll({tableEntry.value("objectid"), "Field"})) {
+                const ContainerField field = fieldOf({nameOf(entry), {}, entry.text("property")}, known);
+                if (!field.caption.isEmpty())
+                    given.insert(field.name, field.caption);
+            }
+        });
+        if (read)
+            kept.insert(name, given);
+        return given;
+    }));
     return captions;
 }
 

@@ -40,7 +40,8 @@ QList<ContainerTable> readContainer(const QString& dataFolder);
 
 QString tableCaption(const QString& dataFolder, const QString& table);
 
-/// The captions of a table's fields by their names in lower case; a field without one is missing.
+/// The captions of a table's fields by their names in lower case; a field without one is missing. Reads the table's
+/// entries of the container once, and then none while one look at the container shows it unchanged.
 QHash<QString, QString> fieldCaptions(const QString& dataFolder, const QString& table);
 
 } // namespace kelmgz

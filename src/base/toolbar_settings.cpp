@@ -31,7 +31,7 @@ void ToolbarSettings::save(const QString& workFolder) const
     stored.set("ustgldp1", edges.indexOf(ustgldp1));
     stored.set("ustglfgz_nv", ustglfgz_nv ? 1 : 0);
     try {
-        stored.save(workFolder + fileName);
+        stored.save(workFolder + fileName, Openers::ThisCopy);
     } catch (const Error&) {
     }
 }

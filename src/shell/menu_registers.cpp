@@ -21,8 +21,7 @@ bool hasRows(const QStringList& tables, const QString& table)
     const auto listed = std::ranges::find_if(
         tables, [&](const QString& path) { return fileNameOf(path).compare(fileName, Qt::CaseInsensitive) == 0; });
     try {
-        return listed != tables.end() && !headerSaysEmpty(*listed)
-               && Table::open(*listed, Access::ReadOnly).first().has_value();
+        return listed != tables.end() && !headerSaysEmpty(*listed) && Table::open(*listed, Access::ReadOnly).any();
     } catch (const Error&) {
         return false; // the failure is reported when the list is opened
     }

@@ -3,7 +3,10 @@
 #include "base/schemes/cell_link.h"
 #include "base/schemes/scheme_register.h"
 #include "base/schemes/table_layout.h"
+#include "platform/files/file.h"
 #include "platform/files/file_system.h"
+#include "platform/files/paths.h"
+#include "platform/tables/table_files.h"
 #include "support/program/sample_base.h"
 #include "support/scripted_desktop.h"
 #include "tools/starter_set.h"
@@ -58,7 +61,13 @@ class Container : public testing::Test {
 protected:
     void changeEntry(const QString& type, const QString& table, const QString& name, const QString& property)
     {
-        Table container = Table::open(containerPath(data));
+        changeEntryIn(containerPath(data), type, table, name, property);
+    }
+
+    static void changeEntryIn(const QString& path, const QString& type, const QString& table, const QString& name,
+                              const QString& property)
+    {
+        Table container = Table::open(path);
         const auto named = [](const QString& type, const QString& name, int parent) {
             return [=](const Row& row) {
                 return row.text("objecttype") == type && row.text("objectname") == name
@@ -91,6 +100,71 @@ TEST_F(Container, ItsKeysAndCaptionsComeFirstAndTheBuiltInOnesFillTheGaps)
     writeFile(containerPath(data), "not a table");
     EXPECT_THAT(tableKey(data, "gspkp"), ElementsAre("kod"));
     EXPECT_EQ(tableCaption(data, "gspervmo"), "Ведомственный перечень услуг и работ: Образование и наука");
+}
+
+/// Gives a file the time it would have after a day in the base, long enough ago that a look proves it unchanged.
+void settle(const QString& path)
+{
+    constexpr qint64 minute = 60'000'000'000;
+    File(path, File::Mode::Write).setModified(stampOf(path).modified - minute);
+}
+
+TEST_F(Container, KeptCaptionsGiveWayToAColleaguesChange)
+{
+    const QString container = containerPath(data);
+    const QString newCaption = "caption=Наименование (своё)";
+    struct Case {
+        const char* change;
+        bool settled; ///< whether the container's time lies back far enough before it is read
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases{
+        {"written in place", true, [&] { changeEntry("Field", "gspkp", "im", newCaption); }},
+        {"written in place within the clock's tick", false,
+         [&] {
+             const FileStamp before = stampOf(container);
+             changeEntry("Field", "gspkp", "im", newCaption);
+             File(container, File::Mode::Write).setModified(before.modified);
+             ASSERT_EQ(stampOf(container), before);
+         }},
+        {"swapped in by a colleague who was cut off before the swap was done", true,
+         [&] {
+             const QString aside = folder.path("aside/gz_data.dbc");
+             makeFolder(folderOf(aside));
+             copyTableFiles(container, aside);
+             changeEntryIn(aside, "Field", "gspkp", "im", newCaption);
+             // The memos go first: the table's rename decides the swap, and its next opener finishes it.
+             renamePath(withExtension(aside, ".dct"), withExtension(container, ".kfpt"));
+             renamePath(aside, withExtension(container, ".knew"));
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.change);
+        changeEntry("Field", "gspkp", "im", "caption=Наименование");
+        if (each.settled)
+            settle(container);
+        ASSERT_EQ(fieldCaptions(data, "gspkp")["im"], "Наименование");
+        each.make();
+        EXPECT_EQ(fieldCaptions(data, "GSPKP")["im"], "Наименование (своё)");
+        EXPECT_EQ(fieldCaptions(data, "gspkp")["kod"], "Код");
+    }
+}
+
+TEST_F(Container, KeptCatalogueShowsAColleaguesSetting)
+{
+    const auto hidden = [&] {
+        QStringList names;
+        for (const CatalogueField& field : catalogueFields(data, "gsporg")) {
+            if (field.disp_iskl)
+                names << field.oname;
+        }
+        return names;
+    };
+    settle(data + "imft.dbf");
+    ASSERT_THAT(hidden(), ElementsAre());
+    Table imft = Table::open(data + "imft.dbf", Access::Shared, {"tname", "oname"});
+    imft.update(imft.find({"gsporg", "kpp"})->set("disp_iskl", true));
+    EXPECT_THAT(hidden(), ElementsAre("kpp"));
 }
 
 TEST_F(Container, RebuiltCataloguesKeepTheUsersSettings)

@@ -259,30 +259,31 @@ TEST(RecordNames, AreKnownInAnyLetterCase)
 
 /// Every opening of a table looks for a change cut in the record place of the nearest base, however often tables there
 /// were opened before: a change cut in the base since, one whose record place a copy gave in capitals, one in the
-/// table's folder after it became a base of its own, and one whose owner was at work at the last opening and has died
-/// since are each undone before the table opens.
+/// table's folder after it became a base of its own, one in the folder above the table's after it became one, and one
+/// whose owner was at work at the last opening and has died since are each undone before the table opens.
 TEST(TableOpenings, SettleAChangeCutInTheNearestBaseSinceTheLastOpening)
 {
     struct OpeningCase {
         QString changed; ///< the folder of the base whose change is cut, relative to the temporary folder
         QString place;   ///< the name of its record place
         bool openedBefore;
-        bool ownerDies = false; ///< the owner holds the record at an opening, and then the lock ends with him
+        bool ownerDies = false;       ///< the owner holds the record at an opening, and then the lock ends with him
+        QString tables = "BASE/901/"; ///< the folder of the table opened
     };
     const OpeningCase cases[] = {
-        {"BASE/", "gz_data.ksw", true},
-        {"BASE/", "GZ_DATA.KSW", false},
-        {"BASE/901/", "gz_data.ksw", true},
+        {"BASE/", "gz_data.ksw", true},       {"BASE/", "GZ_DATA.KSW", false},
+        {"BASE/901/", "gz_data.ksw", true},   {"BASE/901/", "gz_data.ksw", true, false, "BASE/901/sub/"},
         {"BASE/", "gz_data.ksw", true, true},
     };
     inABaseForEach("changes cut since the last opening", cases,
                    [](const OpeningCase& what, const TemporaryFolder& folder, const QString&, Figures& figures) {
-                       const QString table = folder.path("BASE/901/tab_n_u.dbf");
+                       const QString table = folder.path(what.tables + "tab_n_u.dbf");
+                       makeFolder(folderOf(table));
                        makeTable(table, "row");
-                       // A folder long in use, whose stamp proves it unchanged until something is made in it.
+                       // Folders long in use, whose stamps prove them unchanged until something is made in them.
                        const timespec longAgo[] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
-                       ASSERT_EQ(
-                           utimensat(AT_FDCWD, QFile::encodeName(folder.path("BASE/901")).constData(), longAgo, 0), 0);
+                       for (const QString& below : {folder.path("BASE/901"), folderOf(table)})
+                           ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(below).constData(), longAgo, 0), 0);
                        if (what.openedBefore)
                            Table::open(table);
                        const QString changed = folder.path(what.changed);

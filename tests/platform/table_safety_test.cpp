@@ -249,6 +249,24 @@ TEST(FileWrites, AFileWrittenWholeKeepsThePermissionsOfTheOneItReplacesAndWaitsF
     }
 }
 
+TEST(TableRewrite, ATableWrittenAnewIsAsOpenToColleaguesAsTheOneItReplaces)
+{
+    using P = QFile::Permission;
+    const TemporaryFolder folder;
+    const QString path = folder.path("shared.dbf");
+    build(path);
+    const QFile::Permissions old{P::ReadOwner, P::WriteOwner, P::ReadGroup, P::WriteGroup, P::ReadOther};
+    for (const QString& file : {path, folder.path("shared.fpt")})
+        ASSERT_TRUE(QFile::setPermissions(file, old));
+    TableBuilder builder(path, accounts);
+    builder.append(builder.blankRow().set("kod", "new").set("note", "a memo"));
+    builder.commit();
+    EXPECT_EQ(open(path).first()->text("note"), "a memo");
+    for (const QString& file : {path, folder.path("shared.fpt")})
+        EXPECT_EQ(QFile::permissions(file) & ~(P::ReadUser | P::WriteUser | P::ExeUser), old) << qPrintable(file);
+    EXPECT_EQ(QDir(folder.path()).entryList({"*.ktmp"}, QDir::Files).size(), 0) << "nothing is left aside";
+}
+
 INSTANTIATE_TEST_SUITE_P(, TableSafety, testing::Values(Fault::FailsOnce, Fault::DiskFull, Fault::Killed));
 
 TEST(TableRewrite, ReplacesATableOnlyWhenNobodyHasWrittenItSinceItWasRead)

@@ -1,3 +1,5 @@
+#include "base/schema.h"
+#include "platform/tables/table_files.h"
 #include "shell/calculator.h"
 #include "shell/menu_registers.h"
 #include "support/program/grids.h"
@@ -133,6 +135,31 @@ TEST(MenuRegistersTest, TheBasicListsHaveTheirOwnOrder)
     for (const shell::MenuRegister& item : shell::basicLists())
         letters += item.table.back();
     EXPECT_EQ(letters, "kfozmtsgprlcineabv");
+}
+
+TEST(MenuRegistersTest, ADepartmentalListIsMarkedWhenItHoldsALiveRow)
+{
+    const TemporaryFolder folder;
+    const Layout layout = builtInSchema().table("gspervmo").fields;
+    const auto make = [&](const QString& name, const std::vector<bool>& deleted) {
+        TableBuilder list(folder.path(name + ".dbf"), layout);
+        for (const bool mark : deleted) {
+            Row row = list.blankRow().set("kod", "1").set("c_5", "Услуга");
+            row.setDeleted(mark);
+            list.append(row);
+        }
+        list.commit();
+        return folder.path(name + ".dbf");
+    };
+    // Education holds a live row after a deleted one, social protection only deleted rows, culture none; sport has no
+    // list at all.
+    const QStringList tables{make("gspervmo", {true, false}), make("gspervmz", {true}), make("gspervmk", {})};
+    QStringList marked;
+    for (const shell::MenuRegister& item : shell::departmentalLists(tables)) {
+        if (item.prompt.contains('!'))
+            marked << item.table;
+    }
+    EXPECT_THAT(marked, testing::ElementsAre("gspervmo"));
 }
 
 TEST(CalculatorTest, WorksFromLeftToRight)

@@ -25,6 +25,7 @@ constexpr int rereadMilliseconds = 20'000;
 constexpr int mostFrozenColumns = 9;
 constexpr int fewestColumnsToFreeze = 6;
 
+/// In the work folder of this running copy, which no other program opens.
 QString layoutPath(const Session& session, const QString& layoutName)
 {
     return session.folders.dfoxus + "view_" + nameFromCode(layoutName).toLower() + ".mem";
@@ -330,7 +331,7 @@ void TableView::saveLayout() const
     m_grid->saveLayout(layout, "grid");
     layout.set("columns", columnSignature());
     layout.set("frozen", m_grid->panes().frozen());
-    guarded(m_session.desktop, [&] { layout.save(layoutPath(m_session, m_layoutName)); });
+    guarded(m_session.desktop, [&] { layout.save(layoutPath(m_session, m_layoutName), Openers::ThisCopy); });
 }
 
 std::optional<Row> chooseRow(Session& session, Workspace& workspace, Table& table, ViewSetup setup, RecordNumber start)

@@ -120,12 +120,12 @@ QByteArray readFile(const QString& path)
     return file.read(0, size);
 }
 
-void writeFile(const QString& path, QByteArrayView bytes)
+void writeFile(const QString& path, QByteArrayView bytes, Openers openers)
 {
     Replacement replacement(path);
     File file(replacement.path(), File::Mode::Truncate);
     file.write(0, bytes);
-    replacement.commit(std::move(file));
+    replacement.commit(std::move(file), openers);
 }
 
 void copyBytes(const File& source, const QString& target)
@@ -221,14 +221,16 @@ void Replacement::commit()
     m_path.clear();
 }
 
-void Replacement::commit(File written)
+void Replacement::commit(File written, Openers openers)
 {
     std::optional<File> claim;
     {
         File file = std::move(written); // closed before it is moved
         file.sync();
         unsigned permissions = 0;
-        claim = claimIfPresent(m_target, [&](File& marked) { return marked.stamp(&permissions); });
+        // A file that no other program opens needs neither: its claim would cost five round trips on a share.
+        if (openers == Openers::Anyone)
+            claim = claimIfPresent(m_target, [&](File& marked) { return marked.stamp(&permissions); });
         // In a shared folder the new file must stay as open to colleagues as the old one was.
         if (claim)
             file.setPermissions(permissions);

@@ -26,8 +26,15 @@ QStringList foldersIn(const QString& folder);
 
 QByteArray readFile(const QString& path);
 
+/// Who may have a file open while it is replaced.
+enum class Openers {
+    Anyone, ///< a colleague may: the old file is claimed, so that nobody reads it half replaced, and the new one keeps
+            ///< who may read and write it
+    ThisCopy, ///< only this running copy of the program: the file lies in the work folder that it holds for the run
+};
+
 /// Creates or replaces the file by writing aside and swapping.
-void writeFile(const QString& path, QByteArrayView bytes);
+void writeFile(const QString& path, QByteArrayView bytes, Openers openers = Openers::Anyone);
 
 /// Copies aside and swaps; the copy keeps the time of its source.
 void copyFile(const QString& source, const QString& target);
@@ -69,7 +76,7 @@ public:
     /// Makes the written file or folder durable and puts it in the target's place.
     void commit();
     /// The same for the file at path(), which `written` holds open; closes it.
-    void commit(File written);
+    void commit(File written, Openers openers = Openers::Anyone);
     /// Hands the file to whoever puts it in place: it no longer disappears with this.
     void release() { m_path.clear(); }
 

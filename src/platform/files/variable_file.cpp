@@ -84,12 +84,12 @@ Variables Variables::load(const QString& path)
     return variables;
 }
 
-void Variables::save(const QString& path) const
+void Variables::save(const QString& path, Openers openers) const
 {
     QString content;
     for (const auto& [name, value] : m_values.asKeyValueRange())
         content += name + '=' + written(value) + '\n';
-    writeFile(path, content.toUtf8());
+    writeFile(path, content.toUtf8(), openers);
 }
 
 QString Variables::text(const QString& name, const QString& fallback) const

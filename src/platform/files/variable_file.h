@@ -1,6 +1,7 @@
 // Variable files (*.mem): named, typed values in readable text, for settings and remembered layouts.
 #pragma once
 
+#include "platform/files/file_system.h"
 #include "platform/values/value.h"
 
 #include <QMap>
@@ -13,7 +14,7 @@ public:
     /// A file that is missing or cannot be read gives no variables.
     static Variables load(const QString& path);
     /// Replaces the file whole.
-    void save(const QString& path) const;
+    void save(const QString& path, Openers openers = Openers::Anyone) const;
 
     bool isEmpty() const { return m_values.isEmpty(); }
     bool contains(const QString& name) const { return m_values.contains(name.toLower()); }

@@ -33,11 +33,6 @@ struct KnownBases {
     }
 };
 
-bool isUnchanged(const KnownBases::Found& found)
-{
-    return std::ranges::all_of(found.levels, [](const auto& level) { return stampOf(level.first) == level.second; });
-}
-
 /// The name in the folder under either spelling that copies and shares give it; the lower-case one when neither is
 /// there. Two looks at most, never a listing: this runs at every opening of a table.
 QString spelledIn(const QString& folder, const QString& name)
@@ -146,15 +141,26 @@ std::optional<BaseFolder> BaseFolder::containing(const QString& folder)
 std::optional<BaseFolder> BaseFolder::knownContaining(const QString& folder)
 {
     KnownBases& known = KnownBases::all();
+    KnownBases::Found found;
+    QString level;
     {
         const std::lock_guard guard(known.mutex);
-        if (const auto kept = known.byFolder.constFind(folder); kept != known.byFolder.constEnd() && isUnchanged(*kept))
-            return kept->base ? std::optional(BaseFolder(*kept->base)) : std::nullopt;
+        if (const auto kept = known.byFolder.constFind(folder); kept != known.byFolder.constEnd()) {
+            const auto& levels = kept->levels;
+            const auto changed =
+                std::ranges::find_if(levels, [](const auto& level) { return stampOf(level.first) != level.second; });
+            if (changed == levels.end())
+                return kept->base ? std::optional(BaseFolder(*kept->base)) : std::nullopt;
+            // The folders below the first that changed still hold no base: nothing was made in them. Whatever is
+            // made in a folder far up, such as the system's own folder of temporary files, costs a look at it alone.
+            found.levels.assign(levels.begin(), changed);
+            level = changed->first;
+        }
     }
     // Each folder is stamped before it is looked at, so that whatever is made in it meanwhile changes its stamp.
-    KnownBases::Found found;
-    QString level = resolveFolder(folder);
-    for (int step = 0; step < 4 && !level.isEmpty(); ++step) {
+    if (found.levels.empty())
+        level = resolveFolder(folder);
+    for (int step = static_cast<int>(found.levels.size()); step < 4 && !level.isEmpty(); ++step) {
         const FileStamp stamp = stampOf(level);
         if (const auto base = at(level)) {
             found.base = base->path();

@@ -39,8 +39,9 @@ public:
     /// The base that `folder` lies in: the nearest of the folder and the three above it that is a base.
     static std::optional<BaseFolder> containing(const QString& folder);
     /// containing(), kept for the folder while a stamp of each folder below the base shows that nothing was made,
-    /// renamed or removed in it since: the nearest base stays the nearest. Whether the base itself still is one
-    /// is not looked at; whoever finds a record in it asks isBaseBy() first.
+    /// renamed or removed in it since: the nearest base stays the nearest. Where a folder's stamp has changed, it and
+    /// those above it are looked at again, and those below it not. Whether the base itself still is one is not looked
+    /// at; whoever finds a record in it asks isBaseBy() first.
     static std::optional<BaseFolder> knownContaining(const QString& folder);
     /// The folder in which a change of the program's own is about to be made; it may be making the base.
     static BaseFolder forChange(const QString& folder);

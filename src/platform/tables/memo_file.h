@@ -32,6 +32,8 @@ public:
 
     /// Returns the memo's block. It may be pointed at after flush(). Only the holder of the table's write lock appends.
     quint32 append(const QByteArray& memo);
+    /// Gives the file the permissions that File::stamp() told of another.
+    void setPermissions(unsigned permissions) { file().setPermissions(permissions); }
     /// Makes the appended memos durable.
     void flush();
     /// Forgets what was appended and not flushed.

@@ -202,6 +202,16 @@ std::optional<Row> Table::first(const RowFilter& filter, Deleted deleted) const
     return found;
 }
 
+bool Table::any(const RowFilter& filter, Deleted deleted) const
+{
+    bool found = false;
+    m_store->visitAll([&](const Row& row) {
+        found = takesPart(row, deleted, filter);
+        return !found;
+    });
+    return found;
+}
+
 std::vector<RecordNumber> Table::select(const View& view) const
 {
     if (!view.filter && m_store->hasUsableKey() && isKeyOrder(view.order, key()))

@@ -92,6 +92,8 @@ public:
     void scan(const std::function<void(const Row&)>& visit, Deleted deleted = Deleted::Hidden) const;
     /// The first row in physical order that passes.
     std::optional<Row> first(const RowFilter& filter = {}, Deleted deleted = Deleted::Hidden) const;
+    /// Whether a row passes, told without taking a copy of it: its memos are not read.
+    bool any(const RowFilter& filter = {}, Deleted deleted = Deleted::Hidden) const;
     /// The record numbers of a view. Without a filter and in the order of the key, the table itself is not read.
     std::vector<RecordNumber> select(const View& view = {}) const;
     std::vector<Row> rows(const View& view = {}) const;

@@ -17,11 +17,12 @@ namespace kelmgz {
 namespace {
 
 /// Keeps everybody out of the table, if there is one. The table need not be readable: a damaged one can be replaced.
-std::optional<File> claimIfPresent(const QString& path)
+/// `permissions`, where given, tells who may read and write it, from the claim's own look.
+std::optional<File> claimIfPresent(const QString& path, unsigned* permissions = nullptr)
 {
     if (!pathExists(path))
         return {};
-    File file = claimTable(path, LockKind::Exclusive);
+    File file = claimTable(path, LockKind::Exclusive, [&](File& marked) { return marked.stamp(permissions); });
     rollBack(file);
     return file;
 }
@@ -133,9 +134,9 @@ void TableBuilder::requireUnchanged(const FileStamp& stamp)
     m_state->expected = stamp;
 }
 
-std::optional<File> TableBuilder::claimOld()
+std::optional<File> TableBuilder::claimOld(unsigned* permissions)
 {
-    auto old = claimIfPresent(m_state->path);
+    auto old = claimIfPresent(m_state->path, permissions);
     if (m_state->expected && (!old || old->stamp() != *m_state->expected))
         throw FileError(FileError::Kind::Changed, m_state->path);
     return old;
@@ -143,8 +144,9 @@ std::optional<File> TableBuilder::claimOld()
 
 void TableBuilder::commit()
 {
-    const auto old = claimOld();
-    finish();
+    unsigned permissions = 0;
+    const auto old = claimOld(&permissions);
+    finish(old ? std::optional(permissions) : std::nullopt);
 }
 
 void TableBuilder::commitWith(FileSwap& swap)
@@ -209,14 +211,25 @@ void TableBuilder::writeRest()
 
 void TableBuilder::finish()
 {
+    unsigned permissions = 0;
+    File(m_state->path, File::Mode::Read).stamp(&permissions);
+    finish(permissions);
+}
+
+void TableBuilder::finish(std::optional<unsigned> oldPermissions)
+{
     writeRest();
     State& state = *m_state;
-    if (pathExists(state.path)) {
+    if (oldPermissions) {
         // In a shared folder the new files must stay as open to colleagues as the old ones were.
-        QFile::setPermissions(state.records.path(), QFile::permissions(state.path));
-        QFile::setPermissions(state.memos.path(), QFile::permissions(state.path));
+        state.file.setPermissions(*oldPermissions);
+        if (state.memoFile)
+            state.memoFile->setPermissions(*oldPermissions);
     }
     swapTable(state.path, state.records.path(), state.memoFile ? state.memos.path() : QString());
+    // Both are in place now, or the memos were never made: nothing is left for the replacements to remove.
+    state.records.release();
+    state.memos.release();
 }
 
 void copyTable(const QString& source, const QString& target, Deleted deleted)

@@ -35,8 +35,11 @@ public:
 private:
     friend class Table;
     struct State;
-    std::optional<File> claimOld();
+    std::optional<File> claimOld(unsigned* permissions = nullptr);
     void writeRest();
+    /// Puts the finished files in place, with the permissions of the old table where there was one.
+    void finish(std::optional<unsigned> oldPermissions);
+    /// The same over a table that the caller holds.
     void finish();
 
     std::unique_ptr<State> m_state;
