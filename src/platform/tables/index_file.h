@@ -57,7 +57,8 @@ private:
     /// The first page whose first entry, compared with the prefix, `isPast` accepts; the pages before it it rejects.
     template <typename Test>
     int firstPageWhere(const QByteArray& prefix, Test isPast) const;
-    /// Reads the first entry of a page that a search between `low` and `high` has come to, with its neighbours.
+    /// Compares the prefix with the first entry of a page that a search between `low` and `high` has come to; a page
+    /// not read yet comes with its neighbours.
     int compareWithPage(int page, const QByteArray& prefix, int low, int high) const;
     QByteArrayView checked(QByteArrayView block, qint64 offset) const;
     void takeTail(QByteArrayView block);
