@@ -166,8 +166,14 @@ TEST_F(Exchange, APackageOfOtherToolsMergesAndTwiceChangesNothing)
                                                             "7000000001|S1|U_K|2026-03-01|2|0|Строка два|0.01|None"}));
     EXPECT_THAT(readWithDbfread(receiver.run.session.tablePath("gsporg"), {"kod", "kod_ved"}),
                 Contains("7000000001|777"));
+    // The registers whose rows the package leaves as they are stay untouched, to the last byte of their headers.
+    const auto registers = [&] {
+        return readFile(receiver.run.session.tablePath("gsporg")) + readFile(receiver.run.session.tablePath("gspved"));
+    };
+    const QByteArray registersOnce = registers();
     mergePackage(receiver.run.session, package.folder, *package.q12, options);
     EXPECT_THAT(receiver.rows("gu_tab"), UnorderedElementsAreArray(once));
+    EXPECT_EQ(registers(), registersOnce);
 }
 
 TEST_F(Exchange, ARegisterRowThatThePackageCarriesTwiceIsAddedOnceAndTakesTheLaterValues)

@@ -1,4 +1,5 @@
 #include "platform/files/file_system.h"
+#include "platform/files/paths.h"
 #include "platform/swaps/file_swap.h"
 #include "platform/swaps/recovery.h"
 #include "platform/tables/base_presence.h"
@@ -154,6 +155,91 @@ TEST(FileSwap, TwoFilesForOnePlaceLeaveTheLaterThere)
     swap.commit();
     EXPECT_EQ(readFile(target), "second");
     EXPECT_THAT(filesIn(folder.path("dep")), testing::ElementsAre(target));
+}
+
+TEST(FileSwap, ABatchOfCopiesClaimsEveryOldFileBeforeItWritesOne)
+{
+    const TemporaryFolder folder;
+    const QString free = folder.write("dep/a.xls", "old a");
+    const QString held = folder.write("dep/b.xls", "old b");
+    const QString sourceA = folder.write("a.xls", "new a");
+    const QString sourceB = folder.write("b.xls", "new b");
+    const File colleague = File::claim(held, File::Mode::Read, LockKind::Shared);
+    QStringList written;
+    setFileChangeHook([&](const QString& path) { written << path; });
+    {
+        FileSwap swap(folder.path());
+        std::vector<SwapCopy> copies;
+        copies.push_back({File(sourceA, File::Mode::Read), free});
+        copies.push_back({File(sourceB, File::Mode::Read), held});
+        try {
+            swap.copyIn(std::move(copies));
+            ADD_FAILURE() << "a copy in the place of a file that a colleague holds";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.kind(), FileError::Kind::InUse);
+        }
+        EXPECT_THAT(written, testing::IsEmpty());
+    }
+    setFileChangeHook({});
+    EXPECT_THAT(filesIn(folder.path("dep")), testing::ElementsAre(free, held));
+    EXPECT_EQ(readFile(free), "old a");
+    EXPECT_NO_THROW(File::claim(free, File::Mode::Write, LockKind::Exclusive)) << "the refused batch still holds it";
+}
+
+TEST(FileSwap, ACopyOfWhatItsPlaceHoldsAlreadyLeavesTheOldFileThere)
+{
+    const TemporaryFolder folder;
+    const QString same = folder.write("dep/same.xls", "the same bytes");
+    const QString other = folder.write("dep/other.xls", "old bytes");
+    const QString source = folder.write("source.xls", "the same bytes");
+    const qint64 sameFile = stampOf(same).identity;
+    const qint64 otherFile = stampOf(other).identity;
+    FileSwap swap(folder.path());
+    std::vector<SwapCopy> copies;
+    copies.push_back({File(source, File::Mode::Read), same});
+    copies.push_back({File(source, File::Mode::Read), other});
+    swap.copyIn(std::move(copies));
+    swap.commit();
+    EXPECT_EQ(readFile(same), "the same bytes");
+    EXPECT_EQ(readFile(other), "the same bytes");
+    EXPECT_EQ(stampOf(same).identity, sameFile);
+    EXPECT_NE(stampOf(other).identity, otherFile);
+}
+
+TEST(FileSwap, ABatchOfCopiesFirstSettlesWhatACutLeftOfAWriteOfTheOldTable)
+{
+    const TemporaryFolder outside;
+    const QString source = outside.path("new.dbf");
+    {
+        TableBuilder builder(source, accounts);
+        builder.append(builder.blankRow().set("kod", "7").set("note", "new"));
+        builder.commit();
+    }
+    const TemporaryFolder folder;
+    writeFile(folder.path("gz_data.dbc"), "a base's container: only a base is recovered");
+    const QString old = makeFolder(folder.path("dep")) + "tab.dbf";
+    bool cut = false;
+    withEveryFault(
+        Fault::Killed, [&] { build(old); },
+        [&] {
+            Table table = open(old);
+            Transaction transaction(table);
+            table.modify(8, [](Row& row) { row.set("note", "changed"); });
+            transaction.commit();
+        },
+        [&](bool) {
+            cut = cut || fileExists(withExtension(old, journalExtension));
+            FileSwap swap(folder.path());
+            std::vector<SwapCopy> copies;
+            copies.push_back({File(source, File::Mode::Read), old});
+            copies.push_back({File(memoPathOf(source), File::Mode::Read), memoPathOf(old)});
+            swap.copyIn(std::move(copies));
+            swap.commit();
+            // What a journal left beside the new table would undo, the next opener would undo in the new rows.
+            EXPECT_EQ(summary(old), "1 new 0");
+            EXPECT_FALSE(fileExists(withExtension(old, journalExtension)));
+        });
+    EXPECT_TRUE(cut) << "no run left a journal behind";
 }
 
 TEST(BaseRecovery, FindsWhatACrashLeftInEveryFolderOfTheBase)

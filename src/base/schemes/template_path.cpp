@@ -15,13 +15,18 @@ SchemeRegisterKind schemeRegisterKind(const QString& table)
     return table.toLower() == "gspbas" ? SchemeRegisterKind::BaseSchemes : SchemeRegisterKind::Schemes;
 }
 
-QString scopeFolder(const QString& root, const SchemeScope& scope)
+QString composedScopeFolder(const QString& root, const SchemeScope& scope)
 {
     if (scope.kod_ved.trimmed().isEmpty())
-        return resolveFolder(root);
+        return root;
     const QString department = root + nameFromCode(scope.kod_ved) + '/';
     const QString below = (scope.kod_org.trimmed().isEmpty() ? scope.kod_gru : scope.kod_org).trimmed();
-    return resolveFolder(below.isEmpty() ? department : department + nameFromCode(below));
+    return below.isEmpty() ? department : department + nameFromCode(below) + '/';
+}
+
+QString scopeFolder(const QString& root, const SchemeScope& scope)
+{
+    return resolveFolder(composedScopeFolder(root, scope));
 }
 
 QString templateName(const QString& code)

@@ -29,6 +29,9 @@ SchemeRegisterKind schemeRegisterKind(const QString& table);
 /// Without a department it is `root` itself. A real path that ends with a slash.
 QString scopeFolder(const QString& root, const SchemeScope& scope);
 
+/// The same folder as it is composed, before a look at the disk: for a check of the codes that become its names.
+QString composedScopeFolder(const QString& root, const SchemeScope& scope);
+
 /// The file name of the template of a table code, as it is composed, before a look at the disk.
 QString templateName(const QString& code);
 

@@ -59,12 +59,14 @@ QStringList memberFiles(const QString& folder)
     return members;
 }
 
-/// Every code of a scheme row of the package in `folder` that becomes a part of a path must be a plain name.
+/// Every code of a scheme row of the package in `folder` that becomes a part of a path must be a plain name: the path
+/// is composed, which refuses any other, without a look at the disk.
 void checkPathCodes(const QString& folder, const Row& scheme)
 {
     if (const QString problem = tableCodeProblem(textOf(scheme, "kod")); !problem.isEmpty())
         throw Error(problem);
-    templatePath(folder, scheme);
+    composedScopeFolder(folder, SchemeScope::of(scheme));
+    templateName(scheme.text("kod"));
 }
 
 void checkPathCodes(const QString& folder)
@@ -225,10 +227,12 @@ void mergeRegister(Table& target, const std::vector<Row>& rows)
         Row stored = existing ? *existing : target.blankRow();
         copier.copy(row, stored);
         stored.setDeleted(false);
-        if (existing)
-            target.update(stored);
-        else
+        // A row that the package leaves as it is is not written: a register that it does not change stays out of the
+        // commit, and colleagues need not read it again.
+        if (!existing)
             target.append(stored);
+        else if (!stored.sameContent(*existing))
+            target.update(stored);
     }
 }
 
@@ -402,6 +406,9 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
         return listings.try_emplace(folder, folder).first->second;
     };
     QSet<QString> departments;
+    // Every copy goes to the swap at once, which claims every old file before it writes the first.
+    std::vector<SwapCopy> copies;
+    QStringList stale;
     for (const Row& scheme : schemes) {
         Row placed = scheme;
         if (options.recode)
@@ -419,16 +426,22 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
             made = madeFolders.emplace(scope, makeFolder(scope)).first;
         const QString& targetFolder = made->second;
         const FolderListing& targets = listingOf(targetFolder);
-        copyTableFiles(*source, targets.find(targetFolder + name).value_or(targetFolder + name), swap,
-                       listingOf(sourceFolder), targets);
+        std::ranges::move(tableCopies(*source, targets.find(targetFolder + name).value_or(targetFolder + name),
+                                      listingOf(sourceFolder), targets, stale),
+                          std::back_inserter(copies));
     }
     for (const QString& department : std::as_const(departments)) {
         const QString target = makeFolder(session.folders.puth + nameFromCode(department) + '/');
         for (const QString& mask : approvedWorkbooks) {
-            for (const QString& file : filesIn(folder, mask))
-                swap.copyIn(File(file, File::Mode::Read), target + fileNameOf(file));
+            for (const QString& file : filesIn(folder, mask)) {
+                const QString place = target + fileNameOf(file);
+                copies.push_back({File(file, File::Mode::Read), listingOf(target).find(place).value_or(place)});
+            }
         }
     }
+    swap.copyIn(std::move(copies));
+    for (const QString& file : std::as_const(stale))
+        swap.remove(file);
 }
 
 } // namespace
@@ -616,7 +629,12 @@ void mergeTogether(const Session& session, const std::vector<Taken*>& together, 
         else
             mergeRegister(targets[index], member.rows);
     }
-    transaction.commit(swap);
+    // A package that brings every file as the base has it already changes no file: its rows need no record of a
+    // change of several files.
+    if (swap.isEmpty())
+        transaction.commit();
+    else
+        transaction.commit(swap);
 }
 
 } // namespace

@@ -63,6 +63,9 @@ public:
     /// the file's stamp, which that look compares. Whatever it locks is thereby held on the file that the path names.
     using WhileClaiming = std::function<FileStamp(File& marked)>;
     static File claim(const QString& path, Mode mode, LockKind kind, const WhileClaiming& marked);
+    /// Makes a file under a name that nothing holds, and marks it as open exclusively. As nobody else had the name,
+    /// no look has to prove that the mark is on the file at the path; throws Failed when the name is taken.
+    static File createClaimed(const QString& path);
     bool isClaimedElsewhere() const;
 
     const QString& path() const { return m_path; }
@@ -95,6 +98,8 @@ public:
     bool isLockedElsewhere(LockRange range) const;
 
 private:
+    File() = default;
+
     QString m_path;
     int m_descriptor = -1;
     bool m_writable = false;

@@ -134,6 +134,20 @@ File File::claim(const QString& path, Mode mode, LockKind kind, const WhileClaim
     throw FileError(FileError::Kind::InUse, path);
 }
 
+File File::createClaimed(const QString& path)
+{
+    beforeChange(path);
+    File file;
+    file.m_path = path;
+    file.m_writable = true;
+    file.m_descriptor = ::open(QFile::encodeName(path), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file.m_descriptor < 0)
+        fail(path);
+    if (!file.tryLock(openMark, LockKind::Exclusive))
+        throw FileError(FileError::Kind::InUse, path);
+    return file;
+}
+
 bool File::isClaimedElsewhere() const
 {
     return isLockedElsewhere(openMark);

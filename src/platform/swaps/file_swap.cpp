@@ -11,7 +11,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 
+#include <map>
 #include <set>
 
 namespace kelmgz {
@@ -62,8 +64,14 @@ FileSwap::~FileSwap()
 
 PlaceInBase FileSwap::nextAside()
 {
-    if (!m_aside)
-        m_aside = inBase(asideFolderOf(m_record).chopped(1));
+    // The folder is the record's own, which nothing holds before the change makes it: only the record place on the
+    // way needs a look.
+    if (!m_aside) {
+        const QString place = m_base.recordPlace().chopped(1);
+        m_aside = PlaceInBase::folderAt(m_base, m_base.path())
+                      .child(fileNameOf(place))
+                      .newChild(fileNameOf(withExtension(m_record, asideExtension)));
+    }
     return m_aside->newChild(QString::number(m_change.moves.size()));
 }
 
@@ -128,6 +136,7 @@ void FileSwap::replace(const PlaceInBase& source, const PlaceInBase& place, std:
         if (earlier->source)
             QFile::remove(earlier->source->path());
         earlier->source = source;
+        earlier->identity = {};
         claimNew(source.path(), place.path());
         if (earlier->aside)
             keepPermissions();
@@ -161,6 +170,143 @@ void FileSwap::copyIn(const File& source, const QString& target)
         QFile::remove(copy.path());
         throw;
     }
+}
+
+struct FileSwap::PendingCopy {
+    SwapCopy copy;
+    PlaceInBase place;
+    std::optional<File> old;  ///< claimed, when the place holds a file
+    FileStamp oldStamp;       ///< of the old file
+    unsigned permissions = 0; ///< of the old file, which the copy is given
+};
+
+void FileSwap::copyIn(std::vector<SwapCopy> copies)
+{
+    Q_ASSERT(!m_recordFile);
+    std::map<QString, PlaceInBase> folders; // each looked at once
+    std::vector<PendingCopy> pending;
+    std::vector<SwapCopy> later; // for a place that an earlier copy fills
+    for (SwapCopy& copy : copies) {
+        const QString folder = folderOf(copy.target);
+        auto known = folders.find(folder);
+        if (known == folders.end())
+            known = folders.emplace(folder, PlaceInBase::folderAt(m_base, folder)).first;
+        const PlaceInBase place = known->second.child(fileNameOf(copy.target));
+        if (std::ranges::find(m_change.moves, place, &SwapMove::target) != m_change.moves.end()
+            || std::ranges::find(pending, place, &PendingCopy::place) != pending.end()) {
+            later.push_back(std::move(copy));
+            continue;
+        }
+        PendingCopy item{std::move(copy), place};
+        try {
+            // The claim is the look: a file that is not there cannot be opened.
+            item.old = File::claim(place.path(), File::Mode::Write, LockKind::Exclusive, [&](File& marked) {
+                item.oldStamp = marked.stamp(&item.permissions);
+                return item.oldStamp;
+            });
+        } catch (const FileError& error) {
+            if (error.kind() != FileError::Kind::Missing)
+                throw;
+        }
+        pending.push_back(std::move(item));
+    }
+    settleBeside(pending);
+    for (PendingCopy& item : pending)
+        writeCopy(item);
+    for (const SwapCopy& copy : later)
+        copyIn(copy.source, copy.target);
+}
+
+void FileSwap::settleBeside(std::vector<PendingCopy>& copies)
+{
+    // Nobody begins a write of a table that is held exclusively, nor swaps one in where it is claimed: what the
+    // listing finds beside a claimed table, or in a place that its claim found free, is all that a cut left.
+    std::map<QString, QSet<QString>> listed; // by folder, the names in lower case
+    const auto lies = [&](const QString& path) {
+        const QString folder = folderOf(path);
+        auto names = listed.find(folder);
+        if (names == listed.end()) {
+            QSet<QString> found;
+            for (const QString& file : entriesOf(folder).files)
+                found.insert(fileNameOf(file).toLower());
+            names = listed.emplace(folder, std::move(found)).first;
+        }
+        return names->second.contains(fileNameOf(path).toLower());
+    };
+    for (PendingCopy& item : copies) {
+        const QString& path = item.place.path();
+        if (!isTableFile(path))
+            continue;
+        if (item.old && (lies(withExtension(path, newTableExtension)) || lies(withExtension(path, journalExtension)))) {
+            // The claim of a table finishes a swap of it that a cut left, and no journal may outlive its table.
+            item.old.reset();
+            item.old = claimTable(path, LockKind::Exclusive);
+            rollBack(*item.old);
+            item.oldStamp = item.old->stamp(&item.permissions);
+        }
+        // An old table's claim has settled its swap and its journal; a free place keeps nothing of a table before.
+        const std::vector<const char*> leftovers =
+            item.old ? std::vector{indexExtension, newMemosExtension}
+                     : std::vector{indexExtension, journalExtension, newTableExtension, newMemosExtension};
+        for (const char* extension : leftovers) {
+            if (const QString leftover = withExtension(path, extension); lies(leftover))
+                unlinkFile(leftover);
+        }
+    }
+}
+
+namespace {
+
+/// Whether the old file holds the source's bytes already, told for small files from one read of each.
+bool holdsAlready(const File& old, const FileStamp& oldStamp, const SwapCopy& copy, const FileStamp& from)
+{
+    constexpr qint64 compared = 1 << 20;
+    if (oldStamp.size != from.size || from.size > compared)
+        return false;
+    const QByteArray bytes = copy.start.size() == from.size ? copy.start : copy.source.read(0, from.size);
+    return old.read(0, oldStamp.size) == bytes;
+}
+
+} // namespace
+
+void FileSwap::writeCopy(PendingCopy& item)
+{
+    const File& source = item.copy.source;
+    const FileStamp from = item.copy.stamp ? *item.copy.stamp : source.stamp();
+    // A file that the package brings again as it is stays: the base ends the same without its move, and without the
+    // time of its copy.
+    if (item.old && holdsAlready(*item.old, item.oldStamp, item.copy, from)) {
+        item.old.reset();
+        return;
+    }
+    const PlaceInBase copy = item.place.newSibling(
+        QString("%1.%2%3%4")
+            .arg(fileNameOf(item.place.path()), m_id, QString::number(++m_copies), unfinishedExtension));
+    FileStamp identity;
+    try {
+        // Claimed as it is made, so that nobody opens it before the change is decided, even once it is in its place.
+        File file = File::createClaimed(copy.path());
+        constexpr qint64 blockSize = 1 << 20;
+        if (!item.copy.start.isEmpty())
+            file.write(0, item.copy.start);
+        for (qint64 offset = item.copy.start.size(); offset < from.size; offset += blockSize)
+            file.write(offset, source.read(offset, std::min(blockSize, from.size - offset)));
+        file.setModified(from.modified);
+        // In a shared folder the new file must stay as open to colleagues as the old one was.
+        if (item.old)
+            file.setPermissions(item.permissions);
+        file.sync();
+        identity = file.stamp();
+        m_claims.push_back(std::move(file));
+    } catch (...) {
+        unlinkFile(copy.path());
+        throw;
+    }
+    m_durable.insert(copy.path());
+    const bool occupied = item.old.has_value();
+    if (item.old)
+        m_claims.push_back(std::move(*item.old));
+    m_change.moves.push_back({copy, item.place, occupied ? std::optional(nextAside()) : std::nullopt, false, identity});
 }
 
 void FileSwap::relocate(const QString& source, const QString& target)
@@ -207,8 +353,11 @@ const QString& FileSwap::begin(const QStringList& joinedTables)
         if (!move.relocation && move.source && !m_durable.contains(move.source->path()))
             File(move.source->path(), File::Mode::Read).sync(); // a file that its colleagues may only read, too
     }
-    for (SwapMove& move : m_change.moves)
-        move.identity = move.source ? stampOf(move.source->path()) : FileStamp{};
+    // A copy that copyIn() wrote and holds has its identity from the handle that wrote it.
+    for (SwapMove& move : m_change.moves) {
+        if (move.identity == FileStamp{})
+            move.identity = move.source ? stampOf(move.source->path()) : FileStamp{};
+    }
     for (const QString& table : joinedTables)
         m_change.tables.push_back(inBase(table));
     claimFolders();
@@ -237,10 +386,13 @@ const QString& FileSwap::begin(const QStringList& joinedTables)
 void FileSwap::commit()
 {
     begin();
-    const QString aside = m_aside ? m_aside->path() + '/' : asideFolderOf(m_record);
-    if (m_aside)
-        makeFolder(aside);
-    std::set<QString> folders{aside};
+    std::set<QString> folders;
+    if (m_aside) {
+        // The folder is this change's own, which nothing holds in any letters: it is made without a look.
+        if (!QDir().mkdir(m_aside->path()))
+            throw FileError(FileError::Kind::Failed, m_aside->path(), "Не удалось создать папку.");
+        folders.insert(m_aside->path() + '/');
+    }
     for (const SwapMove& move : m_change.moves) {
         if (move.aside)
             renamePath(move.target.path(), move.aside->path());

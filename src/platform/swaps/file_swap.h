@@ -19,6 +19,15 @@
 
 namespace kelmgz {
 
+/// A file from outside the base, open for reading, to be copied into `target`: a real path, or a name that nothing
+/// holds yet in a real folder.
+struct SwapCopy {
+    File source;
+    QString target;
+    std::optional<FileStamp> stamp; ///< of the source, when a look has told it already
+    QByteArray start;               ///< the source's first bytes, when they have been read already
+};
+
 class FileSwap : public JoinedChange {
 public:
     /// Every file that the change moves lies in the base in `folder` or below it, on one disk.
@@ -33,6 +42,12 @@ public:
     void replace(const QString& source, const QString& target, std::optional<File> claim = {});
     /// Copies the file beside `target`, to be put in its place as replace() does.
     void copyIn(const File& source, const QString& target);
+    /// The same for many files, with the fewest calls: every old file is claimed before anything is written, so that
+    /// one open somewhere refuses the change at once (InUse); then one listing of each of their folders, which the
+    /// claims have made final, tells what a cut left beside the old tables; then each copy is written, made durable
+    /// and held claimed by the handle that wrote it. An old file of a few blocks that holds its source's bytes
+    /// already stays as it is, and is let go.
+    void copyIn(std::vector<SwapCopy> copies);
     /// Moves a file or folder of the base to another place, which an old file may hold. What it moves and what it
     /// replaces, every file of a folder included, is claimed until the change ends: throws InUse, before anything is
     /// moved, when one of them is open somewhere (a folder's files are claimed by begin()).
@@ -56,6 +71,12 @@ private:
     /// transaction holds and writes in place.
     void claimFolders();
     void claimNew(const QString& source, const QString& place);
+    struct PendingCopy;
+    /// What a cut left beside the claimed old tables or in the free places of the copies, settled from one listing of
+    /// each folder.
+    void settleBeside(std::vector<PendingCopy>& copies);
+    /// Writes the copy beside its place, claimed, and adds its move.
+    void writeCopy(PendingCopy& copy);
     void replace(const PlaceInBase& source, const PlaceInBase& place, std::optional<File> claim = {});
     PlaceInBase inBase(const QString& path) const { return PlaceInBase::at(m_base, path); }
     /// Where the old file of the next move waits.

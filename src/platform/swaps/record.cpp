@@ -282,6 +282,25 @@ PlaceInBase PlaceInBase::newSibling(const QString& name) const
     return PlaceInBase(m_base, folderOf(m_path).chopped(1)).newChild(name);
 }
 
+PlaceInBase PlaceInBase::folderAt(const BaseFolder& base, const QString& folder)
+{
+    const QString real = resolveFolder(folder);
+    if (real == base.path())
+        return {base.path(), base.path().chopped(1)};
+    QString path = real.isEmpty() ? folder : real;
+    if (path.endsWith('/'))
+        path.chop(1);
+    return at(base, path);
+}
+
+PlaceInBase PlaceInBase::child(const QString& name) const
+{
+    PlaceInBase place = newChild(name);
+    if (QFileInfo(place.m_path).isSymLink())
+        refuseComposed(place.m_path, m_base);
+    return place;
+}
+
 QByteArray encodeRecord(const SwapRecord& record)
 {
     const auto relative = [](const std::optional<PlaceInBase>& place) { return place ? place->relative() : QString(); };

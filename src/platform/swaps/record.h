@@ -87,6 +87,11 @@ public:
     /// A file that the program makes beside this one, named `name`: composed without a look, in the folder that this
     /// place has passed. Throws Error when `name` is not a plain name.
     PlaceInBase newSibling(const QString& name) const;
+    /// A folder that the program composed, the base's own included; throws Error as at() does.
+    static PlaceInBase folderAt(const BaseFolder& base, const QString& folder);
+    /// What lies, or may come to lie, under `name` in this folder, a name as the disk spells it: one look tells that
+    /// it is no link, where at() looks at every folder on the way. Throws Error as at() and newChild() do.
+    PlaceInBase child(const QString& name) const;
 
     const QString& path() const { return m_path; }
     /// Relative to the base's folder, with slashes.

@@ -284,25 +284,32 @@ std::optional<QString> FolderListing::find(const QString& path) const
     return found == m_files.end() ? std::nullopt : std::optional(*found);
 }
 
-void copyTableFiles(const QString& source, const QString& target, FileSwap& swap, const FolderListing& sourceFolder,
-                    const FolderListing& targetFolder)
+std::vector<SwapCopy> tableCopies(const QString& source, const QString& target, const FolderListing& sourceFolder,
+                                  const FolderListing& targetFolder, QStringList& stale)
 {
-    const File records(source, File::Mode::Read);
-    const bool isDbt = HeaderStart(records.read(0, HeaderStart::size)).isDbase3();
+    File records(source, File::Mode::Read);
+    // A row template is small: the read that tells its format takes the whole of it, or its first block.
+    const FileStamp stamp = records.stamp();
+    QByteArray start = records.read(0, std::min<qint64>(stamp.size, 1 << 20));
+    if (start.size() < HeaderStart::size)
+        throw FileError(FileError::Kind::Damaged, source, "Файл обрывается раньше времени.");
+    const bool isDbt = HeaderStart(start.left(HeaderStart::size)).isDbase3();
     const auto memos = sourceFolder.find(withExtension(source, isDbt ? ".dbt" : memoExtensionOf(source)));
-    swap.copyIn(records, target);
+    std::vector<SwapCopy> copies;
+    copies.push_back({std::move(records), target, stamp, std::move(start)});
     const auto ownMemos = targetFolder.find(withExtension(target, memoExtensionOf(target)));
     const auto dbtMemos = targetFolder.find(withExtension(target, ".dbt"));
     if (memos) {
         const QString ownPlace = ownMemos.value_or(withExtension(target, memoExtensionOf(target)));
-        swap.copyIn(File(*memos, File::Mode::Read),
-                    isDbt ? dbtMemos.value_or(withExtension(target, ".dbt")) : ownPlace);
+        copies.push_back(
+            {File(*memos, File::Mode::Read), isDbt ? dbtMemos.value_or(withExtension(target, ".dbt")) : ownPlace});
     }
     // No memo file of either format may stay behind to be taken for the table's.
     if (ownMemos && (!memos || isDbt))
-        swap.remove(*ownMemos);
+        stale << *ownMemos;
     if (dbtMemos && (!memos || !isDbt))
-        swap.remove(*dbtMemos);
+        stale << *dbtMemos;
+    return copies;
 }
 
 void moveTable(const QString& source, const QString& target)

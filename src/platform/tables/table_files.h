@@ -6,9 +6,11 @@
 
 namespace kelmgz {
 
+class FileSwap;
+struct SwapCopy;
+
 /// Streams rows into a new table beside its place; commit() swaps it in, creating or replacing the table. Until then,
 /// and after any failure, the old table stays. This is the way to write many rows.
-class FileSwap;
 
 class TableBuilder {
 public:
@@ -64,10 +66,12 @@ private:
 };
 
 /// The same copy as one part of a change of several files, of a table that comes from outside the base, such as a
-/// package's row template: nothing of the source is recovered, as it is no base's. The listings are of the folders of
-/// the source and the target, which tell the memo files beside each.
-void copyTableFiles(const QString& source, const QString& target, FileSwap& swap, const FolderListing& sourceFolder,
-                    const FolderListing& targetFolder);
+/// package's row template: the files for FileSwap::copyIn(), and in `stale` each memo file of either format beside
+/// the target that would stay behind to be taken for the table's, for the swap to remove. Nothing of the source is
+/// recovered, as it is no base's. The listings are of the folders of the source and the target, which tell the memo
+/// files beside each.
+std::vector<SwapCopy> tableCopies(const QString& source, const QString& target, const FolderListing& sourceFolder,
+                                  const FolderListing& targetFolder, QStringList& stale);
 /// Replaces the target with the source's files as they are; throws InUse when either table is open somewhere.
 void moveTable(const QString& source, const QString& target);
 /// The same move as one part of a change of several files.
