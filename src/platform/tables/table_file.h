@@ -73,6 +73,9 @@ public:
         TableFile* file;
         const ChangedRows* rows;
         const KeyFormat* format;
+        /// The shared latch that the transaction holds, if it does: let go once the commit's exclusive one stands in
+        /// for it, so that the commit ends with one call for the latch.
+        std::unique_ptr<Latch>* heldLatch = nullptr;
     };
     /// Writes all the changes or none. The files are locked for writing.
     /// With a swap, the writes commit together with its files: its record is their commit mark.
@@ -127,6 +130,8 @@ private:
     /// The shared latch stays a moment after its read, for the next one.
     LatchKeeper::Place m_keptLatch{m_file};
     LatchKeeper::Clock::time_point m_latchTaken;
+    /// When a take-back of the kept latch last found no writer waiting for it.
+    LatchKeeper::Clock::time_point m_latchLooked;
     std::multiset<RecordNumber> m_lockedRecords;
 
     std::optional<IndexFile> m_index;
