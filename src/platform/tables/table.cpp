@@ -1,5 +1,7 @@
 #include "platform/tables/table.h"
 
+#include "platform/files/paths.h"
+#include "platform/tables/side_files.h"
 #include "platform/tables/table_files.h"
 #include "platform/tables/table_store.h"
 
@@ -89,6 +91,14 @@ Table::Table(std::shared_ptr<TableStore> store)
 Table::~Table() = default;
 Table::Table(Table&& other) noexcept = default;
 Table& Table::operator=(Table&& other) noexcept = default;
+
+std::optional<FileStamp> tableStampOf(const QString& path)
+{
+    // The swap's new file is looked for first: a swap that ends between the two looks then shows in the stamp.
+    if (pathExists(withExtension(path, newTableExtension)))
+        return {};
+    return stampOf(path);
+}
 
 Table Table::open(const QString& path, Access access, const QStringList& key)
 {
