@@ -1,6 +1,7 @@
 #include "platform/tables/table.h"
 
 #include "platform/files/paths.h"
+#include "platform/swaps/recovery.h"
 #include "platform/tables/side_files.h"
 #include "platform/tables/table_files.h"
 #include "platform/tables/table_store.h"
@@ -94,8 +95,8 @@ Table& Table::operator=(Table&& other) noexcept = default;
 
 std::optional<FileStamp> tableStampOf(const QString& path)
 {
-    // The swap's new file is looked for first: a swap that ends between the two looks then shows in the stamp.
-    if (pathExists(withExtension(path, newTableExtension)))
+    // What a cut left is looked for first: a swap or a change that ends between the looks then shows in the stamp.
+    if (pathExists(withExtension(path, newTableExtension)) || hasWaitingChange(path))
         return {};
     return stampOf(path);
 }

@@ -147,9 +147,10 @@ private:
 };
 
 /// What tells whether the table at the real `path` changed since an earlier look: the stamp of its file, all zero when
-/// none is there. Nothing while a swap that a cut left half done waits to put another table in its place: the next
-/// opening finishes it. A commit moves the file's time and a swap its identity, but only a settled stamp (isSettled)
-/// taken before a read proves that what was read is still what the file holds.
+/// none is there. Nothing while a swap that a cut left half done waits to put another table in its place, or a change
+/// of several files that a cut left waits in its base: the next opening settles either. A commit moves the file's time
+/// and a swap its identity, but only a settled stamp (isSettled) taken before a read proves that what was read is
+/// still what the file holds.
 std::optional<FileStamp> tableStampOf(const QString& path);
 
 /// Makes the writes through some handles whole or absent, even when the process is killed. From its start no other
