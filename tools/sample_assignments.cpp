@@ -43,7 +43,8 @@ public:
                 continue;
             const ServiceRecord record(m_session, m_stored, m_items.outline(), node.part(), node.version,
                                        m_selection.kod_ved);
-            storeServiceRecord(m_stored, node.version, record.baseline(), record.row().value(), m_session.stamp());
+            storeServiceRecord(m_stored, node.version, m_stored.serviceRecord(node.version), record.baseline(),
+                               record.row().value(), m_session.stamp());
         }
     }
 

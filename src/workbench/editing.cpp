@@ -24,12 +24,14 @@ std::vector<Row> confirmReplacing(Workbench& bench, const VersionKey& version)
     return current;
 }
 
+/// `records` are those of the version and `current` its live rows, as the transaction has read them.
 void storeRows(StoredData& stored, const VersionKey& version, const VersionKey& edited, const std::vector<Row>& rows,
-               const std::vector<Row>& replaced, const QString& stamp)
+               const std::vector<Row>& replaced, const std::vector<Row>& records, const std::vector<Row>& current,
+               const QString& stamp)
 {
-    if (!sameRows(stored.rowsOf(version), replaced))
+    if (!sameRows(current, replaced))
         throw FileError(FileError::Kind::Changed, stored.gu_tab.path(), "Повторите запись.");
-    storeVersion(stored, version, rows, stamp);
+    storeVersion(stored, version, rows, stamp, records);
     if (edited != version)
         deleteRows(stored, edited);
 }
@@ -49,18 +51,23 @@ void store(Workbench& bench, const VersionKey& version, const VersionKey& edited
     const QString stamp = bench.session().stamp();
 
     Transaction transaction(stored.gz_gu, stored.gu_tab);
-    requireNotApproved(stored, edited);
+    // The checks and the writes go by one reading of what is stored of the version.
+    const std::optional<Row> currentRecord =
+        record || !version.kod_gu.isEmpty() ? stored.serviceRecord(version) : std::nullopt;
+    const std::vector<Row> records = version.kod_ku.isEmpty() ? std::vector<Row>() : versionRecords(stored, version);
+    const std::vector<Row> currentRows = liveRowsOf(stored, version, records);
     if (edited != version)
-        requireNotApproved(stored, version);
+        requireNotApproved(stored, edited);
+    requireNotApproved(version, currentRecord, currentRows);
+    std::optional<Row> savedRecord;
     if (record)
-        storeServiceRecord(stored, version, record->baseline(), *record->row(), stamp);
+        savedRecord = storeServiceRecord(stored, version, currentRecord, record->baseline(), *record->row(), stamp);
     if (!rows.empty())
-        storeRows(stored, version, edited, rows, replaced, stamp);
+        storeRows(stored, version, edited, rows, replaced, records, currentRows, stamp);
     if (edited != version)
         deleteRecordIfBare(stored, edited);
     if (writeBack)
         writeBack->write(transaction);
-    const auto savedRecord = stored.serviceRecord(version);
     auto savedRows = rows.empty() ? rows : stored.rowsOf(version);
     transaction.commit();
 
@@ -79,6 +86,16 @@ Workbench::Written writtenApprovals(const Workbench& bench, const VersionKey& ve
     if (wroteRows && !bench.table()->storedRows().empty())
         written.emplace_back(version, Approval::of(bench.table()->storedRows().front()));
     return written;
+}
+
+/// Ends edit mode and its lock; the entry of a save goes into the journal with the end of the lock, in one write.
+void leaveEditMode(Workbench& bench, const std::optional<EditJournal::Entry>& saved)
+{
+    bench.edit.writesBack = bench.edit.transfers = false;
+    if (const auto locked = std::exchange(bench.edit.locked, {})) {
+        bench.setDate(locked->dv);
+        bench.journal().releaseLock(*locked, saved);
+    }
 }
 
 } // namespace
@@ -116,10 +133,7 @@ void stopEditing(Workbench& bench)
                                                Answer::Yes))
             return;
     }
-    if (const auto locked = std::exchange(bench.edit.locked, {})) {
-        bench.setDate(locked->dv);
-        bench.journal().releaseLock(*locked);
-    }
+    leaveEditMode(bench, {});
 }
 
 void save(Workbench& bench)
@@ -151,14 +165,21 @@ void save(Workbench& bench)
     if (table && bench.node()->part() == part::site)
         guarded(session.desktop, [&] { writeSiteCopy(session, *table); });
     {
-        // The entry of the save and the end of its lock take one opening of the journal.
+        const EditJournal::Entry entry{rows.empty() ? EditJournal::Event::Created : EditJournal::Event::Corrected,
+                                       version.kod_ku};
         const EditJournal::Hold held(bench.journal());
         guarded(session.desktop, [&] {
-            bench.journal().record(edited, rows.empty() ? EditJournal::Event::Created : EditJournal::Event::Corrected,
-                                   version.kod_ku);
-            bench.markWritten(writtenApprovals(bench, version, !rows.empty()));
+            // A save to another date has removed what was stored at the date it began with, too.
+            if (edited == version)
+                bench.markWritten(writtenApprovals(bench, version, !rows.empty()));
+            else
+                bench.rereadMarks();
+            if (!bench.edit.locked)
+                bench.journal().record(edited, entry);
         });
-        stopEditing(bench);
+        // Nothing is left unsaved, so edit mode ends unasked, and the entry of the save is written with the end of
+        // its lock.
+        leaveEditMode(bench, entry);
     }
     if (bench.node()->version.dv != version.dv) {
         bench.setDate(version.dv);

@@ -15,7 +15,7 @@ void endEditing(Workbench& bench)
 
 void announceServiceDeleted(Workbench& bench, const VersionKey& version)
 {
-    bench.journal().record(version, EditJournal::Event::Deleted, "Услуга " + version.kod_gu);
+    bench.journal().record(version, {EditJournal::Event::Deleted, "Услуга " + version.kod_gu});
     bench.session().desktop.notice("Выполнено удаление услуги");
 }
 
@@ -66,7 +66,7 @@ void deleteTable(Workbench& bench)
     changeRows(bench, {});
     desktop.notice("Выполнено удаление текущей таблицы", 500);
     if (hadRows)
-        bench.journal().record(version, EditJournal::Event::Deleted, version.kod_ku);
+        bench.journal().record(version, {EditJournal::Event::Deleted, version.kod_ku});
     if (hadRecord)
         announceServiceDeleted(bench, version);
     else if (bench.record() && keepsTables)

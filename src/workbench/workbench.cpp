@@ -129,8 +129,10 @@ void Workbench::rebuildItems(const TreeRegisters& registers)
 void Workbench::rebuildTree(const std::optional<DateAddition>& addition)
 {
     const bool takesBudgetDates = m_budget && m_session.settings.vvvung == 1;
-    if (hasInstitution())
-        m_items->reread(m_stored, m_selection.kod_org);
+    if (hasInstitution()) {
+        const StoredVersions& versions = readStoredVersions();
+        m_items->reread(versions.kod_org, versions.records, versions.tables);
+    }
     m_tree = tree_ras(*m_items, m_stored,
                       {m_selection, m_rdv, addition, takesBudgetDates ? m_budget->dates() : QList<QDate>()});
     emit treeRebuilt();
@@ -149,16 +151,37 @@ void Workbench::markWritten(const Written& written)
 {
     if (!hasInstitution())
         return;
-    takeApprovals(rereadStored(true), written);
+    if (!m_storedVersions || m_storedVersions->kod_org != m_selection.kod_org)
+        readStoredVersions();
+    // The rest of what is stored was read when the institution or the tree last was: what colleagues have saved
+    // since shows at the next reading, as it would have without this save.
+    for (const auto& [version, approval] : written) {
+        QList<VersionKey>& versions = version.kod_ku.isEmpty() ? m_storedVersions->records : m_storedVersions->tables;
+        if (std::ranges::none_of(versions, [&](const VersionKey& known) {
+                return known.record() == version.record() && sameCode(known.kod_ku, version.kod_ku);
+            }))
+            versions << version;
+    }
+    takeApprovals(takeStored(*m_storedVersions, true), written);
     readApproval(written);
     emit marksChanged();
 }
 
+const Workbench::StoredVersions& Workbench::readStoredVersions()
+{
+    const QString& kod_org = m_selection.kod_org;
+    return m_storedVersions.emplace(kod_org, m_stored.recordVersions(kod_org), m_stored.tableVersions(kod_org));
+}
+
 QList<int> Workbench::rereadStored(bool keepsApprovals)
 {
-    m_items->reread(m_stored, m_selection.kod_org);
-    const QList<VersionKey> saved =
-        m_stored.recordVersions(m_selection.kod_org) + m_stored.tableVersions(m_selection.kod_org);
+    return takeStored(readStoredVersions(), keepsApprovals);
+}
+
+QList<int> Workbench::takeStored(const StoredVersions& versions, bool keepsApprovals)
+{
+    m_items->reread(versions.kod_org, versions.records, versions.tables);
+    const QList<VersionKey> saved = versions.records + versions.tables;
     QList<int> taking;
     for (int index = 0; index < m_tree.size(); ++index) {
         OutlineNode& node = m_tree[index];

@@ -70,8 +70,8 @@ public:
     using Written = std::vector<std::pair<VersionKey, Approval>>;
     /// Takes the stored marks and approvals of the institution into the tree as it stands; the open node stays.
     void rereadMarks();
-    /// After a write of `written`: the stored marks are read anew, the approvals of what was written come from it,
-    /// and a node that was stored before keeps the approval that it shows.
+    /// After a save that changed nothing stored but `written`: the stored marks are those last read with what was
+    /// written, its approvals come from it, and a node that was stored before keeps the approval that it shows.
     void markWritten(const Written& written);
 
     // The open node.
@@ -124,9 +124,18 @@ private:
     void rebuildTree(const std::optional<DateAddition>& addition = {});
     void readBudget();
     void readApproval(const Written& written = {});
+    /// The versions stored of the chosen institution, as last read.
+    struct StoredVersions {
+        QString kod_org;
+        QList<VersionKey> records;
+        QList<VersionKey> tables;
+    };
+    const StoredVersions& readStoredVersions();
     /// Reads the stored marks of the institution into the tree and returns the stored nodes whose approvals are to be
     /// taken: all, or with `keepsApprovals` those that were not stored before.
     QList<int> rereadStored(bool keepsApprovals);
+    /// The same from the versions as the caller has them.
+    QList<int> takeStored(const StoredVersions& versions, bool keepsApprovals);
     void takeApprovals(const QList<int>& nodes, const Written& written);
     void openRecord();
     void replaceRecord(std::unique_ptr<ServiceRecord> record);
@@ -148,6 +157,7 @@ private:
     QDate m_rdv;
     QList<DateEntry> m_dates;
     std::unique_ptr<ItemTable> m_items;
+    std::optional<StoredVersions> m_storedVersions;
     OutlineTree m_tree;
 
     int m_nodeIndex = -1;

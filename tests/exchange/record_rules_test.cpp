@@ -319,6 +319,26 @@ TEST(TableOpenings, SettleAChangeCutInTheNearestBaseSinceTheLastOpening)
                    });
 }
 
+TEST(TableStamps, ProveNothingWhileWhatACutLeftWaits)
+{
+    // A reader that keeps what it read of a table while the table's stamp is unchanged would otherwise keep the old
+    // rows of a change or a swap that the next opening finishes.
+    const TemporaryFolder folder;
+    const QString base = makeBase(folder);
+    const QString table = base + "t.dbf";
+    makeTable(table, "t");
+    ASSERT_TRUE(tableStampOf(table).has_value());
+    folder.write("BASE/gz_data.ksw/t.kold/0", "old a");
+    folder.write("BASE/a.xls", "new a");
+    folder.write("BASE/gz_data.ksw/t.kmv", sealed("move\tA.ktmp\ta.xls\tgz_data.ksw/t.kold/0\t0 0 0"));
+    EXPECT_FALSE(tableStampOf(table).has_value());
+    Table::open(table);
+    EXPECT_EQ(readFile(base + "a.xls"), "old a");
+    EXPECT_TRUE(tableStampOf(table).has_value());
+    makeTable(base + "t.knew", "new");
+    EXPECT_FALSE(tableStampOf(table).has_value());
+}
+
 /// A record place that is a link, to a folder outside the base or to nothing, is not the base's: no table of the base
 /// opens, whether or not tables were opened while the place was missing, and nothing behind the link is touched.
 TEST(TableOpenings, RefuseARecordPlaceThatIsALink)

@@ -434,6 +434,42 @@ int commitUntold(const QString& path, int count)
     return told ? 1 : 0;
 }
 
+/// The amount of record 8 as a colleague reads it; 100 when the read waited long enough to be told.
+int amountReadUntold(const QString& path)
+{
+    bool told = false;
+    setLockWaitWatcher([&](const QString&) {
+        told = true;
+        return std::unique_ptr<LockWaitNotice>();
+    });
+    const int amount = static_cast<int>(open(path).read(8).integer("amount"));
+    return told ? 100 : amount;
+}
+
+TEST(TableSharing, ATransactionKeepsNoReaderWaitingAndItsEndNoCommit)
+{
+    // A transaction holds the latch shared from its start to its commit: meanwhile colleagues read what was committed
+    // before, at once, and after it nothing of it holds up a colleague's commit.
+    const TemporaryFolder folder;
+    const QString path = folder.path("shared.dbf");
+    build(path);
+    Table table = open(path);
+    Colleague reader([&] { return amountReadUntold(path); });
+    {
+        Transaction transaction(table);
+        table.modify(8, [](Row& row) { row.set("amount", 7); });
+        ASSERT_EQ(table.read(8).integer("amount"), 7);
+        reader.start();
+        EXPECT_EQ(reader.result(), 0);
+        transaction.commit();
+    }
+    EXPECT_EQ(open(path).read(8).integer("amount"), 7);
+    Colleague writer([&] { return commitUntold(path, 1); });
+    writer.start();
+    EXPECT_EQ(writer.result(), 0);
+    EXPECT_EQ(table.read(8).integer("amount"), 1);
+}
+
 TEST(TableSharing, AReaderKeepsAColleaguesCommitWaitingOnlyAMoment)
 {
     // The reader keeps its latch after a read, for the next one. Whether it then neither reads nor waits for the user,

@@ -1,4 +1,5 @@
 #include "base/schemes/table_layout.h"
+#include "platform/files/file.h"
 #include "support/basics.h"
 #include "support/faults.h"
 #include "support/program/made_scheme.h"
@@ -20,6 +21,26 @@ struct SharedBase : testing::Test {
         VersionKey wanted = version;
         wanted.kod_ku = table;
         return errorOf([&] { EditJournal(sample.session).takeLock(wanted); }).isEmpty();
+    }
+
+    /// Workstation A visits the service of `version` and locks its record.
+    VersionKey lockServiceAsA(EditJournal& journal)
+    {
+        sample.session.workplace.sys0_ = "A";
+        VersionKey service = version;
+        service.kod_ku.clear();
+        journal.openVisit(service);
+        journal.takeLock(service);
+        return service;
+    }
+
+    /// Codes of 9 characters: with their ", " 23 of them take 251 of the 254 characters of a list.
+    static QStringList tableCodes(int count)
+    {
+        QStringList codes;
+        for (int n = 1; n <= count; ++n)
+            codes << QString("TABLE_%1").arg(n, 3, 10, QChar('0'));
+        return codes;
     }
 
     ScriptedDesktop desktop;
@@ -51,19 +72,12 @@ TEST_F(SharedBase, ATableLockBlocksThatTableARecordLockAllAndYesterdaysNone)
 
 TEST_F(SharedBase, AVisitThatFillsAListGoesOnInAFurtherRowAndListsEveryCodeWhole)
 {
-    sample.session.workplace.sys0_ = "A";
     EditJournal journal(sample.session);
-    VersionKey service = version;
-    service.kod_ku.clear();
-    journal.openVisit(service);
-    journal.takeLock(service);
-    // Each code with its ", " takes 11 characters, so 23 fill the 254 of the list.
-    QStringList codes;
-    for (int n = 1; n <= 30; ++n)
-        codes << QString("TABLE_%1").arg(n, 3, 10, QChar('0'));
+    const VersionKey service = lockServiceAsA(journal);
+    const QStringList codes = tableCodes(30);
     for (const QString& code : codes + QStringList{codes.first(), codes.last()})
-        journal.record(service, EditJournal::Event::Corrected, code);
-    journal.record(service, EditJournal::Event::Deleted, "Услуга 11787");
+        journal.record(service, {EditJournal::Event::Corrected, code});
+    journal.record(service, {EditJournal::Event::Deleted, "Услуга 11787"});
 
     const QStringList rows = readWithDbfread(sample.session.tablePath("protokol"), {"regim", "pri_kor", "pri_del"});
     ASSERT_EQ(rows.size(), 2);
@@ -75,6 +89,57 @@ TEST_F(SharedBase, AVisitThatFillsAListGoesOnInAFurtherRowAndListsEveryCodeWhole
     EXPECT_TRUE(ends[1].section('|', 1).isEmpty());
     // The lock went over to the further row.
     EXPECT_FALSE(isGranted("B", "N_OT"));
+}
+
+TEST_F(SharedBase, TheEndOfALockTakesTheEntryOfTheSaveIntoAFurtherRowWhenTheListIsFullAndEndsThatRowsLockToo)
+{
+    EditJournal journal(sample.session);
+    const VersionKey service = lockServiceAsA(journal);
+    const QStringList codes = tableCodes(24);
+    for (const QString& code : codes.first(23))
+        journal.record(service, {EditJournal::Event::Corrected, code});
+    journal.releaseLock(service, EditJournal::Entry{EditJournal::Event::Corrected, codes.last()});
+
+    const QStringList rows =
+        readWithDbfread(sample.session.tablePath("protokol"), {"regim", "kod_ku", "pri_kor", "timk"});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].startsWith("False||" + codes.first(23).join(", ") + "|")) << rows[0].toStdString();
+    EXPECT_FALSE(rows[0].endsWith('|'));
+    EXPECT_EQ(rows[1], "False||" + codes.last() + "|");
+    EXPECT_TRUE(isGranted("B", "N_OT"));
+}
+
+TEST_F(SharedBase, TheRowTemplateIsReadAgainWhenItChangesOrASwapOfItWaits)
+{
+    const QString path = sample.session.folders.puth + "template.dbf";
+    const Layout layout(Fields{Field::numeric("i_1", 4, 0)});
+    const auto withRows = [&](const QString& file, int count) {
+        Table table = Table::create(file, layout);
+        for (int number = 1; number <= count; ++number)
+            table.append(table.blankRow().set("i_1", number));
+    };
+    // Only a stamp that is some seconds old proves that nothing has changed since.
+    const auto settle = [](const QString& file) {
+        QFile stamped(file);
+        ASSERT_TRUE(
+            stamped.open(QIODevice::ReadWrite)
+            && stamped.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    };
+    withRows(path, 1);
+    settle(path);
+    const WorkingTable table(Scheme(schemeWith("A", {""})), path, version);
+    const auto count = [&] { return table.templateRows().value_or(std::vector<Row>()).size(); };
+    ASSERT_EQ(count(), 1);
+
+    Table::open(path).append(Row(layout).set("i_1", 2));
+    EXPECT_EQ(count(), 2);
+    settle(path);
+    ASSERT_EQ(count(), 2);
+
+    // A swap cut after its deciding rename: the template in place is the old one, unchanged, until it is opened.
+    withRows(sample.session.folders.puth + "aside.dbf", 3);
+    renamePath(sample.session.folders.puth + "aside.dbf", sample.session.folders.puth + "template.knew");
+    EXPECT_EQ(count(), 3);
 }
 
 TEST_F(SharedBase, ASaveThatIsKilledLeavesTheOldVersionOrTheNew)

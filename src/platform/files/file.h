@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kelmgz {
 
@@ -117,6 +118,21 @@ void renamePath(const QString& source, const QString& target);
 void unlinkFile(const QString& path);
 /// Makes the creating, renaming and removing of the folder's files durable.
 void syncFolder(const QString& folder);
+
+/// syncFolder() for the steps of one change, each folder opened at its first sync and kept open for the next ones,
+/// until this goes.
+class FolderSyncs {
+public:
+    FolderSyncs() = default;
+    ~FolderSyncs();
+    FolderSyncs(const FolderSyncs&) = delete;
+    FolderSyncs& operator=(const FolderSyncs&) = delete;
+
+    void sync(const QString& folder);
+
+private:
+    std::vector<std::pair<QString, int>> m_opened; ///< folders with their descriptors, -1 where none could be had
+};
 
 /// What one look at a folder finds. A link at the end of the path is not followed: it is told, and not listed.
 struct FolderLook {

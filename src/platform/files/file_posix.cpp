@@ -330,14 +330,39 @@ void unlinkFile(const QString& path)
         fail(path);
 }
 
+namespace {
+
+/// Some network file systems cannot sync a folder, and there is nothing to be done about it.
+int openFolderForSync(const QString& folder)
+{
+    return ::open(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+} // namespace
+
 void syncFolder(const QString& folder)
 {
-    // Some network file systems cannot do this, and there is nothing to be done about it.
-    const int descriptor = ::open(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
+    if (const int descriptor = openFolderForSync(folder); descriptor >= 0) {
         ::fsync(descriptor);
         ::close(descriptor);
     }
+}
+
+FolderSyncs::~FolderSyncs()
+{
+    for (const auto& [folder, descriptor] : m_opened) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+}
+
+void FolderSyncs::sync(const QString& folder)
+{
+    auto opened = std::ranges::find(m_opened, folder, &std::pair<QString, int>::first);
+    if (opened == m_opened.end())
+        opened = m_opened.insert(m_opened.end(), {folder, openFolderForSync(folder)});
+    if (opened->second >= 0)
+        ::fsync(opened->second);
 }
 
 FolderLook lookIntoFolder(const QString& path)

@@ -22,14 +22,6 @@ QString journalPathOf(const QString& table)
     return withExtension(table, journalExtension);
 }
 
-void writeDurably(const QString& path, const QByteArray& bytes)
-{
-    File file(path, File::Mode::Truncate);
-    file.write(0, bytes);
-    file.sync();
-    syncFolder(folderOf(path));
-}
-
 /// A journal read as its old bytes are put back, a block at a time, so that undoing a write of any size needs little
 /// memory. The bytes are those that a QDataStream writes.
 class JournalReader {
@@ -273,7 +265,9 @@ void writeCommitMark(const QString& path, const QStringList& tables)
     QStringList relative;
     for (const QString& table : tables)
         relative << QDir(folderOf(path)).relativeFilePath(table);
-    writeDurably(path, relative.join('\n').toUtf8());
+    File file(path, File::Mode::Truncate);
+    file.write(0, relative.join('\n').toUtf8());
+    file.sync();
 }
 
 } // namespace kelmgz

@@ -53,6 +53,7 @@ void rollBack(File& table);
 
 /// A fresh path for the mark of a write to these tables.
 QString commitMarkPath(const QStringList& tables);
+/// Writes the mark and makes its bytes durable; its name is durable once the caller has synced its folder.
 void writeCommitMark(const QString& path, const QStringList& tables);
 
 } // namespace kelmgz

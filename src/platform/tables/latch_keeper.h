@@ -19,7 +19,8 @@ public:
     using Clock = std::chrono::steady_clock;
     /// How long after its taking a latch may be kept.
     static constexpr auto limit = std::chrono::milliseconds(50);
-    /// Within this time of its taking a latch is taken back without a look for a colleague who waits to commit.
+    /// Within this time of its taking, or of the last look that found nobody waiting, a latch is taken back without a
+    /// look for a colleague who waits to commit.
     static constexpr auto unaskedTakeBacks = std::chrono::milliseconds(10);
 
     /// One table handle's place among the kept latches. Only the keeper touches it. It goes with its file, just before

@@ -1,5 +1,8 @@
 #include "platform/tables/table.h"
 
+#include "platform/files/paths.h"
+#include "platform/swaps/recovery.h"
+#include "platform/tables/side_files.h"
 #include "platform/tables/table_files.h"
 #include "platform/tables/table_store.h"
 
@@ -89,6 +92,14 @@ Table::Table(std::shared_ptr<TableStore> store)
 Table::~Table() = default;
 Table::Table(Table&& other) noexcept = default;
 Table& Table::operator=(Table&& other) noexcept = default;
+
+std::optional<FileStamp> tableStampOf(const QString& path)
+{
+    // What a cut left is looked for first: a swap or a change that ends between the looks then shows in the stamp.
+    if (pathExists(withExtension(path, newTableExtension)) || hasWaitingChange(path))
+        return {};
+    return stampOf(path);
+}
 
 Table Table::open(const QString& path, Access access, const QStringList& key)
 {

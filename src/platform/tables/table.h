@@ -1,6 +1,7 @@
 // A dBASE-format table that several workstations share, or a table of the same behaviour in memory.
 #pragma once
 
+#include "platform/files/file.h"
 #include "platform/files/file_error.h"
 #include "platform/tables/row.h"
 
@@ -146,6 +147,13 @@ private:
 
     std::shared_ptr<TableStore> m_store;
 };
+
+/// What tells whether the table at the real `path` changed since an earlier look: the stamp of its file, all zero when
+/// none is there. Nothing while a swap that a cut left half done waits to put another table in its place, or a change
+/// of several files that a cut left waits in its base: the next opening settles either. A commit moves the file's time
+/// and a swap its identity, but only a settled stamp (isSettled) taken before a read proves that what was read is
+/// still what the file holds.
+std::optional<FileStamp> tableStampOf(const QString& path);
 
 /// Makes the writes through some handles whole or absent, even when the process is killed. From its start no other
 /// handle can write these tables, so a test and the write that depends on it are atomic; other writers wait, so never

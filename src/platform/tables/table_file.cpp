@@ -230,10 +230,15 @@ bool TableFile::takeBackKeptLatch()
     if (!LatchKeeper::takeBack(m_keptLatch))
         return false;
     // Nobody can have committed while the latch was held, so the state is the one read then. A writer may wait for
-    // it, though, and a reader that keeps on reading would keep him waiting until its limit.
-    if (LatchKeeper::Clock::now() - m_latchTaken < LatchKeeper::unaskedTakeBacks
-        || !m_file.isLockedElsewhere(writerWaits))
+    // it, though, and a reader that keeps on reading would keep him waiting until its limit. A look that found nobody
+    // waiting stands for a moment, as the taking does: a writer who comes meanwhile waits that moment longer at most.
+    const auto now = LatchKeeper::Clock::now();
+    if (now - std::max(m_latchTaken, m_latchLooked) < LatchKeeper::unaskedTakeBacks)
         return true;
+    if (!m_file.isLockedElsewhere(writerWaits)) {
+        m_latchLooked = now;
+        return true;
+    }
     m_file.unlock(latch);
     letWaitingWritersIn(m_file);
     return false;
@@ -259,11 +264,16 @@ void TableFile::acquire(LockKind kind)
         m_file.lock(latch, kind, patienceMilliseconds);
     if (isFirst)
         m_latchTaken = LatchKeeper::Clock::now();
+    // A shared latch held all along has let no commit in, so only a writer that died before it can have left a change.
+    const bool keptOut = m_sharedLatches > 0;
     ++(kind == LockKind::Shared ? m_sharedLatches : m_exclusiveLatches);
     try {
-        if (kind == LockKind::Exclusive)
+        bool rolledBack = false;
+        if (kind == LockKind::Exclusive && hasJournal(m_file)) {
             rollBack(m_file);
-        if (isFirst || kind == LockKind::Exclusive)
+            rolledBack = true;
+        }
+        if (isFirst || (kind == LockKind::Exclusive && (!keptOut || rolledBack)))
             refresh();
     } catch (...) {
         release(kind);
@@ -646,6 +656,8 @@ void TableFile::commit(const std::vector<Changes>& changes, JoinedChange* swap)
     QStringList paths;
     for (const Changes& table : changes) {
         latches.emplace_back(*table.file, LockKind::Exclusive);
+        if (table.heldLatch)
+            table.heldLatch->reset();
         paths << table.file->path();
     }
     // A record that another handle has locked refuses the whole change, before anything of it is written.
@@ -655,16 +667,21 @@ void TableFile::commit(const std::vector<Changes>& changes, JoinedChange* swap)
     // Every journal is complete before the first byte of any table is written, and the rows come to the tables one
     // at a time from where the transaction keeps them: a change needs no memory for all its bytes at once.
     std::vector<PreparedWrite> writes;
+    FolderSyncs syncs;
     try {
         for (const Changes& table : changes)
             writes.push_back(table.file->prepare(table, mark));
         std::set<QString> folders;
         for (const QString& path : std::as_const(paths))
             folders.insert(folderOf(path));
-        for (const QString& folder : folders)
-            syncFolder(folder);
-        if (!mark.isEmpty() && !swap)
+        // The mark and the journals become durable by one sync of their folders. Until then no byte of a table is
+        // written, so that a cut that leaves any of them behind leaves the tables as they were.
+        if (!mark.isEmpty() && !swap) {
             writeCommitMark(mark, paths);
+            folders.insert(folderOf(mark));
+        }
+        for (const QString& folder : folders)
+            syncs.sync(folder);
         for (std::size_t i = 0; i < changes.size(); ++i)
             changes[i].file->apply(changes[i], writes[i]);
         if (swap)
@@ -685,7 +702,8 @@ void TableFile::commit(const std::vector<Changes>& changes, JoinedChange* swap)
         }
         throw;
     }
-    syncFolder(folderOf(paths.first()));
+    // The removal of the journal or of the mark is what committed the change: it is made durable where it was made.
+    syncs.sync(mark.isEmpty() || swap ? folderOf(paths.first()) : folderOf(mark));
     for (std::size_t i = 0; i < changes.size(); ++i)
         changes[i].file->finish(writes[i], mark.isEmpty() && !swap);
 }

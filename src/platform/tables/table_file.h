@@ -73,6 +73,9 @@ public:
         TableFile* file;
         const ChangedRows* rows;
         const KeyFormat* format;
+        /// The shared latch that the transaction holds, if it does: let go once the commit's exclusive one stands in
+        /// for it, so that the commit ends with one call for the latch.
+        std::unique_ptr<Latch>* heldLatch = nullptr;
     };
     /// Writes all the changes or none. The files are locked for writing.
     /// With a swap, the writes commit together with its files: its record is their commit mark.
@@ -130,6 +133,8 @@ private:
     /// The shared latch stays a moment after its read, for the next one.
     LatchKeeper::Place m_keptLatch{m_file};
     LatchKeeper::Clock::time_point m_latchTaken;
+    /// When a take-back of the kept latch last found no writer waiting for it.
+    LatchKeeper::Clock::time_point m_latchLooked;
     std::multiset<RecordNumber> m_lockedRecords;
 
     /// The first block of the last visit, for as long as the latch that it was read under is held: nobody commits

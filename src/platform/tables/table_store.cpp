@@ -218,7 +218,8 @@ void TableStore::begin()
     if (m_levels.empty() && file()) {
         m_file->lockForWriting();
         try {
-            m_lockedCount = committedCount();
+            m_transactionLatch = snapshot();
+            m_lockedCount = m_file->recordCount();
         } catch (...) {
             m_file->unlockForWriting();
             throw;
@@ -267,6 +268,7 @@ void TableStore::endLevel() noexcept
         m_rows.clear();
         m_rowEntries = {};
         m_lockedCount.reset();
+        m_transactionLatch.reset();
         m_file->unlockForWriting();
     }
 }
@@ -276,7 +278,8 @@ void TableStore::commit(const std::vector<std::shared_ptr<TableStore>>& stores, 
     std::vector<TableFile::Changes> changes;
     for (const auto& store : stores) {
         if (store->m_file && store->m_levels.size() == 1 && !store->m_rows.empty())
-            changes.push_back({store->m_file.get(), &store->m_rows, store->m_format ? &*store->m_format : nullptr});
+            changes.push_back({store->m_file.get(), &store->m_rows, store->m_format ? &*store->m_format : nullptr,
+                               &store->m_transactionLatch});
     }
     if (!changes.empty())
         TableFile::commit(changes, swap);

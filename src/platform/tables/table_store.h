@@ -82,6 +82,10 @@ private:
     quint64 m_ownChanges = 0;
     /// Held by a transaction on a file: nobody else can change it, so there is no need to look again.
     std::optional<int> m_lockedCount;
+    /// The shared latch that a transaction on a file takes after its write lock and holds to its end. No other handle
+    /// can commit meanwhile, so the transaction's reads and its commit need no look of their own, and readers are not
+    /// held up by it.
+    std::unique_ptr<TableFile::Latch> m_transactionLatch;
 };
 
 } // namespace kelmgz

@@ -63,10 +63,15 @@ ItemTable::ItemTable(const Session& session, const StoredData& stored, QDate rdv
 
 void ItemTable::reread(const StoredData& stored, const QString& kod_org)
 {
+    reread(kod_org, stored.recordVersions(kod_org), stored.tableVersions(kod_org));
+}
+
+void ItemTable::reread(const QString& kod_org, const QList<VersionKey>& records, const QList<VersionKey>& tables)
+{
     m_dropped.removeIf([&](const DroppedItem& item) {
         return item.kod_org == kod_org && item.pr == DroppedItem::Reason::NoLongerListed;
     });
-    build(kod_org, stored.recordVersions(kod_org), stored.tableVersions(kod_org));
+    build(kod_org, records, tables);
 }
 
 QList<QDateTime> ItemTable::registerTimes() const

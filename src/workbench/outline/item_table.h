@@ -50,6 +50,8 @@ public:
 
     /// Takes in what was saved or deleted for one institution since.
     void reread(const StoredData& stored, const QString& kod_org);
+    /// The same from the stored versions of the institution as the caller has them.
+    void reread(const QString& kod_org, const QList<VersionKey>& records, const QList<VersionKey>& tables);
     /// Whether one of the registers that it was built from has changed since.
     bool isOutdated() const { return registerTimes() != m_registerTimes; }
 

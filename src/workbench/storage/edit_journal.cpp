@@ -172,28 +172,57 @@ void EditJournal::takeLock(const VersionKey& version)
     transaction.commit();
 }
 
-void EditJournal::releaseLock(const VersionKey& version)
+void EditJournal::releaseLock(const VersionKey& version, const std::optional<Entry>& entry)
 {
     if (!isJournalled(version))
         return;
     std::optional<Table> own;
     Table& protokol = opened(own);
     Transaction transaction(protokol);
-    for (Row& row : ownVisits(protokol, version))
-        protokol.update(row.set("regim", false).set("kod_ku", ""));
+    std::vector<Row> today = rowsOfToday(protokol);
+    if (entry)
+        add(protokol, today, version, *entry);
+    for (Row& row : today) {
+        if (isOpenVisit(row, version))
+            protokol.update(row.set("regim", false).set("kod_ku", ""));
+    }
     transaction.commit();
 }
 
-void EditJournal::record(const VersionKey& version, Event event, const QString& what)
+void EditJournal::record(const VersionKey& version, const Entry& entry)
 {
-    if (!isJournalled(version) || what.isEmpty())
+    if (!isJournalled(version) || entry.what.isEmpty())
         return;
-    const char* field = listOf(event);
     std::optional<Table> own;
     Table& protokol = opened(own);
     Transaction transaction(protokol);
-    for (Row& row : ownVisits(protokol, version)) {
-        if (!covers(row, version) || isListed(protokol, row, version, field, what))
+    std::vector<Row> today = rowsOfToday(protokol);
+    add(protokol, today, version, entry);
+    transaction.commit();
+}
+
+bool EditJournal::isOpenVisit(const Row& row, const VersionKey& version) const
+{
+    return textOf(row, "timk").isEmpty() && isOwn(row) && isVisitTo(row, version);
+}
+
+void EditJournal::add(Table& protokol, std::vector<Row>& today, const VersionKey& version, const Entry& entry) const
+{
+    if (entry.what.isEmpty())
+        return;
+    const char* field = listOf(entry.event);
+    const QString& what = entry.what;
+    std::vector<Row> further;
+    const auto isListed = [&](const Row& visit) {
+        // By the row that holds the lock, or by another one of the same visit that a full list ended or began.
+        const auto lists = [&](const Row& row) {
+            return isOwn(row) && isVisitTo(row, version) && row.text("tim") == visit.text("tim")
+                   && CodeList(row.text(field)).contains(what);
+        };
+        return std::ranges::any_of(today, lists) || std::ranges::any_of(further, lists);
+    };
+    for (Row& row : today) {
+        if (!isOpenVisit(row, version) || !covers(row, version) || isListed(row))
             continue;
         const QString present = row.text(field).trimmed();
         const QString list = present.isEmpty() ? what : present + ", " + what;
@@ -203,21 +232,12 @@ void EditJournal::record(const VersionKey& version, Event event, const QString& 
         }
         // The base gives the lists their width. A full one ends its row, and a further row of the same visit, which
         // takes the lock over, goes on with the list.
-        Row further = protokol.blankRow().copyFrom(row);
+        Row next = protokol.blankRow().copyFrom(row);
         protokol.update(row.set("timk", formatTime(QTime::currentTime())).set("regim", false));
-        further.set("pri_soz", "").set("pri_kor", "").set("pri_del", "").setCut(field, what);
-        protokol.append(further);
+        next.set("pri_soz", "").set("pri_kor", "").set("pri_del", "").setCut(field, what);
+        further.push_back(protokol.read(protokol.append(next)));
     }
-    transaction.commit();
-}
-
-bool EditJournal::isListed(const Table& protokol, const Row& visit, const VersionKey& version, const char* field,
-                           const QString& what) const
-{
-    return std::ranges::any_of(rowsOfToday(protokol), [&](const Row& row) {
-        return isOwn(row) && isVisitTo(row, version) && row.text("tim") == visit.text("tim")
-               && CodeList(row.text(field)).contains(what);
-    });
+    std::ranges::move(further, std::back_inserter(today));
 }
 
 } // namespace kelmgz::workbench

@@ -20,14 +20,20 @@ public:
     /// Locks a table, or without a table code the service record and with it all its tables. Throws Error, naming the
     /// workstation that holds the lock, when it is refused.
     void takeLock(const VersionKey& version);
-    void releaseLock(const VersionKey& version);
     /// Throws like takeLock when another workstation edits the service or any of its tables.
     void requireNotEdited(const VersionKey& version) const;
 
     enum class Event { Created, Corrected, Deleted };
+    /// What an action did to a table or a service, for the lists of the visit.
+    struct Entry {
+        Event event;
+        QString what;
+    };
     /// Adds `what` to one of the three lists of the row that holds the lock. A list that `what` would overflow ends
     /// that row, and a further row of the visit carries the lock and the list on.
-    void record(const VersionKey& version, Event event, const QString& what);
+    void record(const VersionKey& version, const Entry& entry);
+    /// Ends the lock; the entry of what the editing wrote, when there is one, is recorded first in the same write.
+    void releaseLock(const VersionKey& version, const std::optional<Entry>& entry = {});
 
     /// While it lives, the journal opened for one entry stays open for the next ones, so that an action that makes
     /// several entries opens it once.
@@ -50,10 +56,12 @@ private:
     std::vector<Row> ownVisits(const Table& protokol, const VersionKey& version) const;
     bool isOwn(const Row& row) const;
     Row newVisit(const Table& protokol, const VersionKey& version) const;
-    /// Whether a row of the visit, the one that holds the lock or an earlier one that its lists filled, lists `what`.
-    bool isListed(const Table& protokol, const Row& visit, const VersionKey& version, const char* field,
-                  const QString& what) const;
+    /// Whether the row is this workstation's open visit to the version.
+    bool isOpenVisit(const Row& row, const VersionKey& version) const;
     void refuseIfLocked(const Table& protokol, const VersionKey& version, const RowFilter& conflicts) const;
+    /// record() inside the caller's transaction, on today's rows as it has read them, which are kept up to date with
+    /// what it writes.
+    void add(Table& protokol, std::vector<Row>& today, const VersionKey& version, const Entry& entry) const;
 
     const Session& m_session;
     bool m_isHeld = false;

@@ -30,10 +30,10 @@ RowIdentity identityOf(const Row& row)
 }
 
 /// Marks every record of the version and returns them all, those marked earlier too.
-std::multimap<RowIdentity, RecordNumber> markDeleted(Table& gu_tab, const VersionKey& version)
+std::multimap<RowIdentity, RecordNumber> markDeleted(Table& gu_tab, std::vector<Row> records)
 {
     std::multimap<RowIdentity, RecordNumber> reusable;
-    for (Row& row : rowsOfVersion(gu_tab, version, Deleted::Shown)) {
+    for (Row& row : records) {
         reusable.emplace(identityOf(row), row.recordNumber());
         if (!row.isDeleted()) {
             row.setDeleted(true);
@@ -45,10 +45,9 @@ std::multimap<RowIdentity, RecordNumber> markDeleted(Table& gu_tab, const Versio
 
 } // namespace
 
-void storeServiceRecord(StoredData& stored, const VersionKey& version, const Row& baseline, const Row& edited,
-                        const QString& stamp)
+Row storeServiceRecord(StoredData& stored, const VersionKey& version, const std::optional<Row>& existing,
+                       const Row& baseline, const Row& edited, const QString& stamp)
 {
-    const std::optional<Row> existing = stored.serviceRecord(version);
     Row record = existing.value_or(stored.gz_gu.blankRow());
     const auto isOursToWrite = [&](const Field& field) {
         return !isLinkOrWiring(field) && !Approval::fields().contains(field.name)
@@ -56,16 +55,38 @@ void storeServiceRecord(StoredData& stored, const VersionKey& version, const Row
     };
     RowCopier(edited.layout(), record.layout(), isOursToWrite).copy(edited, record);
     identify(record, version, stamp);
-    if (existing)
-        stored.gz_gu.update(record);
-    else
-        stored.gz_gu.append(record);
+    if (!existing)
+        return stored.gz_gu.read(stored.gz_gu.append(record));
+    stored.gz_gu.update(record);
+    return record;
 }
 
 void storeVersion(StoredData& stored, const VersionKey& version, const std::vector<Row>& rows, const QString& stamp)
 {
+    storeVersion(stored, version, rows, stamp, versionRecords(stored, version));
+}
+
+std::vector<Row> versionRecords(const StoredData& stored, const VersionKey& version)
+{
+    return rowsOfVersion(stored.gu_tab, version, Deleted::Shown);
+}
+
+std::vector<Row> liveRowsOf(const StoredData& stored, const VersionKey& version, const std::vector<Row>& records)
+{
+    // The records are those of the code as stored; a live row finds the code as written first, and where the two
+    // spellings differ it is read on its own.
+    if (!records.empty() && textOf(records.front(), "kod_ku") != version.kod_ku.trimmed())
+        return stored.rowsOf(version);
+    std::vector<Row> live;
+    std::ranges::copy_if(records, std::back_inserter(live), [](const Row& row) { return !row.isDeleted(); });
+    return live;
+}
+
+void storeVersion(StoredData& stored, const VersionKey& version, const std::vector<Row>& rows, const QString& stamp,
+                  const std::vector<Row>& records)
+{
     Table& gu_tab = stored.gu_tab;
-    auto reusable = markDeleted(gu_tab, version);
+    auto reusable = markDeleted(gu_tab, records);
     const bool isFirstSave = reusable.empty();
     const RowCopier copier(rows.front().layout(), gu_tab.layout(),
                            [&](const Field& field) { return isFirstSave || !comesFromTemplate(field); });
@@ -106,11 +127,27 @@ bool deleteRecordIfBare(StoredData& stored, const VersionKey& version)
     return !records.empty();
 }
 
+namespace {
+
+void refuseApproved(const VersionKey& version)
+{
+    throw Error("Данные на " + formatDate(version.dv) + " утверждены. Корректировка невозможна.");
+}
+
+} // namespace
+
 void requireNotApproved(const StoredData& stored, const VersionKey& version)
 {
     if ((!version.kod_gu.isEmpty() && stored.approvalOf(version.record()).isApproved())
         || (!version.kod_ku.isEmpty() && stored.approvalOf(version).isApproved()))
-        throw Error("Данные на " + formatDate(version.dv) + " утверждены. Корректировка невозможна.");
+        refuseApproved(version);
+}
+
+void requireNotApproved(const VersionKey& version, const std::optional<Row>& record, const std::vector<Row>& rows)
+{
+    if ((!version.kod_gu.isEmpty() && record && Approval::of(*record).isApproved())
+        || (!rows.empty() && Approval::of(rows.front()).isApproved()))
+        refuseApproved(version);
 }
 
 bool sameRows(const std::vector<Row>& left, const std::vector<Row>& right)

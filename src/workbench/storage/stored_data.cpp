@@ -186,8 +186,12 @@ std::vector<Approval> StoredData::approvalsOf(const QList<VersionKey>& versions)
             stored = storedOf.insert(version.kod_org, versionsIn(gu_tab, 4, {version.kod_org}));
         tables.push_back({version.kod_org, version.kod_gu, version.dv, storedTableCode(*stored, version)});
     }
-    const std::vector<std::optional<Row>> recordRows = gz_gu.findEach(records);
-    const std::vector<std::optional<Row>> tableRows = gu_tab.findEach(tables);
+    // A table that nothing is sought in is not even latched.
+    const auto found = [](const Table& table, const std::vector<Key>& keys) {
+        return keys.empty() ? std::vector<std::optional<Row>>() : table.findEach(keys);
+    };
+    const std::vector<std::optional<Row>> recordRows = found(gz_gu, records);
+    const std::vector<std::optional<Row>> tableRows = found(gu_tab, tables);
     std::vector<Approval> approvals;
     approvals.reserve(versions.size());
     auto nextRecord = recordRows.begin();

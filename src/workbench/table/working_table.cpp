@@ -2,6 +2,7 @@
 
 #include "base/schemes/table_layout.h"
 #include "platform/files/file_system.h"
+#include "platform/files/paths.h"
 #include "platform/values/dates.h"
 #include "workbench/calculation/consolidation.h"
 
@@ -84,14 +85,25 @@ void WorkingTable::changeScheme(Scheme scheme, QString templatePath)
     changed.replaceRows(rows);
     m_scheme = changed.m_scheme;
     m_templatePath = changed.m_templatePath;
+    m_keptTemplate.reset();
     m_table = std::move(changed.m_table);
 }
 
 std::optional<std::vector<Row>> WorkingTable::templateRows() const
 {
-    if (!fileExists(m_templatePath))
+    // Every recalculation and every save asks for the template, which changes seldom: the rows read last stand for as
+    // long as two looks show the file unchanged, where an opening and a read would cost a dozen round trips on a share.
+    if (m_keptTemplate && tableStampOf(m_keptTemplate->path) == m_keptTemplate->stamp)
+        return m_keptTemplate->rows;
+    m_keptTemplate.reset();
+    const QString path = resolvePath(m_templatePath);
+    const std::optional<FileStamp> stamp = tableStampOf(path);
+    if (!fileExists(path))
         return {};
-    return Table::open(m_templatePath, Access::ReadOnly).rows();
+    std::vector<Row> rows = Table::open(path, Access::ReadOnly).rows();
+    if (stamp && isSettled(*stamp))
+        m_keptTemplate = KeptTemplate{path, *stamp, rows};
+    return rows;
 }
 
 void WorkingTable::replaceRows(const std::vector<Row>& rows)

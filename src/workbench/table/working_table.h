@@ -50,8 +50,16 @@ private:
     void fold(const StoredData& stored, const QList<VersionKey>& versions, const std::vector<Row>& more,
               const QString& identity);
 
+    /// The template's rows as last read, with the stamp of its file taken before the read.
+    struct KeptTemplate {
+        QString path; ///< real
+        FileStamp stamp;
+        std::vector<Row> rows;
+    };
+
     Scheme m_scheme;
     QString m_templatePath;
+    mutable std::optional<KeptTemplate> m_keptTemplate;
     VersionKey m_version;
     Table m_table;
     std::vector<Row> m_storedRows;
