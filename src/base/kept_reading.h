@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/files/paths.h"
-#include "platform/tables/table_look.h"
+#include "platform/tables/table.h"
 
 #include <QHash>
 
@@ -13,8 +13,8 @@ namespace kelmgz {
 
 /// `Content` is what has been read of one table so far, filled by its users as they read; it is emptied whenever a
 /// look at the table differs from the one before, and it is not kept past a use when that look could miss a change
-/// (a table written a moment ago, or a swap of it waiting, which the next opener finishes). A colleague's change thus
-/// shows at the next use.
+/// (a table written a moment ago, or a swap of it or a change of several files in its base that a cut left, which the
+/// next opener settles). A colleague's change thus shows at the next use.
 template <typename Content>
 class KeptReading {
 public:
@@ -27,12 +27,12 @@ public:
         Kept& kept = m_tables[path];
         if (kept.realPath.isEmpty())
             kept.realPath = resolvePath(path);
-        const TableLook look = lookAtTable(kept.realPath);
-        if (look != kept.look || !kept.look.isSettled())
+        const std::optional<FileStamp> look = tableStampOf(kept.realPath);
+        if (!look || look != kept.look || !isSettled(*kept.look))
             kept.content = Content();
         kept.look = look;
         // A table that is not there may come under another spelling: its name is looked up again next time.
-        if (look.stamp.identity == 0)
+        if (look && look->identity == 0)
             kept.realPath.clear();
         return use(kept.content);
     }
@@ -40,7 +40,7 @@ public:
 private:
     struct Kept {
         QString realPath;
-        TableLook look;
+        std::optional<FileStamp> look; ///< nothing while what a cut left waits for the table's next opening
         Content content;
     };
 
