@@ -155,6 +155,11 @@ int Table::codePageMark() const
     return m_store->file() ? m_store->file()->codePageMark() : 0;
 }
 
+FileStamp Table::stampAtOpening() const
+{
+    return m_store->file() ? m_store->file()->openedStamp() : FileStamp();
+}
+
 quint64 Table::revision() const
 {
     return m_store->revision();

@@ -78,6 +78,9 @@ public:
     bool isReadOnly() const;
     /// Byte 29 of the header: 0xC9 for code page 1251, 0 for none.
     int codePageMark() const;
+    /// The stamp of the file as the opening found it, once it had settled whatever a cut left; all zero for a table in
+    /// memory. See tableStampOf().
+    FileStamp stampAtOpening() const;
     /// Differs from an earlier result when anybody has changed the table since.
     quint64 revision() const;
 

@@ -197,6 +197,7 @@ TableFile::TableFile(const QString& path, LockKind openKind)
 TableFile::TableFile(Opening opening)
     : m_file(std::move(opening.file))
     , m_alone(opening.alone)
+    , m_openedStamp(opening.stamp)
 {
     m_sharedLatches = 1;
     m_latchTaken = LatchKeeper::Clock::now();

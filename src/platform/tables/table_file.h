@@ -50,6 +50,8 @@ public:
     const Layout& layout() const { return m_layout; }
     bool isWritable() const { return m_file.isWritable(); }
     int codePageMark() const { return m_start.codePageMark(); }
+    /// The stamp of the file that the opening proved to be the table's, taken under its latch.
+    const FileStamp& openedStamp() const { return m_openedStamp; }
 
     // These need a Latch.
     int recordCount() const { return static_cast<int>(m_start.recordCount()); }
@@ -124,6 +126,7 @@ private:
     /// Claimed exclusively: every other writer would have to claim the file too, so its reads need no latch. A commit
     /// still takes it, against readers of bare handles.
     bool m_alone = false;
+    FileStamp m_openedStamp;
     Layout m_layout;
     std::optional<MemoFile> m_memos;
     HeaderStart m_start;

@@ -2,7 +2,6 @@
 
 #include "base/schemes/table_layout.h"
 #include "platform/files/file_system.h"
-#include "platform/files/paths.h"
 #include "platform/values/dates.h"
 #include "workbench/calculation/consolidation.h"
 
@@ -92,17 +91,16 @@ void WorkingTable::changeScheme(Scheme scheme, QString templatePath)
 std::optional<std::vector<Row>> WorkingTable::templateRows() const
 {
     // Every recalculation and every save asks for the template, which changes seldom: the rows read last stand for as
-    // long as two looks show the file unchanged, where an opening and a read would cost a dozen round trips on a share.
+    // long as a few looks show the file unchanged, where an opening and a read cost a dozen round trips on a share.
     if (m_keptTemplate && tableStampOf(m_keptTemplate->path) == m_keptTemplate->stamp)
         return m_keptTemplate->rows;
     m_keptTemplate.reset();
-    const QString path = resolvePath(m_templatePath);
-    const std::optional<FileStamp> stamp = tableStampOf(path);
-    if (!fileExists(path))
+    if (!fileExists(m_templatePath))
         return {};
-    std::vector<Row> rows = Table::open(path, Access::ReadOnly).rows();
-    if (stamp && isSettled(*stamp))
-        m_keptTemplate = KeptTemplate{path, *stamp, rows};
+    const Table table = Table::open(m_templatePath, Access::ReadOnly);
+    std::vector<Row> rows = table.rows();
+    if (const FileStamp stamp = table.stampAtOpening(); isSettled(stamp))
+        m_keptTemplate = KeptTemplate{table.path(), stamp, rows};
     return rows;
 }
 

@@ -50,7 +50,7 @@ private:
     void fold(const StoredData& stored, const QList<VersionKey>& versions, const std::vector<Row>& more,
               const QString& identity);
 
-    /// The template's rows as last read, with the stamp of its file taken before the read.
+    /// The template's rows as last read, with the stamp of its file as their opening found it.
     struct KeptTemplate {
         QString path; ///< real
         FileStamp stamp;
