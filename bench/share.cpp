@@ -94,7 +94,8 @@ std::optional<CallCounts> shareCounts()
     return counts;
 }
 
-ShareBenchmark::ShareBenchmark(const char* name, int least, std::function<void(const ClickMeasure&)> setUp)
+ShareBenchmark::ShareBenchmark(const char* name, int least, std::function<void(const ClickMeasure&)> setUp,
+                               HeldTo heldTo)
 {
     const auto measured = [setUp](auto figure) {
         return [setUp, figure] {
@@ -111,8 +112,13 @@ ShareBenchmark::ShareBenchmark(const char* name, int least, std::function<void(c
               measured([least](const Click& click, const Click& prepare, long moreLeast, const Click&) {
                   return Comparison{medianCalls(click, prepare), static_cast<double>(least + moreLeast)};
               }));
-    Benchmark(delayed.constData(), {.ratio = 1, .onShare = true},
-              measured([](const Click& click, const Click& prepare, long, const Click& reference) {
+    const double roundTripMilliseconds = roundTripNanoseconds / 1e6;
+    Benchmark(delayed.constData(), {.ratio = heldTo == HeldTo::Least ? callsLimit : 1, .onShare = true},
+              measured([least, heldTo, roundTripMilliseconds](const Click& click, const Click& prepare, long moreLeast,
+                                                              const Click& reference) {
+                  if (heldTo == HeldTo::Least)
+                      return Comparison{delayedTime(click, prepare),
+                                        static_cast<double>(least + moreLeast) * roundTripMilliseconds};
                   return Comparison{delayedTime(click, prepare),
                                     reference ? delayedTime(reference, [] {}) : clickMilliseconds};
               }));

@@ -28,11 +28,20 @@ struct ClickMeasure {
     }
 };
 
+/// What "share-NAME" holds a click's time to, with every call delayed by 1 ms.
+enum class HeldTo {
+    Second, ///< the second of a click of the day's work, or the click's reference delayed alike
+    /// three times the time of its least calls: a click that cannot help making most of a second's calls, as one
+    /// that reads or packs every table of the base, is held to its work, not to the second
+    Least,
+};
+
 /// Registers "calls-NAME", the calls of one click against the `least` that its work needs, and "share-NAME", the time
-/// of the click with every call delayed by 1 ms against 1 s, or against its reference delayed alike. `setUp` makes the
-/// base and hands the click over.
+/// of the click with every call delayed by 1 ms against what `heldTo` says. `setUp` makes the base and hands the click
+/// over.
 struct ShareBenchmark {
-    ShareBenchmark(const char* name, int least, std::function<void(const ClickMeasure&)> setUp);
+    ShareBenchmark(const char* name, int least, std::function<void(const ClickMeasure&)> setUp,
+                   HeldTo heldTo = HeldTo::Second);
 };
 
 } // namespace kelmgz::bench

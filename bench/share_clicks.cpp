@@ -286,7 +286,8 @@ void measureMerge(const ClickMeasure& measure, bool besideColleague)
         throw Error("the merge left gu_tab without its index cache");
 }
 
-const ShareBenchmark merge("merge", 200, [](const ClickMeasure& measure) { measureMerge(measure, false); });
+const ShareBenchmark merge(
+    "merge", 200, [](const ClickMeasure& measure) { measureMerge(measure, false); }, HeldTo::Least);
 const ShareBenchmark officeMerge("office-merge", 200, [](const ClickMeasure& measure) { measureMerge(measure, true); });
 
 /// The least of the database check, from the files of the data folder as it lies before the check. Each table that the
@@ -364,11 +365,12 @@ void measureCheck(const ClickMeasure& measure, int institutions)
         checkLeast(pristine));
 }
 
-const ShareBenchmark check("check", 0,
-                           [](const ClickMeasure& measure) { measureCheck(measure, largeBaseInstitutions); });
+const ShareBenchmark check(
+    "check", 0, [](const ClickMeasure& measure) { measureCheck(measure, largeBaseInstitutions); }, HeldTo::Least);
 
 /// The same tables with a handful of institutions: the check costs the same.
-const ShareBenchmark sampleCheck("check-sample", 0, [](const ClickMeasure& measure) { measureCheck(measure, 0); });
+const ShareBenchmark sampleCheck(
+    "check-sample", 0, [](const ClickMeasure& measure) { measureCheck(measure, 0); }, HeldTo::Least);
 
 } // namespace
 } // namespace kelmgz::bench
