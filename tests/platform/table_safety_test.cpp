@@ -3,10 +3,13 @@
 #include "platform/swaps/file_swap.h"
 #include "platform/swaps/recovery.h"
 #include "platform/tables/base_presence.h"
+#include "platform/tables/journal.h"
 #include "platform/tables/side_files.h"
 #include "platform/tables/table_files.h"
 #include "support/basics.h"
 #include "support/faults.h"
+
+#include <QtEndian>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -285,6 +288,86 @@ TEST(BaseRecovery, FindsWhatACrashLeftInEveryFolderOfTheBase)
                 EXPECT_THAT(summary(deep), testing::AnyOf("300 old 0", "300 changed 0"));
         });
     EXPECT_TRUE(cut) << "no run left a journal behind";
+}
+
+/// Tables opened together are claimed first, and one listing of each folder then tells what a cut left beside any:
+/// a journal of a write cut short, which marked a row deleted, is rolled back before the row is read, and a swap cut
+/// short is finished, among tables that have nothing beside them.
+TEST(ExclusiveOpenings, SettleWhatACutLeftBesideOneOfManyTables)
+{
+    const TemporaryFolder folder;
+    const QString base = folder.path();
+    writeFile(base + "gz_data.dbc", "a base's container: only a base is recovered");
+    const Layout codes{Field::character("kod", 5)};
+    const auto make = [&](const QString& path, const QStringList& rows) {
+        TableBuilder builder(path, codes);
+        for (const QString& code : rows)
+            builder.append(builder.blankRow().set("kod", code));
+        builder.commit();
+    };
+    std::vector<std::pair<QString, QStringList>> tables;
+    for (const char* name : {"a.dbf", "b.dbf", "dep/c.dbf", "dep/d.dbf"}) {
+        tables.emplace_back(base + name, QStringList{"kod"});
+        makeFolder(folderOf(base + name));
+        make(base + name, {"1", "2"});
+    }
+    // The second record's deletion mark, as a writer that died wrote it, with the byte it overwrote in its journal.
+    const QString cutWrite = tables[1].first;
+    {
+        File file(cutWrite, File::Mode::Write);
+        const QByteArray header = file.read(0, 12);
+        const qint64 second =
+            qFromLittleEndian<quint16>(header.constData() + 8) + qFromLittleEndian<quint16>(header.constData() + 10);
+        writeJournal(file, {{second, " "}}, {});
+        file.write(second, "*");
+    }
+    // The new table of a swap, beside the old one and not yet in its place.
+    const QString cutSwap = tables[2].first;
+    make(withExtension(cutSwap, newTableExtension), {"new"});
+
+    const std::vector<std::optional<Table>> opened = Table::openExclusively(tables);
+    ASSERT_TRUE(std::ranges::all_of(opened, [](const auto& table) { return table.has_value(); }));
+    EXPECT_EQ(opened[1]->seek({}).size(), 2);
+    EXPECT_FALSE(fileExists(withExtension(cutWrite, journalExtension)));
+    EXPECT_EQ(opened[2]->recordCount(), 1);
+    EXPECT_FALSE(fileExists(withExtension(cutSwap, newTableExtension)));
+}
+
+/// Tables opened together are claimed first and looked after once: a change of several files that a cut left in their
+/// base is settled before any of them is read, each table whole before the change or whole after it.
+TEST(ExclusiveOpenings, FindAChangeThatACutLeftInTheirBaseSettled)
+{
+    const TemporaryFolder folder;
+    const QString base = folder.path();
+    const QString first = base + "first.dbf";
+    const QString second = makeFolder(base + "inner") + "second.dbf";
+    const auto prepare = [&] {
+        build(first);
+        build(second);
+        writeFile(base + "gz_data.dbc", "a base's container: only a base is recovered");
+    };
+    const auto change = [&] {
+        FileSwap swap(base);
+        for (const QString& path : {first, second}) {
+            TableBuilder rebuilt(path, accounts);
+            rebuilt.append(rebuilt.blankRow().set("kod", "new").set("note", "rebuilt"));
+            rebuilt.commitWith(swap);
+        }
+        swap.commit();
+    };
+    bool cut = false;
+    withEveryFault(Fault::Killed, prepare, change, [&](bool) {
+        cut = cut || !filesIn(base + "gz_data.ksw", "*.km?").isEmpty();
+        {
+            const std::vector<std::optional<Table>> tables =
+                Table::openExclusively({{first, {"kod"}}, {second, {"kod"}}});
+            ASSERT_TRUE(tables[0] && tables[1]);
+            const QString counts = QString("%1 %2").arg(tables[0]->recordCount()).arg(tables[1]->recordCount());
+            EXPECT_THAT(counts, testing::AnyOf("300 300", "1 1"));
+        }
+        EXPECT_THAT(filesIn(base + "gz_data.ksw", "*.km?"), testing::IsEmpty());
+    });
+    EXPECT_TRUE(cut) << "no run left a record behind";
 }
 
 TEST(FileSwap, AFileInTheOldOnesPlaceIsAsOpenToColleaguesAsTheOldOneWas)

@@ -4,6 +4,7 @@
 #include "platform/files/paths.h"
 #include "platform/tables/table_files.h" // isTransientFile
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kelmgz::exchange {
@@ -39,15 +40,22 @@ void walk(const QString& folder, const QString& prefix, const PackingLists& list
     if (!QFileInfo(folder).isReadable())
         throw FileError(folderExists(folder) ? FileError::Kind::Failed : FileError::Kind::Missing, folder);
     const bool filters = !lists.yes_dir.isEmpty();
-    for (const QString& path : reach.ownFiles ? filesIn(folder) : QStringList()) {
-        const QFileInfo file(path);
+    // One listing gives the files and the subfolders: on a share each listing is a round trip.
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : entries) {
+        if (!reach.ownFiles || !file.isFile())
+            continue;
         const bool listed =
             !filters || lists.yes_ext.isEmpty() || lists.yes_ext.contains(file.suffix(), Qt::CaseInsensitive);
-        if (listed && !isTransientFile(path))
-            items << FolderItem{prefix + file.fileName(), path, false};
+        if (listed && !isTransientFile(file.fileName()))
+            items << FolderItem{prefix + file.fileName(), folder + file.fileName(), false};
     }
-    for (const QString& path : foldersIn(folder)) {
-        const QString name = fileNameOf(path.chopped(1));
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isDir() || entry.isSymLink())
+            continue;
+        const QString path = folder + entry.fileName() + '/';
+        const QString name = entry.fileName();
         const std::optional<Reach> inner = reach.below(name);
         if (isTransientFile(name) || !inner)
             continue;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <array>
 #include <deque>
 
 namespace kelmgz::exchange {
@@ -268,6 +269,21 @@ bool hasDeletedRows(const Table& table)
     return !table.select({.filter = [](const Row& row) { return row.isDeleted(); }, .deleted = Deleted::Shown}).empty();
 }
 
+/// The table of the register `name` among the listed paths: the one spelled as the base names it, else one in other
+/// letters, as the resolver finds it; empty when there is none.
+QString listedTable(const QStringList& paths, const QString& name)
+{
+    const QString fileName = name + ".dbf";
+    QString inOtherLetters;
+    for (const QString& path : paths) {
+        if (fileNameOf(path) == fileName)
+            return path;
+        if (inOtherLetters.isEmpty() && fileNameOf(path).compare(fileName, Qt::CaseInsensitive) == 0)
+            inOtherLetters = path;
+    }
+    return inOtherLetters;
+}
+
 /// Drops the rows marked deleted, and in a register the rows that were never filled in first: one read of the register
 /// finds both.
 void compact(Table& table)
@@ -294,18 +310,20 @@ void compact(Table& table)
         table.pack();
 }
 
-/// Import descriptions: a mapping whose description is gone is of no use.
-void compactImportDescriptions(const QString& dataFolder)
+/// Import descriptions: a mapping whose description is gone is of no use. `folder` is the real folder "nvers", empty
+/// when the base has none; one listing of it finds its tables in any letter case.
+void compactImportDescriptions(const QString& folder)
 {
-    const QString setv = resolvePath(dataFolder + "nvers/xl_setv.dbf");
-    const QString compv = resolvePath(dataFolder + "nvers/xl_compv.dbf");
+    const QStringList tables = FolderContents(folder).tables();
+    const QString setv = listedTable(tables, "xl_setv");
+    const QString compv = listedTable(tables, "xl_compv");
     QSet<int> descriptions;
-    if (fileExists(setv)) {
+    if (!setv.isEmpty()) {
         Table table = Table::open(setv, Access::Exclusive);
         compact(table);
         table.scan([&](const Row& row) { descriptions.insert(row.integer("ident")); });
     }
-    if (fileExists(compv)) {
+    if (!compv.isEmpty()) {
         Table table = Table::open(compv, Access::Exclusive);
         Transaction transaction(table);
         for (const RecordNumber number :
@@ -383,18 +401,17 @@ private:
     bool holdTables()
     {
         try {
+            auto progress = m_session.desktop.progress("Проверка базы данных");
             const FolderContents dataFolder(m_data);
             m_tables = dataFolder.tables();
-            const InstitutionsRegister& institutions = m_institutions.emplace(keepOpen("gsporg"));
-            keepOpen("gz_gu");
-            keepOpen("gu_tab");
-            m_plan = planFolders(dataFolder, keepOpen("gspved"), institutions, keepOpen("gspgru"));
+            m_importFolder = dataFolder.subfolder("nvers");
+            progress->advance(0, 2);
+            holdAll(m_tables, true);
+            const InstitutionsRegister& institutions = m_institutions.emplace(keptTable("gsporg"));
+            m_plan = planFolders(dataFolder, keptTable("gspved"), institutions, keptTable("gspgru"));
             m_tables += m_plan.tables;
-            auto progress = m_session.desktop.progress("Проверка базы данных");
-            for (qsizetype index = 0; index < m_tables.size(); ++index) {
-                progress->advance(index, m_tables.size());
-                holdTable(m_tables[index]);
-            }
+            progress->advance(1, 2);
+            holdAll(m_plan.tables, false);
         } catch (const FileError& error) {
             if (error.kind() != FileError::Kind::InUse)
                 throw;
@@ -409,17 +426,38 @@ private:
         return true;
     }
 
-    void holdTable(const QString& path)
+    /// Holds the tables at these paths that are not held yet, all at once, and where `withRegisters` the registers
+    /// that the check reads first, with their keys. A register that cannot be held so is opened by its name, which
+    /// tells why.
+    void holdAll(const QStringList& paths, bool withRegisters)
     {
-        if (std::ranges::any_of(m_kept, [&](const Table& open) { return samePath(open.path(), path); }))
-            return;
-        try {
-            m_kept.push_back(Table::open(path, Access::Exclusive));
-        } catch (const FileError& error) {
-            if (error.kind() == FileError::Kind::InUse)
-                throw;
-        } catch (const Error&) {
-            // Told of when its turn comes.
+        std::vector<std::pair<QString, QStringList>> tables;
+        const auto isHeld = [&](const QString& path) {
+            return std::ranges::any_of(m_kept, [&](const Table& open) { return samePath(open.path(), path); })
+                   || std::ranges::any_of(tables, [&](const auto& table) { return samePath(table.first, path); });
+        };
+        const std::array registers{"gsporg", "gz_gu", "gu_tab", "gspved", "gspgru"};
+        if (withRegisters) {
+            for (const char* name : registers) {
+                // Only the data tables are read by their keys; the registers are read whole.
+                const bool keyed = qstrcmp(name, "gz_gu") == 0 || qstrcmp(name, "gu_tab") == 0;
+                if (const QString path = listedTable(paths, name); !path.isEmpty())
+                    tables.emplace_back(path, keyed ? tableKey(m_data, name) : QStringList());
+            }
+        }
+        for (const QString& path : paths) {
+            if (!isHeld(path))
+                tables.emplace_back(path, QStringList());
+        }
+        for (std::optional<Table>& table : Table::openExclusively(tables)) {
+            if (table)
+                m_kept.push_back(std::move(*table));
+        }
+        if (withRegisters) {
+            for (const char* name : registers) {
+                if (std::ranges::none_of(m_kept, [&](const Table& open) { return open.name() == name; }))
+                    keepOpen(name);
+            }
         }
     }
 
@@ -462,7 +500,7 @@ private:
         }
         m_kept.clear();
         try {
-            compactImportDescriptions(m_data);
+            compactImportDescriptions(m_importFolder);
         } catch (const Error&) {
             m_outcome.failed = true;
         }
@@ -537,7 +575,8 @@ private:
     QSet<QString> m_held;     ///< the files of the tables kept, in lower case
     std::optional<InstitutionsRegister> m_institutions;
     FolderPlan m_plan;
-    QStringList m_tables; ///< that the check packs, in their order
+    QStringList m_tables;   ///< that the check packs, in their order
+    QString m_importFolder; ///< "nvers", as the data folder's listing found it
     CheckOutcome m_outcome;
 };
 

@@ -64,6 +64,10 @@ public:
     /// the file's stamp, which that look compares. Whatever it locks is thereby held on the file that the path names.
     using WhileClaiming = std::function<FileStamp(File& marked)>;
     static File claim(const QString& path, Mode mode, LockKind kind, const WhileClaiming& marked);
+    /// claim() without the look that proves the mark to be on the file at the path, for a caller that proves it of
+    /// many files at once: a listing of their folder taken once all of them are marked gives the identity of each
+    /// (listFolder()), which must be the handle's. Throws as claim() does.
+    static File claimUnproven(const QString& path, Mode mode, LockKind kind);
     /// Makes a file under a name that nothing holds, and marks it as open exclusively. As nobody else had the name,
     /// no look has to prove that the mark is on the file at the path; throws Failed when the name is taken.
     static File createClaimed(const QString& path);
@@ -142,6 +146,15 @@ struct FolderLook {
 };
 /// One call for a missing path; the opening and the listing for a folder.
 FolderLook lookIntoFolder(const QString& path);
+
+/// An entry of a folder as its listing gives it.
+struct ListedEntry {
+    QString name;
+    qint64 identity = 0; ///< as FileStamp::identity has it, where the file system gives the same in its listings
+    bool isFolder = false;
+};
+/// What a real folder holds, from one listing, in no order. Throws FileError when it cannot be listed.
+std::vector<ListedEntry> listFolder(const QString& folder);
 
 /// What the user is shown of a wait for a lock that another handle holds, for as long as the wait lasts.
 class LockWaitNotice {

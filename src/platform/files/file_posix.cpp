@@ -134,6 +134,16 @@ File File::claim(const QString& path, Mode mode, LockKind kind, const WhileClaim
     throw FileError(FileError::Kind::InUse, path);
 }
 
+File File::claimUnproven(const QString& path, Mode mode, LockKind kind)
+{
+    File file(path, mode);
+    if (kind == LockKind::Exclusive && !file.isWritable())
+        throw FileError(FileError::Kind::ReadOnly, path);
+    if (!file.tryLock(openMark, kind))
+        throw FileError(FileError::Kind::InUse, path);
+    return file;
+}
+
 File File::createClaimed(const QString& path)
 {
     beforeChange(path);
@@ -392,6 +402,21 @@ FolderLook lookIntoFolder(const QString& path)
     }
     ::closedir(folder);
     return look;
+}
+
+std::vector<ListedEntry> listFolder(const QString& folder)
+{
+    DIR* listing = ::opendir(QFile::encodeName(folder));
+    if (!listing)
+        fail(folder);
+    std::vector<ListedEntry> entries;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            entries.push_back(
+                {QFile::decodeName(entry->d_name), static_cast<qint64>(entry->d_ino), entry->d_type == DT_DIR});
+    }
+    ::closedir(listing);
+    return entries;
 }
 
 void setLockWaitWatcher(LockWaitWatcher watcher)

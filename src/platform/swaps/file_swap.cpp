@@ -221,23 +221,12 @@ void FileSwap::settleBeside(std::vector<PendingCopy>& copies)
 {
     // Nobody begins a write of a table that is held exclusively, nor swaps one in where it is claimed: what the
     // listing finds beside a claimed table, or in a place that its claim found free, is all that a cut left.
-    std::map<QString, QSet<QString>> listed; // by folder, the names in lower case
-    const auto lies = [&](const QString& path) {
-        const QString folder = folderOf(path);
-        auto names = listed.find(folder);
-        if (names == listed.end()) {
-            QSet<QString> found;
-            for (const QString& file : entriesOf(folder).files)
-                found.insert(fileNameOf(file).toLower());
-            names = listed.emplace(folder, std::move(found)).first;
-        }
-        return names->second.contains(fileNameOf(path).toLower());
-    };
+    ListingsUnderClaims listings;
     for (PendingCopy& item : copies) {
         const QString& path = item.place.path();
         if (!isTableFile(path))
             continue;
-        if (item.old && (lies(withExtension(path, newTableExtension)) || lies(withExtension(path, journalExtension)))) {
+        if (item.old && listings.holdsLeftoversOf(path)) {
             // The claim of a table finishes a swap of it that a cut left, and no journal may outlive its table.
             item.old.reset();
             item.old = claimTable(path, LockKind::Exclusive);
@@ -249,7 +238,7 @@ void FileSwap::settleBeside(std::vector<PendingCopy>& copies)
             item.old ? std::vector{indexExtension, newMemosExtension}
                      : std::vector{indexExtension, journalExtension, newTableExtension, newMemosExtension};
         for (const char* extension : leftovers) {
-            if (const QString leftover = withExtension(path, extension); lies(leftover))
+            if (const QString leftover = withExtension(path, extension); listings.lies(leftover))
                 unlinkFile(leftover);
         }
     }

@@ -49,6 +49,52 @@ FolderEntries entriesOf(const QString& folder)
     return entries;
 }
 
+const ListingsUnderClaims::Listing& ListingsUnderClaims::listingOf(const QString& folder)
+{
+    auto known = m_folders.find(folder);
+    if (known == m_folders.end()) {
+        Listing listing;
+        try {
+            listing.entries = listFolder(folder);
+            listing.listed = true;
+        } catch (const FileError&) {
+            // Missing, or closed to this workstation: it tells nothing.
+        }
+        for (const ListedEntry& entry : listing.entries) {
+            if (!entry.isFolder)
+                listing.files.insert(entry.name.toLower());
+        }
+        known = m_folders.emplace(folder, std::move(listing)).first;
+    }
+    return known->second;
+}
+
+bool ListingsUnderClaims::lies(const QString& path)
+{
+    return listingOf(folderOf(path)).files.contains(fileNameOf(path).toLower());
+}
+
+qint64 ListingsUnderClaims::identityOf(const QString& path)
+{
+    const QString name = fileNameOf(path);
+    for (const ListedEntry& entry : listingOf(folderOf(path)).entries) {
+        if (!entry.isFolder && entry.name == name)
+            return entry.identity;
+    }
+    return 0;
+}
+
+bool ListingsUnderClaims::holdsLeftoversOf(const QString& table)
+{
+    return lies(withExtension(table, newTableExtension)) || lies(withExtension(table, journalExtension));
+}
+
+const std::vector<ListedEntry>* ListingsUnderClaims::entriesIn(const QString& folder)
+{
+    const Listing& listing = listingOf(folder);
+    return listing.listed ? &listing.entries : nullptr;
+}
+
 File openBeside(QString path, File::Mode mode)
 {
     return openResolving(path, [&](const QString& real) { return File(real, mode); });

@@ -4,6 +4,10 @@
 
 #include "platform/files/file.h"
 
+#include <QSet>
+
+#include <map>
+
 namespace kelmgz {
 
 inline constexpr char indexExtension[] = ".kix";
@@ -30,6 +34,33 @@ struct FolderEntries {
     QStringList folders; ///< real paths that end with a slash, sorted by name; links to folders are left out
 };
 FolderEntries entriesOf(const QString& folder);
+
+/// One listing of each folder, taken at its first question once the caller holds exclusively every table of it that
+/// it asks about. Nobody begins a write of a table held so, nor swaps one in or renames one away: what the listing
+/// finds beside such a table is all that a cut left, and the identity that it gives the table's name proves the held
+/// file to be the one at the path.
+class ListingsUnderClaims {
+public:
+    /// Whether something other than a folder lies at the real path, its name compared in any letter case. Nothing lies
+    /// in a folder that cannot be listed.
+    bool lies(const QString& path);
+    /// The identity that the listing gives the name of the path as it is spelled; 0 when it lists no such file.
+    qint64 identityOf(const QString& path);
+    /// Whether a cut left beside the table a swap half done or a journal, which only its full opening settles.
+    bool holdsLeftoversOf(const QString& table);
+    /// The entries of a real folder that ends with a slash; null when it cannot be listed.
+    const std::vector<ListedEntry>* entriesIn(const QString& folder);
+
+private:
+    struct Listing {
+        bool listed = false;
+        std::vector<ListedEntry> entries;
+        QSet<QString> files; ///< names in lower case
+    };
+    const Listing& listingOf(const QString& folder);
+
+    std::map<QString, Listing> m_folders;
+};
 
 /// Opens the table's file and marks it as open, after finishing a swap that a crash interrupted; `marked` as
 /// File::claim() has it.

@@ -1,11 +1,13 @@
 #include "platform/tables/table.h"
 
 #include "platform/files/paths.h"
+#include "platform/swaps/record.h"
 #include "platform/swaps/recovery.h"
 #include "platform/tables/side_files.h"
 #include "platform/tables/table_files.h"
 #include "platform/tables/table_store.h"
 
+#include <map>
 #include <numeric>
 
 namespace kelmgz {
@@ -60,7 +62,112 @@ std::optional<TableLock> tryLock(const std::shared_ptr<TableStore>& store, Recor
     });
 }
 
+/// The base that the listings place `folder` in: the nearest of it and the three folders above it whose listing shows
+/// the container under a base's spelling. Empty where a listing shows a container or a record place otherwise, which
+/// may still make a base, or none of the four holds a base: there the opening of each table tells.
+QString baseByListings(ListingsUnderClaims& listings, QString folder)
+{
+    const QString upperContainer = QString(containerName).toUpper();
+    for (int step = 0; step < 4; ++step) {
+        const std::vector<ListedEntry>* entries = listings.entriesIn(folder);
+        if (!entries)
+            return {};
+        bool doubtful = false;
+        for (const ListedEntry& entry : *entries) {
+            if (!entry.isFolder && (entry.name == containerName || entry.name == upperContainer))
+                return folder;
+            const QString name = entry.name.toLower();
+            doubtful = doubtful || name == containerName || name == recordPlaceName;
+        }
+        if (doubtful || folder.size() <= 1)
+            return {};
+        folder = folderOf(folder.chopped(1));
+    }
+    return {};
+}
+
+/// A table claimed exclusively and not yet proved.
+struct UnprovenClaim {
+    File file;
+    FileStamp stamp;
+    QString base; ///< that it lies in, once the listings proved it
+};
+
+std::optional<UnprovenClaim> claimUnproven(const QString& path)
+{
+    try {
+        File file = File::claimUnproven(path, File::Mode::WriteIfAllowed, LockKind::Exclusive);
+        const FileStamp stamp = file.stamp();
+        return UnprovenClaim{std::move(file), stamp, {}};
+    } catch (const FileError& error) {
+        if (error.kind() == FileError::Kind::InUse)
+            throw;
+        return {}; // missing, or not to be written: its opening tells
+    }
+}
+
+/// Whether the listings prove the claimed file the one at its path, with nothing that a cut left beside it, and place
+/// it in a base.
+bool prove(UnprovenClaim& claim, const QString& path, ListingsUnderClaims& listings)
+{
+    // A folder that cannot be listed gives no identity, and its tables go through their openings.
+    if (listings.identityOf(path) != claim.stamp.identity || listings.holdsLeftoversOf(path))
+        return false;
+    claim.base = baseByListings(listings, folderOf(path));
+    return !claim.base.isEmpty();
+}
+
+/// Whether a change of several files waits in the base, or whether that cannot be told: either way the openings of its
+/// tables settle it or tell why.
+bool waitsForChange(const QString& base)
+{
+    try {
+        return hasWaitingChange(base + containerName);
+    } catch (const Error&) {
+        return true;
+    }
+}
+
 } // namespace
+
+std::vector<std::optional<Table>> Table::openExclusively(const std::vector<std::pair<QString, QStringList>>& tables)
+{
+    // Every claim comes first: nobody begins a write of a table held exclusively, so the listings after them are final.
+    std::vector<std::optional<UnprovenClaim>> claims;
+    claims.reserve(tables.size());
+    for (const auto& table : tables)
+        claims.push_back(claimUnproven(table.first));
+    ListingsUnderClaims listings;
+    std::map<QString, bool> changeWaits; // by base
+    for (std::size_t index = 0; index < tables.size(); ++index) {
+        if (claims[index] && !prove(*claims[index], tables[index].first, listings))
+            claims[index].reset();
+        if (claims[index] && !changeWaits.contains(claims[index]->base))
+            changeWaits.emplace(claims[index]->base, waitsForChange(claims[index]->base));
+    }
+    // A waiting change may move any table of its base: each opening settles it with no table of the base held.
+    for (std::optional<UnprovenClaim>& claim : claims) {
+        if (claim && changeWaits.at(claim->base))
+            claim.reset();
+    }
+    std::vector<std::optional<Table>> opened(tables.size());
+    for (std::size_t index = 0; index < tables.size(); ++index) {
+        const auto& [path, key] = tables[index];
+        try {
+            if (claims[index])
+                opened[index] = Table(std::make_shared<TableStore>(
+                    std::make_unique<TableFile>(std::move(claims[index]->file), claims[index]->stamp), key));
+            else
+                opened[index] = open(path, Access::Exclusive, key);
+        } catch (const FileError& error) {
+            if (error.kind() == FileError::Kind::InUse)
+                throw;
+        } catch (const Error&) {
+            // Its opening alone tells why.
+        }
+    }
+    return opened;
+}
 
 TableLock::TableLock(std::function<void()> release)
     : m_release(std::move(release))

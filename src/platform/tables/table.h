@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kelmgz {
 
@@ -56,6 +58,14 @@ class Table {
 public:
     /// `path` is resolved. `key` lists the fields that find() and seek() go by; a table need not have one.
     static Table open(const QString& path, Access access = Access::Shared, const QStringList& key = {});
+    /// Opens the tables at these real paths exclusively, each with its key, with the fewest calls: each is claimed, and
+    /// once all are, one listing of each folder proves every one the file at its path and tells what a cut left beside
+    /// any, and one look at the record place of the base that they lie in tells whether a change of several files
+    /// waits there; then their headers are read. A table with a leftover beside it, in a base where a change waits or
+    /// that the listings cannot place goes through open(), which settles it. Throws InUse, letting all go, when one is
+    /// open elsewhere; where one cannot be opened for another reason its place stays empty, and open() tells why.
+    static std::vector<std::optional<Table>>
+    openExclusively(const std::vector<std::pair<QString, QStringList>>& tables);
     /// Makes an empty table, replacing one that exists unless it is open somewhere, and opens it shared.
     static Table create(const QString& path, const Layout& layout, const QStringList& key = {});
     /// A table without a file; `name` is for messages.

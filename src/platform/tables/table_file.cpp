@@ -171,6 +171,11 @@ TableFile::TableFile(const QString& path, LockKind openKind)
 {
 }
 
+TableFile::TableFile(File claimed, const FileStamp& stamp)
+    : TableFile(Opening{std::move(claimed), stamp, true, true})
+{
+}
+
 TableFile::TableFile(Opening opening)
     : m_file(std::move(opening.file))
     , m_alone(opening.alone)
@@ -181,7 +186,11 @@ TableFile::TableFile(Opening opening)
     const auto reading = qScopeGuard([&] { release(LockKind::Shared); });
     // The layout and the state come from one read of the header.
     m_layout = readLayout(m_file, opening.stamp.size, m_start);
-    settle({m_start.changeCount(), opening.stamp.size, opening.stamp.modified});
+    const TableState state{m_start.changeCount(), opening.stamp.size, opening.stamp.modified};
+    if (opening.proven)
+        adopt(state);
+    else
+        settle(state);
     if (m_layout.memoFields().empty())
         return;
     // While the table is held nobody replaces its memo file, which is opened for the first memo asked for.

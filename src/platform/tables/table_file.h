@@ -37,6 +37,9 @@ public:
     };
 
     TableFile(const QString& path, LockKind openKind);
+    /// The file of a table that the caller has claimed exclusively and proved to be the one at its path, with neither
+    /// a swap nor a journal that a cut left beside it: its opening reads the header alone. `stamp` is the handle's.
+    TableFile(File claimed, const FileStamp& stamp);
     ~TableFile();
     TableFile(const TableFile&) = delete;
     TableFile& operator=(const TableFile&) = delete;
@@ -90,6 +93,7 @@ private:
         File file;
         FileStamp stamp;
         bool alone = false;
+        bool proven = false; ///< nothing that a cut left lies beside it
     };
 
     static Opening claimLatched(const QString& path, LockKind kind);

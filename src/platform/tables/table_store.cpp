@@ -24,6 +24,16 @@ TableStore::TableStore(const QString& path, Access access, QStringList key)
     reopen();
 }
 
+TableStore::TableStore(std::unique_ptr<TableFile> file, QStringList key)
+    : m_path(file->path())
+    , m_name(withExtension(fileNameOf(m_path), "").toLower())
+    , m_key(std::move(key))
+    , m_file(std::move(file))
+    , m_rows(true)
+{
+    adopt(m_file->layout());
+}
+
 TableStore::TableStore(const Layout& layout, QStringList key, QString name)
     : m_name(std::move(name))
     , m_key(std::move(key))

@@ -9,6 +9,8 @@ namespace kelmgz {
 class TableStore {
 public:
     TableStore(const QString& path, Access access, QStringList key);
+    /// A table opened exclusively whose file the caller has opened and proved.
+    TableStore(std::unique_ptr<TableFile> file, QStringList key);
     TableStore(const Layout& layout, QStringList key, QString name);
 
     const QString& path() const { return m_path; }
