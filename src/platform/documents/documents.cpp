@@ -42,6 +42,9 @@ void SheetTable::set(int row, int column, DocumentCell cell)
     if (row > rowCount())
         m_rows.resize(row);
     auto& cells = m_rows[row - 1];
+    // Rows fill from the left: room for a list's usual width at once spares growing cell by cell.
+    if (cells.empty())
+        cells.reserve(std::max(column, 16));
     if (column > static_cast<int>(cells.size()))
         cells.resize(column);
     cells[column - 1] = std::move(cell);
