@@ -71,6 +71,7 @@ TEST(Decimal, CalculatesWithoutLosingAKopeck)
 TEST(Decimal, ReadsOnlyNumbers)
 {
     EXPECT_EQ(Decimal::parse(u" -12,50 "), "-12.5"_dec);
+    EXPECT_EQ(Decimal::parse(u"\t 7 \t"), 7);
     EXPECT_EQ(Decimal::parse(u"1.5E-2"), "0.015"_dec);
     for (const QString text : {"", "-", ".", "1 2", "1.2.3", "12р", "1e", "1e99", "****", "1\u01002"})
         EXPECT_FALSE(Decimal::parse(text)) << qPrintable(text);

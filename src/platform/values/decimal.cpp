@@ -77,8 +77,14 @@ Units wideProduct(Units left, Units right, int& dropped)
 
 std::string_view withoutBlanks(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t");
-    return first == std::string_view::npos ? "" : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    // By hand: a search for either of two characters looks each one up in the pair with a call, and a numeric field
+    // is mostly blanks before its digits.
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 bool takeSign(std::string_view& text)
