@@ -114,7 +114,7 @@ RawRows readSheetRows(const SheetTable& sheet, const Description& description, i
         QStringList texts;
         if (row > 1) {
             // The texts stop at the last cell with anything in it.
-            int width = columns;
+            int width = std::min(columns, sheet.cellCount(sourceRow(row)));
             while (width > 0 && sheet.cell(sourceRow(row), width).kind == CellKind::Empty)
                 --width;
             texts.reserve(width);
@@ -124,7 +124,7 @@ RawRows readSheetRows(const SheetTable& sheet, const Description& description, i
         result.append(std::move(texts));
     }
     for (int row = end + 1; guessedEnd && row <= last; ++row) {
-        for (int column = 1; column <= sheetColumns; ++column) {
+        for (int column = 1; column <= std::min(sheetColumns, sheet.cellCount(sourceRow(row))); ++column) {
             if (sheet.cell(sourceRow(row), column).kind != CellKind::Empty) {
                 ++result.unread;
                 break;

@@ -27,6 +27,11 @@ const DocumentCell& SheetTable::cell(int row, int column) const
     return column >= 1 && column <= static_cast<int>(cells.size()) ? cells[column - 1] : empty;
 }
 
+int SheetTable::cellCount(int row) const
+{
+    return row >= 1 && row <= rowCount() ? static_cast<int>(m_rows[row - 1].size()) : 0;
+}
+
 int SheetTable::columnCount() const
 {
     size_t widest = 0;
