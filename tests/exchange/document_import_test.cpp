@@ -145,6 +145,26 @@ TEST(DocumentImport, CleaningDropsControlsPointZerosAndDoubleBlanks)
         EXPECT_EQ(cleanText(text), cleaned) << text.toStdString();
 }
 
+TEST(DocumentImport, TheRowsAreCleanedAsEachOfTheirTextsIs)
+{
+    // The numbers of a sheet come with ".00"; trimming takes every kind of blank off, not only the plain one.
+    const std::vector<std::pair<QString, QString>> cases{
+        {"1234.00", "1234"},      {"-0.00", "-0"},
+        {"12 .00", "12 "},        {"1.5.00", "1.5.00"},
+        {"\u30005.00", "5"},      {"5.00\u3000", "5.00\u3000"},
+        {"Школа №1", "Школа №1"}, {"a\u00A0b\tc", "abc"},
+        {"a  b", "a b"},          {" x", "x"},
+    };
+    RawRows raw;
+    for (const auto& [text, cleaned] : cases) {
+        EXPECT_EQ(cleanText(text), cleaned) << text.toStdString();
+        raw.append({text});
+    }
+    cleanRows(raw);
+    for (int row = 0; row < raw.count(); ++row)
+        EXPECT_EQ(raw.text(row, 1), cases[row].second) << cases[row].first.toStdString();
+}
+
 TEST(DocumentImport, ASheetIsReadFromItsBeginWithARowOfLabelsAndEndsWhereTheDescriptionSays)
 {
     const SheetTable sheet =

@@ -147,6 +147,11 @@ TEST_F(Tables, NeverCutsAValueSilently)
     EXPECT_THROW(row.set("i", 3'000'000'000), Error);
     EXPECT_THROW(row.set("summa", "12"), Error);
     EXPECT_EQ(row.set("kod", "123456   ").setCut("kod", "abcdefgh").text("kod"), "abcdef");
+    // A refused text leaves the field as it was; a pair of surrogates takes one byte, a "?".
+    EXPECT_THROW(row.set("kod", "1234567"), Error);
+    EXPECT_EQ(row.text("kod"), "abcdef");
+    EXPECT_EQ(row.set("kod", QString("я2345") + QChar(0xD83D) + QChar(0xDE00)).text("kod"), "я2345?");
+    EXPECT_THROW(row.set("kod", QString("123456") + QChar(0xD83D) + QChar(0xDE00)), Error);
 
     Row other({Field::numeric("kod", 3), Field::character("summa", 9), Field::character("extra", 1)});
     row.copyFrom(other.set("kod", 12).set("summa", " 1.5"));

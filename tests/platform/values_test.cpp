@@ -20,6 +20,39 @@ TEST(Decimal, RoundsHalfAwayFromZero)
         EXPECT_EQ(number.toString(decimals), expected);
 }
 
+TEST(Decimal, ShowsEveryDigitOfTheWidestAmounts)
+{
+    // Amounts of more than 64 bits of units take the slower arithmetic.
+    const std::tuple<Decimal, int, const char*> cases[] = {
+        {"-123.45"_dec, 2, "-123.45"},
+        {"18446744073709551615"_dec, 0, "18446744073709551615"},
+        {"18446744073709551616"_dec, 0, "18446744073709551616"},
+        {"-184467440737095516.17"_dec, 2, "-184467440737095516.17"},
+        {"-0.05"_dec, 1, "-0.1"},
+    };
+    for (const auto& [number, decimals, expected] : cases)
+        EXPECT_EQ(number.toString(decimals), QString(expected));
+}
+
+TEST(Decimal, TakesADoubleToFifteenDigitsRoundingATieAwayFromZeroAsASpreadsheetDoes)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.1 + 0.2, "0.3"},
+        {2.675, "2.675"}, // the double lies a hair below
+        {1e-5, "0.00001"},
+        {1e20, "100000000000000000000"},
+        {1.0000000000000002, "1"},
+        // Exact ties in the sixteenth digit: the even neighbour would lose a kopeck or a rouble.
+        {1234567890123.125, "1234567890123.13"},
+        {-1234567890123.125, "-1234567890123.13"},
+        {12345678901234.25, "12345678901234.3"},
+        {123456789012344.5, "123456789012345"},
+    };
+    for (const auto& [number, expected] : cases)
+        EXPECT_EQ(Decimal::fromDouble(number).toString(), QString(expected));
+    EXPECT_THROW(Decimal::fromDouble(std::numeric_limits<double>::infinity()), Error);
+}
+
 TEST(Decimal, CalculatesWithoutLosingAKopeck)
 {
     EXPECT_EQ("0.1"_dec + "0.2"_dec, "0.3"_dec);
@@ -38,9 +71,14 @@ TEST(Decimal, CalculatesWithoutLosingAKopeck)
 TEST(Decimal, ReadsOnlyNumbers)
 {
     EXPECT_EQ(Decimal::parse(u" -12,50 "), "-12.5"_dec);
+    EXPECT_EQ(Decimal::parse(u"\t 7 \t"), 7);
     EXPECT_EQ(Decimal::parse(u"1.5E-2"), "0.015"_dec);
-    for (const QString text : {"", "-", ".", "1 2", "1.2.3", "12р", "1e", "1e99", "****"})
+    for (const QString text : {"", "-", ".", "1 2", "1.2.3", "12р", "1e", "1e99", "****", "1\u01002"})
         EXPECT_FALSE(Decimal::parse(text)) << qPrintable(text);
+    // A long text is read alike.
+    EXPECT_EQ(Decimal::parse(QString(60, '0') + "12.5"), "12.5"_dec);
+    EXPECT_EQ(Decimal::parse(QString(70, '0') + "12.5"), "12.5"_dec);
+    EXPECT_FALSE(Decimal::parse(QString(70, '0') + "12р"));
     EXPECT_EQ(Decimal::leadingNumber(u" 12.5,7 руб."), "12.5"_dec);
     EXPECT_EQ(Decimal::leadingNumber(u"-1e3 шт."), -1000);
     EXPECT_EQ(Decimal::leadingNumber(u"руб."), 0);

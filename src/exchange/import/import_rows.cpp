@@ -114,7 +114,7 @@ RawRows readSheetRows(const SheetTable& sheet, const Description& description, i
         QStringList texts;
         if (row > 1) {
             // The texts stop at the last cell with anything in it.
-            int width = columns;
+            int width = std::min(columns, sheet.cellCount(sourceRow(row)));
             while (width > 0 && sheet.cell(sourceRow(row), width).kind == CellKind::Empty)
                 --width;
             texts.reserve(width);
@@ -124,7 +124,7 @@ RawRows readSheetRows(const SheetTable& sheet, const Description& description, i
         result.append(std::move(texts));
     }
     for (int row = end + 1; guessedEnd && row <= last; ++row) {
-        for (int column = 1; column <= sheetColumns; ++column) {
+        for (int column = 1; column <= std::min(sheetColumns, sheet.cellCount(sourceRow(row))); ++column) {
             if (sheet.cell(sourceRow(row), column).kind != CellKind::Empty) {
                 ++result.unread;
                 break;
@@ -199,25 +199,39 @@ Table RawRows::toTable() const
     return table;
 }
 
-/// Whether the text is clean already, which most are: then it is not copied.
-bool isClean(const QString& text)
+/// What cleaning would do to a text: most are clean already and are not copied, and a number read from a sheet only
+/// loses its ".00".
+enum class Dirt { None, Point, Other };
+
+Dirt dirtOf(QStringView text)
 {
     if (text.isEmpty())
-        return true;
-    if (text.front() == ' ' || text.back() == ' ' || (text.endsWith(".00") && text.count('.') == 1))
-        return false;
-    QChar previous;
+        return Dirt::None;
+    if (text.front() == ' ' || text.back() == ' ')
+        return Dirt::Other;
+    int points = 0;
+    char16_t previous = 0;
     for (const QChar letter : text) {
-        if (letter.unicode() < 32 || isRemovedByCleaning(letter) || (letter == ' ' && previous == ' '))
-            return false;
-        previous = letter;
+        const char16_t code = letter.unicode();
+        // Letters above the removed ones, Cyrillic among them, need one comparison.
+        if (code > 160) {
+            previous = code;
+            continue;
+        }
+        if (code < 32 || code == 127 || code == 152 || code == 160 || (code == ' ' && previous == ' '))
+            return Dirt::Other;
+        points += code == '.';
+        previous = code;
     }
-    return true;
+    if (points != 1 || !text.endsWith(u".00"))
+        return Dirt::None;
+    // Trimming takes every kind of blank off the ends, not only the plain one.
+    return text.front().isSpace() ? Dirt::Other : Dirt::Point;
 }
 
 QString cleanText(QString text)
 {
-    if (isClean(text))
+    if (dirtOf(text) == Dirt::None)
         return text;
     text.removeIf(isRemovedByCleaning);
     text = text.trimmed();
@@ -235,8 +249,18 @@ void cleanRows(RawRows& raw)
         cleaned.push_back(field.type == FieldType::Character);
     for (QStringList& texts : raw.rows) {
         for (int column = 0; column < std::min<int>(texts.size(), cleaned.size()); ++column) {
-            if (cleaned[column] && !isClean(texts[column]))
-                texts[column] = cleanText(texts[column]);
+            if (!cleaned[column])
+                continue;
+            switch (dirtOf(texts[column])) {
+            case Dirt::None:
+                break;
+            case Dirt::Point:
+                texts[column].chop(3);
+                break;
+            case Dirt::Other:
+                texts[column] = cleanText(std::move(texts[column]));
+                break;
+            }
         }
     }
 }

@@ -27,6 +27,11 @@ const DocumentCell& SheetTable::cell(int row, int column) const
     return column >= 1 && column <= static_cast<int>(cells.size()) ? cells[column - 1] : empty;
 }
 
+int SheetTable::cellCount(int row) const
+{
+    return row >= 1 && row <= rowCount() ? static_cast<int>(m_rows[row - 1].size()) : 0;
+}
+
 int SheetTable::columnCount() const
 {
     size_t widest = 0;
@@ -42,6 +47,9 @@ void SheetTable::set(int row, int column, DocumentCell cell)
     if (row > rowCount())
         m_rows.resize(row);
     auto& cells = m_rows[row - 1];
+    // Rows fill from the left: room for a list's usual width at once spares growing cell by cell.
+    if (cells.empty())
+        cells.reserve(std::max(column, 16));
     if (column > static_cast<int>(cells.size()))
         cells.resize(column);
     cells[column - 1] = std::move(cell);

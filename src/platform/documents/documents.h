@@ -27,6 +27,8 @@ public:
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     /// Of the widest row.
     int columnCount() const;
+    /// Of one row: every cell to the right of these is empty.
+    int cellCount(int row) const;
     /// An empty cell outside the filled part.
     const DocumentCell& cell(int row, int column) const;
     void set(int row, int column, DocumentCell cell);

@@ -52,8 +52,8 @@ std::optional<Value> decodeDateTime(QByteArrayView bytes)
 
 std::optional<QByteArray> encodeText(const Field& field, const QString& text, CodePage page)
 {
-    const QByteArray bytes = encode(trimRight(text), page);
-    return bytes.size() <= field.width ? std::optional(bytes.leftJustified(field.width)) : std::nullopt;
+    QByteArray bytes(field.width, Qt::Uninitialized);
+    return encodeTextInto(field, text, page, bytes.data()) ? std::optional(bytes) : std::nullopt;
 }
 
 std::optional<QByteArray> encodeDigits(const Field& field, const Decimal& number)
@@ -167,6 +167,19 @@ std::optional<Value> decodeField(const Field& field, QByteArrayView bytes, CodeP
         break;
     }
     return Value();
+}
+
+bool encodeTextInto(const Field& field, QStringView text, CodePage page, char* target)
+{
+    while (!text.isEmpty() && text.back() == ' ')
+        text.chop(1);
+    // A pair of surrogates gives one byte; only a text that might not fit is counted.
+    if (text.size() > field.width
+        && text.size() - std::ranges::count_if(text, [](QChar c) { return c.isLowSurrogate(); }) > field.width)
+        return false;
+    char* end = encodeInto(text, page, target);
+    std::memset(end, ' ', field.width - (end - target));
+    return true;
 }
 
 std::optional<QByteArray> encodeField(const Field& field, const Value& value, CodePage page)

@@ -14,6 +14,9 @@ std::optional<Decimal> decodeNumber(const Field& field, QByteArrayView bytes);
 
 /// Nothing when the value has another type or does not fit. Memos are not written here.
 std::optional<QByteArray> encodeField(const Field& field, const Value& value, CodePage page);
+/// A text into the `field.width` bytes of a character field at `target`, padded with blanks; false, writing nothing,
+/// when it does not fit.
+bool encodeTextInto(const Field& field, QStringView text, CodePage page, char* target);
 
 /// A memo field holds the number of its first block; 0 for an empty memo.
 quint32 memoBlockIn(QByteArrayView bytes);

@@ -95,11 +95,14 @@ bool Row::isNull(int index) const
 
 void Row::setRaw(int index, QByteArrayView bytes)
 {
-    const FieldPlace& place = m_layout.place(index);
-    char* record = m_bytes.data();
-    std::memcpy(record + place.offset, bytes.data(), bytes.size());
-    if (place.nullBit >= 0)
-        record[place.nullBit / 8] &= static_cast<char>(~(1 << place.nullBit % 8));
+    std::memcpy(m_bytes.data() + m_layout.place(index).offset, bytes.data(), bytes.size());
+    markSet(index);
+}
+
+void Row::markSet(int index)
+{
+    if (const int bit = m_layout.place(index).nullBit; bit >= 0)
+        m_bytes.data()[bit / 8] &= static_cast<char>(~(1 << bit % 8));
 }
 
 Value Row::value(const FieldRef& field) const
@@ -179,6 +182,14 @@ Row& Row::set(const FieldRef& field, const Value& value)
 {
     const int index = field.in(m_layout);
     const Field& described = m_layout.field(index);
+    if (described.type == FieldType::Character && value.type() == Value::Type::Text) {
+        // Straight into the record: every text of an import or a copy comes this way.
+        char* target = m_bytes.data() + m_layout.place(index).offset;
+        if (!encodeTextInto(described, value.text(), m_layout.codePage(), target))
+            throw refusal(described, value);
+        markSet(index);
+        return *this;
+    }
     const auto bytes = encodeField(described, value, m_layout.codePage());
     if (!bytes)
         throw refusal(described, value);

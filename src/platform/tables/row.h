@@ -96,6 +96,8 @@ private:
     QByteArrayView raw(int index) const;
     QByteArray memoBytes(int index) const;
     void setRaw(int index, QByteArrayView bytes);
+    /// Clears the field's null flag, once its bytes hold a value.
+    void markSet(int index);
     bool isNull(int index) const;
     TypeMismatch mismatch(int index, const TypeMismatch& plain) const;
     template <typename Result>

@@ -38,16 +38,20 @@ const Mapping& mappingOf(CodePage page)
 
 } // namespace
 
-QByteArray encode(QStringView text, CodePage page)
+char* encodeInto(QStringView text, CodePage page, char* target)
 {
     const char* table = mappingOf(page).fromUnicode.data();
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* target = bytes.data();
     for (const QChar c : text) {
         if (!c.isLowSurrogate())
             *target++ = table[c.unicode()];
     }
-    bytes.truncate(target - bytes.constData());
+    return target;
+}
+
+QByteArray encode(QStringView text, CodePage page)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    bytes.truncate(encodeInto(text, page, bytes.data()) - bytes.constData());
     return bytes;
 }
 

@@ -10,6 +10,8 @@ enum class CodePage { Windows1251, Dos866 };
 
 /// A character that the page lacks becomes "?".
 QByteArray encode(QStringView text, CodePage page = CodePage::Windows1251);
+/// The same written at `target`, which has room for `text.size()` bytes; returns the end of what was written.
+char* encodeInto(QStringView text, CodePage page, char* target);
 
 /// The same for one character of page 1251.
 quint8 byteOf(QChar character);

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace kelmgz {
@@ -76,8 +77,14 @@ Units wideProduct(Units left, Units right, int& dropped)
 
 std::string_view withoutBlanks(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t");
-    return first == std::string_view::npos ? "" : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    // By hand: a search for either of two characters looks each one up in the pair with a call, and a numeric field
+    // is mostly blanks before its digits.
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 bool takeSign(std::string_view& text)
@@ -163,8 +170,16 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
 
 std::optional<Decimal> Decimal::parse(QStringView text)
 {
-    const QByteArray bytes = text.toLatin1();
-    return parse(std::string_view(bytes.constData(), bytes.size()));
+    // Numbers are short, and most are read on their own: they need no copy on the heap. A letter outside Latin-1
+    // becomes "?", which no number holds.
+    std::array<char, 64> bytes{};
+    if (text.size() > qsizetype(bytes.size())) {
+        const QByteArray latin = text.toLatin1();
+        return parse(std::string_view(latin.constData(), latin.size()));
+    }
+    std::ranges::transform(text, bytes.begin(),
+                           [](QChar letter) { return letter.unicode() < 256 ? char(letter.unicode()) : '?'; });
+    return parse(std::string_view(bytes.data(), text.size()));
 }
 
 Decimal Decimal::leadingNumber(QStringView text)
@@ -181,7 +196,20 @@ Decimal Decimal::leadingNumber(QStringView text)
 
 Decimal Decimal::fromDouble(double number)
 {
-    const auto parsed = std::isfinite(number) ? parse(QString::number(number, 'g', 15)) : std::nullopt;
+    if (!std::isfinite(number))
+        overflow();
+    // A spreadsheet rounds a tie of the sixteenth digit away from zero, the standard library to the even digit. A tie
+    // shows as a 5 in the sixteenth digit, which is rare: only then the slower way of the spreadsheet's rounding.
+    std::array<char, 32> digits{};
+    const auto sixteen = std::to_chars(digits.begin(), digits.end(), number, std::chars_format::scientific, 15);
+    const char* first = digits.data() + (digits[0] == '-');
+    std::optional<Decimal> parsed;
+    if (sixteen.ec == std::errc() && first[16] != '5') {
+        const auto fifteen = std::to_chars(digits.begin(), digits.end(), number, std::chars_format::general, 15);
+        parsed = parse(std::string_view(digits.data(), fifteen.ptr));
+    } else {
+        parsed = parse(QString::number(number, 'g', 15));
+    }
     if (!parsed)
         overflow();
     return *parsed;
@@ -226,16 +254,22 @@ QString Decimal::toString(int decimals) const
 {
     const Decimal number = rounded(decimals);
     std::string reversed(std::max(0, decimals - number.m_scale), '0');
-    Units rest = magnitude(number.m_units);
-    for (int digit = 0; rest != 0 || digit <= number.m_scale; ++digit, rest /= 10) {
-        if (digit == number.m_scale && decimals > 0)
-            reversed += '.';
-        reversed += static_cast<char>('0' + rest % 10);
-    }
+    const auto appendDigits = [&](auto rest) {
+        for (int digit = 0; rest != 0 || digit <= number.m_scale; ++digit, rest /= 10) {
+            if (digit == number.m_scale && decimals > 0)
+                reversed += '.';
+            reversed += static_cast<char>('0' + rest % 10);
+        }
+    };
+    // Dividing 128 bits costs many times 64, and nearly every amount fits into 64.
+    if (const Units whole = magnitude(number.m_units); whole <= std::numeric_limits<quint64>::max())
+        appendDigits(static_cast<quint64>(whole));
+    else
+        appendDigits(whole);
     if (number.m_units < 0)
         reversed += '-';
     std::ranges::reverse(reversed);
-    return QString::fromStdString(reversed);
+    return QString::fromLatin1(reversed);
 }
 
 qint64 Decimal::toInteger() const

@@ -232,9 +232,11 @@ private:
         const QString kod_gu = row.text(m_keyFields[serviceKey]).trimmed();
         const Description& scheme = *table.scheme;
         const QString& group = table.institution.scope.kod_gru;
-        m_list.versions.push_back({table.institution.scope.kod_ved, scheme.group.isEmpty() ? "_" : group, group,
+        static const QString noGroup = "_";
+        static const QString noService = " МЗ";
+        m_list.versions.push_back({table.institution.scope.kod_ved, scheme.group.isEmpty() ? noGroup : group, group,
                                    scheme.group, table.kod_org, table.institution.name, dv,
-                                   kod_gu.isEmpty() ? " МЗ" : kod_gu, m_serviceNames.value(kod_gu), table.kod_ku,
+                                   kod_gu.isEmpty() ? noService : kod_gu, m_serviceNames.value(kod_gu), table.kod_ku,
                                    scheme.name, scheme.captions});
         return {static_cast<int>(m_list.versions.size()) - 1, &scheme.columns};
     }
@@ -295,11 +297,14 @@ private:
 
     int nameOf(const Row& row)
     {
-        m_nameKey.resize(0);
-        m_nameKey += RowAccess::raw(row, m_name);
-        if (const auto known = m_namesByBytes.constFind(m_nameKey); known != m_namesByBytes.constEnd())
+        // Nearly every name was met before: it is looked up in the record itself, and only a new one is copied.
+        const QByteArrayView bytes = RowAccess::raw(row, m_name);
+        const auto known = m_namesByBytes.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (known != m_namesByBytes.constEnd())
             return *known;
-        return m_namesByBytes[m_nameKey] = nameOfText(row);
+        const int name = nameOfText(row);
+        m_namesByBytes.insert(bytes.toByteArray(), name);
+        return name;
     }
 
     int nameOfText(const Row& row)
@@ -333,8 +338,7 @@ private:
     QByteArray m_lastKey;
     const Source* m_lastSource = nullptr;
     std::vector<std::array<QByteArray, 2>> m_zeros; ///< by field
-    QByteArray m_nameKey;
-    QHash<QByteArray, int> m_namesByBytes; ///< the same names as the record holds them
+    QHash<QByteArray, int> m_namesByBytes;          ///< the same names as the record holds them
     QHash<QString, int> m_names;
     std::vector<bool> m_leftOut;
     QSet<QString> m_withRows;
