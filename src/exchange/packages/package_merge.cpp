@@ -195,17 +195,6 @@ Table openRegister(const Session& session, const QString& target)
 
 using RowSink = std::function<void(const Row&)>;
 
-/// One member of the package with the rows that the merge takes from it.
-struct Taken {
-    QString file;
-    Table member; ///< open for the merge, which reads a data member's rows again at each pass
-    QString target;
-    bool isData() const { return mergeKindOf(target) == MergeKind::Data; }
-    std::optional<Table> registerTable; ///< the target of a register, open from the check of its rows to the merge
-    std::vector<Row> rows;
-    std::vector<Row> originals; ///< of the scheme rows, before re-coding: they tell where their templates lie
-};
-
 void mergeRegister(Table& target, const std::vector<Row>& rows)
 {
     if (rows.empty())
@@ -244,14 +233,17 @@ struct Replaced {
     std::set<DataKey> keys;
     QSet<QString> institutions;
 
-    Replaced(const QString& table, const std::function<void(const RowSink&)>& rows, const MergeOptions& options)
+    Replaced(const QString& table, const MergeOptions& options)
         : withTable(table == "gu_tab")
         , everythingOfInstitution(options.fullReplace)
     {
-        rows([&](const Row& row) {
-            keys.insert(dataKeyOf(row, withTable));
-            institutions << textOf(row, "kod_org");
-        });
+    }
+
+    /// Adds a row that the package brings.
+    void add(const Row& row)
+    {
+        keys.insert(dataKeyOf(row, withTable));
+        institutions << textOf(row, "kod_org");
     }
 
     bool contains(const Row& row) const
@@ -299,6 +291,20 @@ struct Replaced {
     }
 };
 
+/// One member of the package with the rows that the merge takes from it.
+struct Taken {
+    QString file;
+    Table member; ///< open for the merge, which reads a data member's rows again at each pass
+    QString target;
+    bool isData() const { return mergeKindOf(target) == MergeKind::Data; }
+    /// The target, open from the check of the rows to the merge. A data table's handle is let go for its rewrite, which
+    /// nobody may hold it for.
+    std::optional<Table> table;
+    std::vector<Row> rows;
+    std::vector<Row> originals;       ///< of the scheme rows, before re-coding: they tell where their templates lie
+    std::optional<Replaced> replaced; ///< of a data member, gathered as the check reads its rows
+};
+
 /// A package row as the base stores it: received at the working date, with this workstation's stamp.
 Row received(const Row& package, Row row, const MergeOptions& options, const QString& stamp)
 {
@@ -314,10 +320,10 @@ Row received(const Row& package, Row row, const MergeOptions& options, const QSt
 /// Replaces the base's rows by the package's, inside the caller's transaction. The package's rows take the places of
 /// the replaced rows and of the rows marked deleted, in physical order, and then the end. Places left over are marked
 /// deleted. `rows` hands over the rows taken, as often as it is called: a package may be larger than the memory.
-void mergeData(const Session& session, Table& target, const std::function<void(const RowSink&)>& rows,
-               const MergeOptions& options)
+void mergeData(const Session& session, Table& target, const Replaced& replacedRows,
+               const std::function<void(const RowSink&)>& rows, const MergeOptions& options)
 {
-    const std::set<RecordNumber> replaced = Replaced(target.name(), rows, options).in(target);
+    const std::set<RecordNumber> replaced = replacedRows.in(target);
     std::set<RecordNumber> places = replaced;
     if (!replaced.empty()) {
         // The rows marked deleted, as the index tells them, without a read of the whole table.
@@ -345,10 +351,9 @@ void mergeData(const Session& session, Table& target, const std::function<void(c
 /// The same merge for a table that nobody else has open: the table is written anew beside its place, without the
 /// replaced rows and the rows marked deleted, with the package's rows at its end. That needs no memory for the rows.
 /// Nothing, with the table as it was, when somebody has it open; the caller swaps the result in.
-std::unique_ptr<TableBuilder> rebuildData(const Session& session, const QString& path,
+std::unique_ptr<TableBuilder> rebuildData(const Session& session, const QString& path, const Replaced& replaced,
                                           const std::function<void(const RowSink&)>& rows, const MergeOptions& options)
 {
-    const Replaced replaced(fileNameOf(withExtension(path, "")).toLower(), rows, options);
     std::unique_ptr<TableBuilder> builder;
     try {
         const Table old = Table::open(path, Access::Exclusive);
@@ -409,6 +414,14 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
     // Every copy goes to the swap at once, which claims every old file before it writes the first.
     std::vector<SwapCopy> copies;
     QStringList stale;
+    // A template that the base holds as the package brings it is left as it is, unclaimed, so that a colleague who has
+    // it open does not refuse the merge. Its latch is held until a listing of its folder, taken meanwhile, shows that
+    // no write of it was cut short.
+    struct Unchanged {
+        File latched;
+        std::vector<SwapCopy> files;
+    };
+    std::vector<Unchanged> unchanged;
     for (const Row& scheme : schemes) {
         Row placed = scheme;
         if (options.recode)
@@ -426,10 +439,27 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
             made = madeFolders.emplace(scope, makeFolder(scope)).first;
         const QString& targetFolder = made->second;
         const FolderListing& targets = listingOf(targetFolder);
-        std::ranges::move(tableCopies(*source, targets.find(targetFolder + name).value_or(targetFolder + name),
-                                      listingOf(sourceFolder), targets, stale),
-                          std::back_inserter(copies));
+        const auto present = targets.find(targetFolder + name);
+        QStringList staleHere;
+        std::vector<SwapCopy> files =
+            tableCopies(*source, present.value_or(targetFolder + name), listingOf(sourceFolder), targets, staleHere);
+        if (present && staleHere.isEmpty()) {
+            if (auto latched = latchedIfCopied(files)) {
+                unchanged.push_back({std::move(*latched), std::move(files)});
+                continue;
+            }
+        }
+        std::ranges::move(files, std::back_inserter(copies));
+        stale << staleHere;
     }
+    std::map<QString, FolderListing> afterLatches;
+    for (Unchanged& item : unchanged) {
+        const QString folder = folderOf(item.latched.path());
+        const FolderListing& now = afterLatches.try_emplace(folder, folder).first->second;
+        if (now.hasLeftoversOf(item.latched.path()))
+            std::ranges::move(item.files, std::back_inserter(copies)); // its claim settles what the cut left
+    }
+    unchanged.clear();
     for (const QString& department : std::as_const(departments)) {
         const QString target = makeFolder(session.folders.puth + nameFromCode(department) + '/');
         for (const QString& mask : approvedWorkbooks) {
@@ -539,8 +569,12 @@ std::vector<Taken> readMembers(const Session& session, const QString& folder, co
         }
         Taken taken{file, std::move(member), target};
         // A data row is read again inside the transaction; here it only has to fit the target's fields.
-        const std::optional<Row> blank =
-            taken.isData() ? std::optional(session.open(target, Access::ReadOnly).blankRow()) : std::nullopt;
+        std::optional<Row> blank;
+        if (taken.isData()) {
+            taken.table = session.open(target);
+            blank = taken.table->blankRow();
+            taken.replaced.emplace(target, options);
+        }
         try {
             taken.member.scan([&](const Row& row) {
                 if (target == "gspku")
@@ -550,6 +584,7 @@ std::vector<Taken> readMembers(const Session& session, const QString& folder, co
                 if (blank) {
                     Row checked = *blank;
                     checked.copyFrom(row);
+                    taken.replaced->add(row);
                     return;
                 }
                 Row copy = row;
@@ -564,8 +599,8 @@ std::vector<Taken> readMembers(const Session& session, const QString& folder, co
         if (session.settings.vvvtip == institutionStatus && (target == "gspved" || target == "gspgru"))
             keepOnlyMissing(session, taken);
         if (!taken.isData()) {
-            taken.registerTable = openRegister(session, target);
-            for (const QString& field : taken.registerTable->key()) {
+            taken.table = openRegister(session, target);
+            for (const QString& field : taken.table->key()) {
                 if (!taken.rows.empty() && !taken.rows.front().has(field))
                     throw damaged(file, "Нет поля " + field + ".");
             }
@@ -594,7 +629,7 @@ void requireRegisterRowsFree(const std::vector<Taken*>& changed)
     for (const Taken* member : changed) {
         if (member->isData() || member->rows.empty())
             continue;
-        const Table& target = *member->registerTable;
+        const Table& target = *member->table;
         if (target.isReadOnly())
             continue; // the transaction tells why it cannot write
         std::vector<Key> keys;
@@ -615,7 +650,7 @@ void mergeTogether(const Session& session, const std::vector<Taken*>& together, 
     std::vector<Table> targets;
     targets.reserve(together.size());
     for (Taken* member : together) {
-        targets.push_back(member->isData() ? session.open(member->target) : std::move(*member->registerTable));
+        targets.push_back(member->table ? std::move(*member->table) : session.open(member->target));
     }
     std::vector<Table*> handles;
     handles.reserve(targets.size());
@@ -625,7 +660,7 @@ void mergeTogether(const Session& session, const std::vector<Taken*>& together, 
     for (std::size_t index = 0; index < together.size(); ++index) {
         const Taken& member = *together[index];
         if (member.isData())
-            mergeData(session, targets[index], rowsOf(choice, member), options);
+            mergeData(session, targets[index], *member.replaced, rowsOf(choice, member), options);
         else
             mergeRegister(targets[index], member.rows);
     }
@@ -676,7 +711,14 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
     for (Taken* member : rebuilt) {
         progress->setText("Запись таблицы " + member->target);
         progress->advance(++done, qint64(rebuilt.size()) + 1);
-        auto builder = rebuildData(session, session.tablePath(member->target), rowsOf(choice, *member), options);
+        // A table that a colleague has open changes in place, through the handle that the check of its rows opened.
+        if (member->table->isOpenElsewhere()) {
+            changed.push_back(member);
+            continue;
+        }
+        member->table.reset(); // our own handle would keep the rewrite out
+        auto builder = rebuildData(session, session.tablePath(member->target), *member->replaced,
+                                   rowsOf(choice, *member), options);
         if (builder && swapIn(*builder, swap))
             builders.push_back(std::move(builder));
         else

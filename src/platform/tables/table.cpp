@@ -160,6 +160,11 @@ FileStamp Table::stampAtOpening() const
     return m_store->file() ? m_store->file()->openedStamp() : FileStamp();
 }
 
+bool Table::isOpenElsewhere() const
+{
+    return m_store->file() && m_store->file()->isOpenElsewhere();
+}
+
 quint64 Table::revision() const
 {
     return m_store->revision();

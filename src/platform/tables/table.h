@@ -81,6 +81,9 @@ public:
     /// The stamp of the file as the opening found it, once it had settled whatever a cut left; all zero for a table in
     /// memory. See tableStampOf().
     FileStamp stampAtOpening() const;
+    /// Whether another handle, here or on another workstation, has the table's file open, so that nobody could claim
+    /// it for a rewrite: one question to its lock. False for a table in memory.
+    bool isOpenElsewhere() const;
     /// Differs from an earlier result when anybody has changed the table since.
     quint64 revision() const;
 
