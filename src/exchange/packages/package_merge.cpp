@@ -31,6 +31,17 @@ Error damaged(const QString& file, const QString& detail)
     return Error("Пакет не принят: файл " + fileNameOf(file) + "\n" + detail, "Прерывание");
 }
 
+/// Checks the fields that a member must have.
+Table checkedMember(const QString& path, Table member)
+{
+    const QString target = member.name() == "gsp12" ? "gsp12" : targetOf(member.name());
+    for (const QString& field : requiredFields.value(target)) {
+        if (!member.layout().has(field))
+            throw damaged(path, "Нет поля " + field + ".");
+    }
+    return member;
+}
+
 /// Opens a member, read-only, and checks the fields it must have.
 Table openMember(const QString& path)
 {
@@ -41,12 +52,23 @@ Table openMember(const QString& path)
             throw damaged(path, error.message());
         }
     }();
-    const QString target = member.name() == "gsp12" ? "gsp12" : targetOf(member.name());
-    for (const QString& field : requiredFields.value(target)) {
-        if (!member.layout().has(field))
-            throw damaged(path, "Нет поля " + field + ".");
+    return checkedMember(path, std::move(member));
+}
+
+/// Opens the members of a package, which lie in one folder, together, and checks each one's fields.
+std::vector<Table> openMembers(const QStringList& files)
+{
+    std::vector<Table> members;
+    try {
+        members = Table::openTogether(files, Access::ReadOnly);
+    } catch (const Error&) {
+        for (const QString& file : files)
+            openMember(file); // names the member that cannot be opened
+        throw;
     }
-    return member;
+    for (std::size_t index = 0; index < members.size(); ++index)
+        members[index] = checkedMember(files[qsizetype(index)], std::move(members[index]));
+    return members;
 }
 
 QStringList memberFiles(const QString& folder)
@@ -191,6 +213,20 @@ Table openRegister(const Session& session, const QString& target)
             throw Error("Таблица " + target + " не имеет поля " + field + ".");
     }
     return table;
+}
+
+/// The target of a member, open for the whole merge; nothing when the base lacks the table.
+std::optional<Table> openTarget(const Session& session, const QString& target)
+{
+    if (session.folders.puth.isEmpty())
+        return std::nullopt;
+    try {
+        return mergeKindOf(target) == MergeKind::Data ? session.open(target) : openRegister(session, target);
+    } catch (const FileError& error) {
+        if (error.kind() != FileError::Kind::Missing)
+            throw;
+    }
+    return std::nullopt;
 }
 
 using RowSink = std::function<void(const Row&)>;
@@ -483,8 +519,7 @@ UnpackedPackage unpackPackage(const Session& session, const QString& archive)
     makeFolder(package.folder);
     try {
         ext_zip(session.desktop, archive, package.folder);
-        for (const QString& file : memberFiles(package.folder))
-            openMember(file);
+        openMembers(memberFiles(package.folder));
         checkPathCodes(package.folder);
         const QString list = package.folder + registerFile;
         if (fileExists(resolvePath(list))) {
@@ -537,14 +572,13 @@ constexpr int institutionStatus = 1;
 
 /// An institution's workplace never changes its departments and groups. Of those of a package it takes only the ones
 /// that its base lacks, so that what it received has its place in the workbench's tree.
-void keepOnlyMissing(const Session& session, Taken& taken)
+void keepOnlyMissing(Taken& taken)
 {
     const auto keyOf = [&](const Row& row) {
         return taken.target == "gspgru" ? textOf(row, "kod_ved") + '|' + textOf(row, "kod") : textOf(row, "kod");
     };
     QSet<QString> present;
-    session.open(taken.target, Access::ReadOnly)
-        .scan([&](const Row& row) { present.insert(keyOf(row)); }, Deleted::Shown);
+    taken.table->scan([&](const Row& row) { present.insert(keyOf(row)); }, Deleted::Shown);
     std::erase_if(taken.rows, [&](const Row& row) { return present.contains(keyOf(row)); });
 }
 
@@ -554,8 +588,10 @@ std::vector<Taken> readMembers(const Session& session, const QString& folder, co
                                const Choice& choice, const MergeOptions& options, QStringList& skipped)
 {
     std::vector<Taken> members;
-    for (const QString& file : files) {
-        Table member = openMember(file);
+    std::vector<Table> opened = openMembers(files);
+    for (std::size_t index = 0; index < opened.size(); ++index) {
+        const QString& file = files[qsizetype(index)];
+        Table member = std::move(opened[index]);
         const QString target = targetOf(member.name());
         if (target.isEmpty())
             continue;
@@ -563,15 +599,15 @@ std::vector<Taken> readMembers(const Session& session, const QString& folder, co
             skipped << target;
             continue;
         }
-        if (!session.hasTable(target)) {
+        std::optional<Table> table = openTarget(session, target);
+        if (!table) {
             skipped << target;
             continue;
         }
-        Taken taken{file, std::move(member), target};
+        Taken taken{file, std::move(member), target, std::move(table)};
         // A data row is read again inside the transaction; here it only has to fit the target's fields.
         std::optional<Row> blank;
         if (taken.isData()) {
-            taken.table = session.open(target);
             blank = taken.table->blankRow();
             taken.replaced.emplace(target, options);
         }
@@ -597,9 +633,8 @@ std::vector<Taken> readMembers(const Session& session, const QString& folder, co
             throw damaged(file, error.message());
         }
         if (session.settings.vvvtip == institutionStatus && (target == "gspved" || target == "gspgru"))
-            keepOnlyMissing(session, taken);
+            keepOnlyMissing(taken);
         if (!taken.isData()) {
-            taken.table = openRegister(session, target);
             for (const QString& field : taken.table->key()) {
                 if (!taken.rows.empty() && !taken.rows.front().has(field))
                     throw damaged(file, "Нет поля " + field + ".");

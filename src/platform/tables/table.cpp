@@ -106,6 +106,14 @@ Table Table::open(const QString& path, Access access, const QStringList& key)
     return Table(std::make_shared<TableStore>(path, access, key));
 }
 
+std::vector<Table> Table::openTogether(const QStringList& paths, Access access)
+{
+    std::vector<Table> tables;
+    for (std::shared_ptr<TableStore>& store : TableStore::openTogether(paths, access))
+        tables.push_back(Table(std::move(store)));
+    return tables;
+}
+
 Table Table::create(const QString& path, const Layout& layout, const QStringList& key)
 {
     TableBuilder(path, layout).commit();

@@ -56,6 +56,9 @@ class Table {
 public:
     /// `path` is resolved. `key` lists the fields that find() and seek() go by; a table need not have one.
     static Table open(const QString& path, Access access = Access::Shared, const QStringList& key = {});
+    /// Tables of one folder, without a key, as open() opens each: one look for a waiting change of their base, once
+    /// all of them are held, stands for them all.
+    static std::vector<Table> openTogether(const QStringList& paths, Access access = Access::Shared);
     /// Makes an empty table, replacing one that exists unless it is open somewhere, and opens it shared.
     static Table create(const QString& path, const Layout& layout, const QStringList& key = {});
     /// A table without a file; `name` is for messages.

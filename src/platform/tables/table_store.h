@@ -10,6 +10,9 @@ class TableStore {
 public:
     TableStore(const QString& path, Access access, QStringList key);
     TableStore(const Layout& layout, QStringList key, QString name);
+    /// Tables of one folder, each held before one look for a waiting change of their base, which stands for them all.
+    /// Where a table cannot be held, lies elsewhere or a change waits, each is opened by itself.
+    static std::vector<std::shared_ptr<TableStore>> openTogether(const QStringList& paths, Access access);
 
     const QString& path() const { return m_path; }
     const QString& name() const { return m_name; }
@@ -52,6 +55,13 @@ public:
     bool inTransaction() const { return !m_levels.empty(); }
 
 private:
+    struct Unopened {};
+    TableStore(Unopened, const QString& path, Access access, QStringList key);
+    /// Opens the file and holds it, without the look for a waiting change.
+    void hold();
+    /// Takes the held file's layout and rights.
+    void adoptFile();
+
     struct Undo {
         RecordNumber number;
         std::optional<Row> previous;
