@@ -523,7 +523,12 @@ TEST_F(Exchange, WhatAColleagueHoldsRefusesTheMergeBeforeAnyDataTableIsWritten)
     };
     const std::vector<Hold> holds{
         {[](const Session& session) {
-             return std::make_shared<Table>(Table::open(session.folders.puth + "777/G1/tab_U_K.dbf"));
+             // He has edited the template since the first merge, and the package would bring the old one back.
+             auto rowTemplate = std::make_shared<Table>(Table::open(session.folders.puth + "777/G1/tab_U_K.dbf"));
+             Transaction edit(*rowTemplate);
+             rowTemplate->modify(1, [](Row& row) { row.set("c_2", "Правка коллеги"); });
+             edit.commit();
+             return rowTemplate;
          },
          "tab_U_K"},
         {[&](const Session& session) {
@@ -565,6 +570,28 @@ TEST_F(Exchange, WhatAColleagueHoldsRefusesTheMergeBeforeAnyDataTableIsWritten)
         EXPECT_THAT(written, testing::Each(testing::Not(testing::Truly(isData))));
         EXPECT_EQ(textsOf(session, "gu_tab"), before);
     }
+}
+
+TEST_F(Exchange, AColleagueWhoHoldsATemplateThatThePackageBringsAsItIsDoesNotStopTheMerge)
+{
+    Workplace receiver(StartingBase::Empty);
+    const Session& session = receiver.run.session;
+    const UnpackedPackage package = unpackPackage(session, packageByOtherTools(exchange.path(), schemeWithTemplate));
+    const MergeOptions options{.rdv = QDate(2026, 3, 5)};
+    mergePackage(session, package.folder, *package.q12, options);
+    session.open("gu_tab", Access::Exclusive).zap();
+    const QString path = session.folders.puth + "777/G1/tab_U_K.dbf";
+    const auto bytesOf = [](const QString& file) {
+        QFile opened(file);
+        return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+    };
+    const QByteArray before = bytesOf(path);
+    const Table colleague = Table::open(path);
+
+    mergePackage(session, package.folder, *package.q12, options);
+    EXPECT_EQ(textsOf(session, "gu_tab"), (QStringList{"7000000001|Строка два", "7000000001|Строка один"}));
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(colleague.read(1).text("c_2"), "Шаблон");
 }
 
 TEST_F(Exchange, ExportingTheSameRowsAgainOffersToTakeTheMarksBack)

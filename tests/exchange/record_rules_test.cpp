@@ -260,7 +260,8 @@ TEST(RecordNames, AreKnownInAnyLetterCase)
 /// Every opening of a table looks for a change cut in the record place of the nearest base, however often tables there
 /// were opened before: a change cut in the base since, one whose record place a copy gave in capitals, one in the
 /// table's folder after it became a base of its own, one in the folder above the table's after it became one, and one
-/// whose owner was at work at the last opening and has died since are each undone before the table opens.
+/// whose owner was at work at the last opening and has died since are each undone before the table opens, and before
+/// tables of one folder opened together do.
 TEST(TableOpenings, SettleAChangeCutInTheNearestBaseSinceTheLastOpening)
 {
     struct OpeningCase {
@@ -269,17 +270,24 @@ TEST(TableOpenings, SettleAChangeCutInTheNearestBaseSinceTheLastOpening)
         bool openedBefore;
         bool ownerDies = false;       ///< the owner holds the record at an opening, and then the lock ends with him
         QString tables = "BASE/901/"; ///< the folder of the table opened
+        bool together = false;        ///< with another table of its folder, as a package's members are
     };
     const OpeningCase cases[] = {
-        {"BASE/", "gz_data.ksw", true},       {"BASE/", "GZ_DATA.KSW", false},
-        {"BASE/901/", "gz_data.ksw", true},   {"BASE/901/", "gz_data.ksw", true, false, "BASE/901/sub/"},
+        {"BASE/", "gz_data.ksw", true},
+        {"BASE/", "GZ_DATA.KSW", false},
+        {"BASE/901/", "gz_data.ksw", true},
+        {"BASE/901/", "gz_data.ksw", true, false, "BASE/901/sub/"},
         {"BASE/", "gz_data.ksw", true, true},
+        {"BASE/", "gz_data.ksw", true, false, "BASE/901/", true},
+        {"BASE/901/", "gz_data.ksw", true, false, "BASE/901/sub/", true},
     };
     inABaseForEach("changes cut since the last opening", cases,
                    [](const OpeningCase& what, const TemporaryFolder& folder, const QString&, Figures& figures) {
                        const QString table = folder.path(what.tables + "tab_n_u.dbf");
+                       const QString neighbour = folder.path(what.tables + "tab_m_u.dbf");
                        makeFolder(folderOf(table));
                        makeTable(table, "row");
+                       makeTable(neighbour, "row");
                        // Folders long in use, whose stamps prove them unchanged until something is made in them.
                        const timespec longAgo[] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
                        for (const QString& below : {folder.path("BASE/901"), folderOf(table)})
@@ -298,7 +306,8 @@ TEST(TableOpenings, SettleAChangeCutInTheNearestBaseSinceTheLastOpening)
                        const QStringList lines{"move\tA.ktmp\ta.xls\t" + what.place + "/t.kold/0\t0 0 0",
                                                "move\tB.ktmp\tb.xls\t" + what.place + "/t.kold/1\t0 0 0"};
                        folder.write(what.changed + what.place + "/t.kmv", sealed(lines.join('\n').toUtf8()));
-                       const QString name = what.changed + what.place + (what.ownerDies ? " (its owner dead)" : "");
+                       const QString name = what.changed + what.place + (what.ownerDies ? " (its owner dead)" : "")
+                                            + (what.together ? " (opened together)" : "");
                        try {
                            if (what.ownerDies) {
                                const File owner =
@@ -307,7 +316,10 @@ TEST(TableOpenings, SettleAChangeCutInTheNearestBaseSinceTheLastOpening)
                                if (readFile(changed + "a.xls") != "new a")
                                    figures.note(figures.torn, name + ": a change under way was undone");
                            }
-                           Table::open(table);
+                           if (what.together)
+                               Table::openTogether({neighbour, table});
+                           else
+                               Table::open(table);
                        } catch (const Error& error) {
                            figures.note(figures.failed, name + ": " + error.message());
                            return;

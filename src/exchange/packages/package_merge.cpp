@@ -31,6 +31,17 @@ Error damaged(const QString& file, const QString& detail)
     return Error("Пакет не принят: файл " + fileNameOf(file) + "\n" + detail, "Прерывание");
 }
 
+/// Checks the fields that a member must have.
+Table checkedMember(const QString& path, Table member)
+{
+    const QString target = member.name() == "gsp12" ? "gsp12" : targetOf(member.name());
+    for (const QString& field : requiredFields.value(target)) {
+        if (!member.layout().has(field))
+            throw damaged(path, "Нет поля " + field + ".");
+    }
+    return member;
+}
+
 /// Opens a member, read-only, and checks the fields it must have.
 Table openMember(const QString& path)
 {
@@ -41,12 +52,23 @@ Table openMember(const QString& path)
             throw damaged(path, error.message());
         }
     }();
-    const QString target = member.name() == "gsp12" ? "gsp12" : targetOf(member.name());
-    for (const QString& field : requiredFields.value(target)) {
-        if (!member.layout().has(field))
-            throw damaged(path, "Нет поля " + field + ".");
+    return checkedMember(path, std::move(member));
+}
+
+/// Opens the members of a package, which lie in one folder, together, and checks each one's fields.
+std::vector<Table> openMembers(const QStringList& files)
+{
+    std::vector<Table> members;
+    try {
+        members = Table::openTogether(files, Access::ReadOnly);
+    } catch (const Error&) {
+        for (const QString& file : files)
+            openMember(file); // names the member that cannot be opened
+        throw;
     }
-    return member;
+    for (std::size_t index = 0; index < members.size(); ++index)
+        members[index] = checkedMember(files[qsizetype(index)], std::move(members[index]));
+    return members;
 }
 
 QStringList memberFiles(const QString& folder)
@@ -193,18 +215,21 @@ Table openRegister(const Session& session, const QString& target)
     return table;
 }
 
-using RowSink = std::function<void(const Row&)>;
+/// The target of a member, open for the whole merge; nothing when the base lacks the table.
+std::optional<Table> openTarget(const Session& session, const QString& target)
+{
+    if (session.folders.puth.isEmpty())
+        return std::nullopt;
+    try {
+        return mergeKindOf(target) == MergeKind::Data ? session.open(target) : openRegister(session, target);
+    } catch (const FileError& error) {
+        if (error.kind() != FileError::Kind::Missing)
+            throw;
+    }
+    return std::nullopt;
+}
 
-/// One member of the package with the rows that the merge takes from it.
-struct Taken {
-    QString file;
-    Table member; ///< open for the merge, which reads a data member's rows again at each pass
-    QString target;
-    bool isData() const { return mergeKindOf(target) == MergeKind::Data; }
-    std::optional<Table> registerTable; ///< the target of a register, open from the check of its rows to the merge
-    std::vector<Row> rows;
-    std::vector<Row> originals; ///< of the scheme rows, before re-coding: they tell where their templates lie
-};
+using RowSink = std::function<void(const Row&)>;
 
 void mergeRegister(Table& target, const std::vector<Row>& rows)
 {
@@ -244,14 +269,17 @@ struct Replaced {
     std::set<DataKey> keys;
     QSet<QString> institutions;
 
-    Replaced(const QString& table, const std::function<void(const RowSink&)>& rows, const MergeOptions& options)
+    Replaced(const QString& table, const MergeOptions& options)
         : withTable(table == "gu_tab")
         , everythingOfInstitution(options.fullReplace)
     {
-        rows([&](const Row& row) {
-            keys.insert(dataKeyOf(row, withTable));
-            institutions << textOf(row, "kod_org");
-        });
+    }
+
+    /// Adds a row that the package brings.
+    void add(const Row& row)
+    {
+        keys.insert(dataKeyOf(row, withTable));
+        institutions << textOf(row, "kod_org");
     }
 
     bool contains(const Row& row) const
@@ -299,6 +327,20 @@ struct Replaced {
     }
 };
 
+/// One member of the package with the rows that the merge takes from it.
+struct Taken {
+    QString file;
+    Table member; ///< open for the merge, which reads a data member's rows again at each pass
+    QString target;
+    bool isData() const { return mergeKindOf(target) == MergeKind::Data; }
+    /// The target, open from the check of the rows to the merge. A data table's handle is let go for its rewrite, which
+    /// nobody may hold it for.
+    std::optional<Table> table;
+    std::vector<Row> rows;
+    std::vector<Row> originals;       ///< of the scheme rows, before re-coding: they tell where their templates lie
+    std::optional<Replaced> replaced; ///< of a data member, gathered as the check reads its rows
+};
+
 /// A package row as the base stores it: received at the working date, with this workstation's stamp.
 Row received(const Row& package, Row row, const MergeOptions& options, const QString& stamp)
 {
@@ -314,10 +356,10 @@ Row received(const Row& package, Row row, const MergeOptions& options, const QSt
 /// Replaces the base's rows by the package's, inside the caller's transaction. The package's rows take the places of
 /// the replaced rows and of the rows marked deleted, in physical order, and then the end. Places left over are marked
 /// deleted. `rows` hands over the rows taken, as often as it is called: a package may be larger than the memory.
-void mergeData(const Session& session, Table& target, const std::function<void(const RowSink&)>& rows,
-               const MergeOptions& options)
+void mergeData(const Session& session, Table& target, const Replaced& replacedRows,
+               const std::function<void(const RowSink&)>& rows, const MergeOptions& options)
 {
-    const std::set<RecordNumber> replaced = Replaced(target.name(), rows, options).in(target);
+    const std::set<RecordNumber> replaced = replacedRows.in(target);
     std::set<RecordNumber> places = replaced;
     if (!replaced.empty()) {
         // The rows marked deleted, as the index tells them, without a read of the whole table.
@@ -345,10 +387,9 @@ void mergeData(const Session& session, Table& target, const std::function<void(c
 /// The same merge for a table that nobody else has open: the table is written anew beside its place, without the
 /// replaced rows and the rows marked deleted, with the package's rows at its end. That needs no memory for the rows.
 /// Nothing, with the table as it was, when somebody has it open; the caller swaps the result in.
-std::unique_ptr<TableBuilder> rebuildData(const Session& session, const QString& path,
+std::unique_ptr<TableBuilder> rebuildData(const Session& session, const QString& path, const Replaced& replaced,
                                           const std::function<void(const RowSink&)>& rows, const MergeOptions& options)
 {
-    const Replaced replaced(fileNameOf(withExtension(path, "")).toLower(), rows, options);
     std::unique_ptr<TableBuilder> builder;
     try {
         const Table old = Table::open(path, Access::Exclusive);
@@ -409,6 +450,14 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
     // Every copy goes to the swap at once, which claims every old file before it writes the first.
     std::vector<SwapCopy> copies;
     QStringList stale;
+    // A template that the base holds as the package brings it is left as it is, unclaimed, so that a colleague who has
+    // it open does not refuse the merge. Its latch is held until a listing of its folder, taken meanwhile, shows that
+    // no write of it was cut short.
+    struct Unchanged {
+        File latched;
+        std::vector<SwapCopy> files;
+    };
+    std::vector<Unchanged> unchanged;
     for (const Row& scheme : schemes) {
         Row placed = scheme;
         if (options.recode)
@@ -426,10 +475,27 @@ void placeTemplates(const Session& session, const QString& folder, const std::ve
             made = madeFolders.emplace(scope, makeFolder(scope)).first;
         const QString& targetFolder = made->second;
         const FolderListing& targets = listingOf(targetFolder);
-        std::ranges::move(tableCopies(*source, targets.find(targetFolder + name).value_or(targetFolder + name),
-                                      listingOf(sourceFolder), targets, stale),
-                          std::back_inserter(copies));
+        const auto present = targets.find(targetFolder + name);
+        QStringList staleHere;
+        std::vector<SwapCopy> files =
+            tableCopies(*source, present.value_or(targetFolder + name), listingOf(sourceFolder), targets, staleHere);
+        if (present && staleHere.isEmpty()) {
+            if (auto latched = latchedIfCopied(files)) {
+                unchanged.push_back({std::move(*latched), std::move(files)});
+                continue;
+            }
+        }
+        std::ranges::move(files, std::back_inserter(copies));
+        stale << staleHere;
     }
+    std::map<QString, FolderListing> afterLatches;
+    for (Unchanged& item : unchanged) {
+        const QString folder = folderOf(item.latched.path());
+        const FolderListing& now = afterLatches.try_emplace(folder, folder).first->second;
+        if (now.hasLeftoversOf(item.latched.path()))
+            std::ranges::move(item.files, std::back_inserter(copies)); // its claim settles what the cut left
+    }
+    unchanged.clear();
     for (const QString& department : std::as_const(departments)) {
         const QString target = makeFolder(session.folders.puth + nameFromCode(department) + '/');
         for (const QString& mask : approvedWorkbooks) {
@@ -453,8 +519,7 @@ UnpackedPackage unpackPackage(const Session& session, const QString& archive)
     makeFolder(package.folder);
     try {
         ext_zip(session.desktop, archive, package.folder);
-        for (const QString& file : memberFiles(package.folder))
-            openMember(file);
+        openMembers(memberFiles(package.folder));
         checkPathCodes(package.folder);
         const QString list = package.folder + registerFile;
         if (fileExists(resolvePath(list))) {
@@ -507,14 +572,13 @@ constexpr int institutionStatus = 1;
 
 /// An institution's workplace never changes its departments and groups. Of those of a package it takes only the ones
 /// that its base lacks, so that what it received has its place in the workbench's tree.
-void keepOnlyMissing(const Session& session, Taken& taken)
+void keepOnlyMissing(Taken& taken)
 {
     const auto keyOf = [&](const Row& row) {
         return taken.target == "gspgru" ? textOf(row, "kod_ved") + '|' + textOf(row, "kod") : textOf(row, "kod");
     };
     QSet<QString> present;
-    session.open(taken.target, Access::ReadOnly)
-        .scan([&](const Row& row) { present.insert(keyOf(row)); }, Deleted::Shown);
+    taken.table->scan([&](const Row& row) { present.insert(keyOf(row)); }, Deleted::Shown);
     std::erase_if(taken.rows, [&](const Row& row) { return present.contains(keyOf(row)); });
 }
 
@@ -524,8 +588,10 @@ std::vector<Taken> readMembers(const Session& session, const QString& folder, co
                                const Choice& choice, const MergeOptions& options, QStringList& skipped)
 {
     std::vector<Taken> members;
-    for (const QString& file : files) {
-        Table member = openMember(file);
+    std::vector<Table> opened = openMembers(files);
+    for (std::size_t index = 0; index < opened.size(); ++index) {
+        const QString& file = files[qsizetype(index)];
+        Table member = std::move(opened[index]);
         const QString target = targetOf(member.name());
         if (target.isEmpty())
             continue;
@@ -533,14 +599,18 @@ std::vector<Taken> readMembers(const Session& session, const QString& folder, co
             skipped << target;
             continue;
         }
-        if (!session.hasTable(target)) {
+        std::optional<Table> table = openTarget(session, target);
+        if (!table) {
             skipped << target;
             continue;
         }
-        Taken taken{file, std::move(member), target};
+        Taken taken{file, std::move(member), target, std::move(table)};
         // A data row is read again inside the transaction; here it only has to fit the target's fields.
-        const std::optional<Row> blank =
-            taken.isData() ? std::optional(session.open(target, Access::ReadOnly).blankRow()) : std::nullopt;
+        std::optional<Row> blank;
+        if (taken.isData()) {
+            blank = taken.table->blankRow();
+            taken.replaced.emplace(target, options);
+        }
         try {
             taken.member.scan([&](const Row& row) {
                 if (target == "gspku")
@@ -550,6 +620,7 @@ std::vector<Taken> readMembers(const Session& session, const QString& folder, co
                 if (blank) {
                     Row checked = *blank;
                     checked.copyFrom(row);
+                    taken.replaced->add(row);
                     return;
                 }
                 Row copy = row;
@@ -562,10 +633,9 @@ std::vector<Taken> readMembers(const Session& session, const QString& folder, co
             throw damaged(file, error.message());
         }
         if (session.settings.vvvtip == institutionStatus && (target == "gspved" || target == "gspgru"))
-            keepOnlyMissing(session, taken);
+            keepOnlyMissing(taken);
         if (!taken.isData()) {
-            taken.registerTable = openRegister(session, target);
-            for (const QString& field : taken.registerTable->key()) {
+            for (const QString& field : taken.table->key()) {
                 if (!taken.rows.empty() && !taken.rows.front().has(field))
                     throw damaged(file, "Нет поля " + field + ".");
             }
@@ -594,7 +664,7 @@ void requireRegisterRowsFree(const std::vector<Taken*>& changed)
     for (const Taken* member : changed) {
         if (member->isData() || member->rows.empty())
             continue;
-        const Table& target = *member->registerTable;
+        const Table& target = *member->table;
         if (target.isReadOnly())
             continue; // the transaction tells why it cannot write
         std::vector<Key> keys;
@@ -615,7 +685,7 @@ void mergeTogether(const Session& session, const std::vector<Taken*>& together, 
     std::vector<Table> targets;
     targets.reserve(together.size());
     for (Taken* member : together) {
-        targets.push_back(member->isData() ? session.open(member->target) : std::move(*member->registerTable));
+        targets.push_back(member->table ? std::move(*member->table) : session.open(member->target));
     }
     std::vector<Table*> handles;
     handles.reserve(targets.size());
@@ -625,7 +695,7 @@ void mergeTogether(const Session& session, const std::vector<Taken*>& together, 
     for (std::size_t index = 0; index < together.size(); ++index) {
         const Taken& member = *together[index];
         if (member.isData())
-            mergeData(session, targets[index], rowsOf(choice, member), options);
+            mergeData(session, targets[index], *member.replaced, rowsOf(choice, member), options);
         else
             mergeRegister(targets[index], member.rows);
     }
@@ -676,7 +746,14 @@ MergeResult mergePackage(const Session& session, const QString& folder, const Ta
     for (Taken* member : rebuilt) {
         progress->setText("Запись таблицы " + member->target);
         progress->advance(++done, qint64(rebuilt.size()) + 1);
-        auto builder = rebuildData(session, session.tablePath(member->target), rowsOf(choice, *member), options);
+        // A table that a colleague has open changes in place, through the handle that the check of its rows opened.
+        if (member->table->isOpenElsewhere()) {
+            changed.push_back(member);
+            continue;
+        }
+        member->table.reset(); // our own handle would keep the rewrite out
+        auto builder = rebuildData(session, session.tablePath(member->target), *member->replaced,
+                                   rowsOf(choice, *member), options);
         if (builder && swapIn(*builder, swap))
             builders.push_back(std::move(builder));
         else

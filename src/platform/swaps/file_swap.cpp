@@ -37,10 +37,23 @@ QFile::Permissions modeOf(const QString& path)
 } // namespace
 
 FileSwap::FileSwap(const QString& folder)
-    : m_base(BaseFolder::forChange(folder))
+    : m_folder(folder)
     , m_id(QString::number(QRandomGenerator::system()->generate64(), 36))
-    , m_record(m_base.recordPlace() + m_id + intentExtension)
 {
+}
+
+const BaseFolder& FileSwap::base() const
+{
+    if (!m_base)
+        m_base = BaseFolder::forChange(m_folder);
+    return *m_base;
+}
+
+const QString& FileSwap::record()
+{
+    if (!m_record)
+        m_record = base().recordPlace() + m_id + intentExtension;
+    return *m_record;
 }
 
 FileSwap::~FileSwap()
@@ -49,7 +62,7 @@ FileSwap::~FileSwap()
         return;
     try {
         if (m_recordFile) {
-            settleOwnChange(m_base, m_change, m_record);
+            settleOwnChange(base(), m_change, record());
         } else {
             for (const SwapMove& move : m_change.moves) {
                 if (move.source && !move.relocation)
@@ -67,10 +80,10 @@ PlaceInBase FileSwap::nextAside()
     // The folder is the record's own, which nothing holds before the change makes it: only the record place on the
     // way needs a look.
     if (!m_aside) {
-        const QString place = m_base.recordPlace().chopped(1);
-        m_aside = PlaceInBase::folderAt(m_base, m_base.path())
+        const QString place = base().recordPlace().chopped(1);
+        m_aside = PlaceInBase::folderAt(base(), base().path())
                       .child(fileNameOf(place))
-                      .newChild(fileNameOf(withExtension(m_record, asideExtension)));
+                      .newChild(fileNameOf(withExtension(record(), asideExtension)));
     }
     return m_aside->newChild(QString::number(m_change.moves.size()));
 }
@@ -190,7 +203,7 @@ void FileSwap::copyIn(std::vector<SwapCopy> copies)
         const QString folder = folderOf(copy.target);
         auto known = folders.find(folder);
         if (known == folders.end())
-            known = folders.emplace(folder, PlaceInBase::folderAt(m_base, folder)).first;
+            known = folders.emplace(folder, PlaceInBase::folderAt(base(), folder)).first;
         const PlaceInBase place = known->second.child(fileNameOf(copy.target));
         if (std::ranges::find(m_change.moves, place, &SwapMove::target) != m_change.moves.end()
             || std::ranges::find(pending, place, &PendingCopy::place) != pending.end()) {
@@ -336,7 +349,7 @@ void FileSwap::discardAfter(const QString& path)
 const QString& FileSwap::begin(const QStringList& joinedTables)
 {
     if (m_recordFile)
-        return m_record;
+        return record();
     // The new files must be on the disk before the record can promise them.
     for (const SwapMove& move : m_change.moves) {
         if (!move.relocation && move.source && !m_durable.contains(move.source->path()))
@@ -354,9 +367,9 @@ const QString& FileSwap::begin(const QStringList& joinedTables)
     // Written and locked under a name in the making, and only then given its own: an opener never finds it unlocked,
     // nor takes it between its making and its lock for the record of a change that nobody is making. The record place
     // goes when the last change in it ends, and may go between its making and the claim: then it is made once more.
-    const QString unfinished = m_record + unfinishedExtension;
+    const QString unfinished = record() + unfinishedExtension;
     for (int attempt = 0; !m_recordFile; ++attempt) {
-        makeFolder(folderOf(m_record));
+        makeFolder(folderOf(record()));
         try {
             m_recordFile = File::claim(unfinished, File::Mode::Truncate, LockKind::Exclusive);
         } catch (const FileError& error) {
@@ -366,10 +379,10 @@ const QString& FileSwap::begin(const QStringList& joinedTables)
     }
     m_recordFile->write(0, bytes);
     m_recordFile->sync();
-    renamePath(unfinished, m_record);
-    syncFolder(folderOf(m_record));
-    syncFolder(m_base.path());
-    return m_record;
+    renamePath(unfinished, record());
+    syncFolder(folderOf(record()));
+    syncFolder(base().path());
+    return record();
 }
 
 void FileSwap::commit()
@@ -394,9 +407,9 @@ void FileSwap::commit()
     for (const QString& folder : folders)
         syncFolder(folder);
     // This rename decides: from here on the change stands.
-    const QString decided = withExtension(m_record, decidedExtension);
-    renamePath(m_record, decided);
-    syncFolder(folderOf(m_record));
+    const QString decided = withExtension(record(), decidedExtension);
+    renamePath(record(), decided);
+    syncFolder(folderOf(record()));
     m_committed = true;
     m_record = decided;
     cleanUp();
@@ -410,16 +423,16 @@ void FileSwap::cleanUp() noexcept
             if (move.aside)
                 unlinkFile(move.aside->path());
         }
-        QDir().rmdir(withExtension(m_record, asideExtension));
+        QDir().rmdir(withExtension(record(), asideExtension));
         for (const PlaceInBase& path : m_change.discarded) {
             if (QFileInfo(path.path()).isDir())
                 QDir(path.path()).removeRecursively();
             else
                 unlinkFile(path.path());
         }
-        unlinkFile(m_record);
-        syncFolder(folderOf(m_record));
-        leaveRecordPlace(m_base);
+        unlinkFile(record());
+        syncFolder(folderOf(record()));
+        leaveRecordPlace(base());
     } catch (const std::exception&) {
         // The change is made. The next opener removes what is left of it.
     }

@@ -78,14 +78,19 @@ private:
     /// Writes the copy beside its place, claimed, and adds its move.
     void writeCopy(PendingCopy& copy);
     void replace(const PlaceInBase& source, const PlaceInBase& place, std::optional<File> claim = {});
-    PlaceInBase inBase(const QString& path) const { return PlaceInBase::at(m_base, path); }
+    PlaceInBase inBase(const QString& path) const { return PlaceInBase::at(base(), path); }
+    /// The base and the record's path are looked at once, when the change first needs them: a change that moves
+    /// nothing needs neither.
+    const BaseFolder& base() const;
+    const QString& record();
     /// Where the old file of the next move waits.
     PlaceInBase nextAside();
     void cleanUp() noexcept;
 
-    BaseFolder m_base;
+    QString m_folder;
+    mutable std::optional<BaseFolder> m_base;
     QString m_id;
-    QString m_record;
+    std::optional<QString> m_record;
     std::optional<File> m_recordFile;
     SwapRecord m_change;
     /// Where the old files wait, once a move has one: looked at once, and each old file's place composed in it.

@@ -213,6 +213,14 @@ Table Table::open(const QString& path, Access access, const QStringList& key)
     return Table(std::make_shared<TableStore>(path, access, key));
 }
 
+std::vector<Table> Table::openTogether(const QStringList& paths, Access access)
+{
+    std::vector<Table> tables;
+    for (std::shared_ptr<TableStore>& store : TableStore::openTogether(paths, access))
+        tables.push_back(Table(std::move(store)));
+    return tables;
+}
+
 Table Table::create(const QString& path, const Layout& layout, const QStringList& key)
 {
     TableBuilder(path, layout).commit();
@@ -265,6 +273,11 @@ int Table::codePageMark() const
 FileStamp Table::stampAtOpening() const
 {
     return m_store->file() ? m_store->file()->openedStamp() : FileStamp();
+}
+
+bool Table::isOpenElsewhere() const
+{
+    return m_store->file() && m_store->file()->isOpenElsewhere();
 }
 
 quint64 Table::revision() const

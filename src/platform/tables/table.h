@@ -66,6 +66,9 @@ public:
     /// open elsewhere; where one cannot be opened for another reason its place stays empty, and open() tells why.
     static std::vector<std::optional<Table>>
     openExclusively(const std::vector<std::pair<QString, QStringList>>& tables);
+    /// Tables of one folder, without a key, as open() opens each: one look for a waiting change of their base, once
+    /// all of them are held, stands for them all.
+    static std::vector<Table> openTogether(const QStringList& paths, Access access = Access::Shared);
     /// Makes an empty table, replacing one that exists unless it is open somewhere, and opens it shared.
     static Table create(const QString& path, const Layout& layout, const QStringList& key = {});
     /// A table without a file; `name` is for messages.
@@ -91,6 +94,9 @@ public:
     /// The stamp of the file as the opening found it, once it had settled whatever a cut left; all zero for a table in
     /// memory. See tableStampOf().
     FileStamp stampAtOpening() const;
+    /// Whether another handle, here or on another workstation, has the table's file open, so that nobody could claim
+    /// it for a rewrite: one question to its lock. False for a table in memory.
+    bool isOpenElsewhere() const;
     /// Differs from an earlier result when anybody has changed the table since.
     quint64 revision() const;
 

@@ -52,6 +52,8 @@ public:
     const QString& path() const { return m_file.path(); }
     const Layout& layout() const { return m_layout; }
     bool isWritable() const { return m_file.isWritable(); }
+    /// Whether another handle, of this process or another, has the file open: one question to its lock.
+    bool isOpenElsewhere() const { return m_file.isClaimedElsewhere(); }
     int codePageMark() const { return m_start.codePageMark(); }
     /// The stamp of the file that the opening proved to be the table's, taken under its latch.
     const FileStamp& openedStamp() const { return m_openedStamp; }

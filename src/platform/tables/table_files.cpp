@@ -284,25 +284,45 @@ std::optional<QString> FolderListing::find(const QString& path) const
     return found == m_files.end() ? std::nullopt : std::optional(*found);
 }
 
+bool FolderListing::hasLeftoversOf(const QString& table) const
+{
+    return std::ranges::any_of(
+        std::array{journalExtension, newTableExtension, newMemosExtension},
+        [&](const char* extension) { return find(withExtension(table, extension)).has_value(); });
+}
+
+namespace {
+
+/// Files up to this size are read whole by tableCopies(), for their copy and for the comparison with the target.
+constexpr qint64 wholeRead = 1 << 20;
+
+/// The source of a copy, open, with its stamp and its first block, which is the whole of a small file.
+SwapCopy readSource(const QString& source, const QString& target)
+{
+    File file(source, File::Mode::Read);
+    const FileStamp stamp = file.stamp();
+    QByteArray start = file.read(0, std::min(stamp.size, wholeRead));
+    return {std::move(file), target, stamp, std::move(start)};
+}
+
+} // namespace
+
 std::vector<SwapCopy> tableCopies(const QString& source, const QString& target, const FolderListing& sourceFolder,
                                   const FolderListing& targetFolder, QStringList& stale)
 {
-    File records(source, File::Mode::Read);
     // A row template is small: the read that tells its format takes the whole of it, or its first block.
-    const FileStamp stamp = records.stamp();
-    QByteArray start = records.read(0, std::min<qint64>(stamp.size, 1 << 20));
-    if (start.size() < HeaderStart::size)
+    SwapCopy records = readSource(source, target);
+    if (records.start.size() < HeaderStart::size)
         throw FileError(FileError::Kind::Damaged, source, "Файл обрывается раньше времени.");
-    const bool isDbt = HeaderStart(start.left(HeaderStart::size)).isDbase3();
+    const bool isDbt = HeaderStart(records.start.left(HeaderStart::size)).isDbase3();
     const auto memos = sourceFolder.find(withExtension(source, isDbt ? ".dbt" : memoExtensionOf(source)));
     std::vector<SwapCopy> copies;
-    copies.push_back({std::move(records), target, stamp, std::move(start)});
+    copies.push_back(std::move(records));
     const auto ownMemos = targetFolder.find(withExtension(target, memoExtensionOf(target)));
     const auto dbtMemos = targetFolder.find(withExtension(target, ".dbt"));
     if (memos) {
         const QString ownPlace = ownMemos.value_or(withExtension(target, memoExtensionOf(target)));
-        copies.push_back(
-            {File(*memos, File::Mode::Read), isDbt ? dbtMemos.value_or(withExtension(target, ".dbt")) : ownPlace});
+        copies.push_back(readSource(*memos, isDbt ? dbtMemos.value_or(withExtension(target, ".dbt")) : ownPlace));
     }
     // No memo file of either format may stay behind to be taken for the table's.
     if (ownMemos && (!memos || isDbt))
@@ -310,6 +330,28 @@ std::vector<SwapCopy> tableCopies(const QString& source, const QString& target, 
     if (dbtMemos && (!memos || !isDbt))
         stale << *dbtMemos;
     return copies;
+}
+
+std::optional<File> latchedIfCopied(const std::vector<SwapCopy>& copies)
+{
+    std::optional<File> records;
+    try {
+        for (const SwapCopy& copy : copies) {
+            if (!copy.stamp || copy.start.size() != copy.stamp->size)
+                return {};
+            File target(copy.target, File::Mode::Read);
+            // The latch of the records holds off the commits, which write the memos under it too.
+            if (!records)
+                TableFile::latchForReading(target);
+            if (target.stamp().size != copy.stamp->size || target.read(0, copy.stamp->size) != copy.start)
+                return {};
+            if (!records)
+                records = std::move(target);
+        }
+    } catch (const FileError&) {
+        return {}; // whatever the matter is, the claim of the copy tells it
+    }
+    return records;
 }
 
 void moveTable(const QString& source, const QString& target)

@@ -60,6 +60,8 @@ public:
     explicit FolderListing(const QString& folder);
     /// The real path of the file that `path` names in this folder, in any letter case.
     std::optional<QString> find(const QString& path) const;
+    /// Whether what a write of the table cut short leaves lies beside it: a journal, or the new files of a swap.
+    bool hasLeftoversOf(const QString& table) const;
 
 private:
     QStringList m_files;
@@ -72,6 +74,12 @@ private:
 /// files beside each.
 std::vector<SwapCopy> tableCopies(const QString& source, const QString& target, const FolderListing& sourceFolder,
                                   const FolderListing& targetFolder, QStringList& stale);
+/// The target's records under their shared latch, where the target of `copies`, made by tableCopies() with no stale
+/// memo file, holds every file's bytes already: a copy that would change nothing, and that nobody who holds the target
+/// need refuse. No commit of the target comes while the latch is held, and one that a cut left half done shows beside
+/// it in a listing taken meanwhile (FolderListing::hasLeftoversOf()). Nothing where a file differs, is missing, or is
+/// too large to have been read whole.
+std::optional<File> latchedIfCopied(const std::vector<SwapCopy>& copies);
 /// Replaces the target with the source's files as they are; throws InUse when either table is open somewhere.
 void moveTable(const QString& source, const QString& target);
 /// The same move as one part of a change of several files.

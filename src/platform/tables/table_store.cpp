@@ -15,13 +15,18 @@ constexpr int nearbyBytes = 128 * 1024;
 } // namespace
 
 TableStore::TableStore(const QString& path, Access access, QStringList key)
+    : TableStore(Unopened{}, path, access, std::move(key))
+{
+    reopen();
+}
+
+TableStore::TableStore(Unopened, const QString& path, Access access, QStringList key)
     : m_path(plainPath(path))
     , m_name(withExtension(fileNameOf(m_path), "").toLower())
     , m_access(access)
     , m_key(std::move(key))
     , m_rows(true)
 {
-    reopen();
 }
 
 TableStore::TableStore(std::unique_ptr<TableFile> file, QStringList key)
@@ -41,20 +46,22 @@ TableStore::TableStore(const Layout& layout, QStringList key, QString name)
     adopt(layout);
 }
 
-void TableStore::reopen()
+void TableStore::hold()
 {
     m_file.reset();
     const LockKind kind = m_access == Access::Exclusive ? LockKind::Exclusive : LockKind::Shared;
-    const auto open = [&] {
-        m_file = openResolving(m_path, [&](const QString& path) { return std::make_unique<TableFile>(path, kind); });
-    };
+    m_file = openResolving(m_path, [&](const QString& path) { return std::make_unique<TableFile>(path, kind); });
+}
+
+void TableStore::reopen()
+{
     // A change of several files that a cut left undecided may have this table new, old or aside, and whatever is
     // written into a file of it would be lost with its undoing: whoever opens a table of the base finishes or undoes
     // such a change first, as the opening of the base does, and a table of a change that cannot be settled is not
     // opened at all. The table is held before the look, so that no change can begin and be cut between the two. The
     // look is one, at the base's record place, however many files the base holds.
     try {
-        open();
+        hold();
     } catch (const FileError&) {
         // Missing, or with a journal of the change that cannot be rolled back: the change tells why.
         if (!hasWaitingChange(m_path))
@@ -63,11 +70,42 @@ void TableStore::reopen()
     if (hasWaitingChange(m_path)) {
         m_file.reset();
         settleBeforeOpening(m_path);
-        open();
+        hold();
     }
+    adoptFile();
+}
+
+void TableStore::adoptFile()
+{
     if (!m_file->isWritable())
         m_access = Access::ReadOnly;
     adopt(m_file->layout());
+}
+
+std::vector<std::shared_ptr<TableStore>> TableStore::openTogether(const QStringList& paths, Access access)
+{
+    std::vector<std::shared_ptr<TableStore>> stores;
+    // As reopen() does for one: every table is held before the look, so that no change can begin and be cut between
+    // the holding of any of them and the look, which is at their base's record place and alike for them all.
+    const bool oneFolder = std::ranges::all_of(
+        paths, [&](const QString& path) { return folderOf(plainPath(path)) == folderOf(plainPath(paths.front())); });
+    try {
+        for (const QString& path : oneFolder ? paths : QStringList()) {
+            stores.push_back(std::shared_ptr<TableStore>(new TableStore(Unopened{}, path, access, {})));
+            stores.back()->hold();
+        }
+    } catch (const FileError&) {
+        stores.clear(); // its own opening tells why, or finds the change that is to blame
+    }
+    if (!stores.empty() && !hasWaitingChange(stores.front()->m_path)) {
+        for (const auto& store : stores)
+            store->adoptFile();
+        return stores;
+    }
+    stores.clear();
+    for (const QString& path : paths)
+        stores.push_back(std::make_shared<TableStore>(path, access, QStringList()));
+    return stores;
 }
 
 void TableStore::adopt(const Layout& layout)

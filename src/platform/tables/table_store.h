@@ -12,6 +12,9 @@ public:
     /// A table opened exclusively whose file the caller has opened and proved.
     TableStore(std::unique_ptr<TableFile> file, QStringList key);
     TableStore(const Layout& layout, QStringList key, QString name);
+    /// Tables of one folder, each held before one look for a waiting change of their base, which stands for them all.
+    /// Where a table cannot be held, lies elsewhere or a change waits, each is opened by itself.
+    static std::vector<std::shared_ptr<TableStore>> openTogether(const QStringList& paths, Access access);
 
     const QString& path() const { return m_path; }
     const QString& name() const { return m_name; }
@@ -54,6 +57,13 @@ public:
     bool inTransaction() const { return !m_levels.empty(); }
 
 private:
+    struct Unopened {};
+    TableStore(Unopened, const QString& path, Access access, QStringList key);
+    /// Opens the file and holds it, without the look for a waiting change.
+    void hold();
+    /// Takes the held file's layout and rights.
+    void adoptFile();
+
     struct Undo {
         RecordNumber number;
         std::optional<Row> previous;
