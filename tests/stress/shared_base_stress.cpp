@@ -23,6 +23,8 @@
 #include "workbench/storage/edit_journal.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
@@ -170,6 +172,18 @@ struct StressedBase : testing::Test {
         ::_exit(status);
     }
 
+    /// Where a station hangs, what each of its threads waits in, if a debugger is at hand.
+    static void printStacks(pid_t child)
+    {
+        const QString debugger = QStandardPaths::findExecutable("gdb");
+        if (debugger.isEmpty())
+            return;
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(debugger, {"-p", QString::number(child), "-batch", "-ex", "thread apply all bt"});
+        process.waitForFinished(60'000);
+    }
+
     /// Runs the eight stations for `milliseconds`, killing one at a random moment now and then and starting it again,
     /// as its user would. Returns how many were killed. A station still running long after its time is a hang.
     int runRound(std::mt19937& random, qint64 milliseconds)
@@ -196,6 +210,7 @@ struct StressedBase : testing::Test {
             while (::waitpid(child, &status, WNOHANG) == 0) {
                 if (clock.elapsed() > milliseconds + 60'000) {
                     ADD_FAILURE() << "a station hangs; seed " << seed;
+                    printStacks(child);
                     ::kill(child, SIGKILL);
                 }
                 QThread::msleep(10);
